@@ -1,0 +1,67 @@
+// Input and screen state as game logic reads it. The backend writes it at the start of a frame.
+#pragma once
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    Vec2 position;       // pixels from the bottom-left corner
+    Vec2 deltaPosition;  // since the previous frame
+    TouchPhase phase = TouchPhase::Began;
+};
+
+enum class ScreenOrientation { Portrait, LandscapeLeft };
+
+class Input {
+public:
+    static int touchCount() { return static_cast<int>(State().touches.size()); }
+    static const Touch& GetTouch(int i) { return State().touches.at(i); }
+    static bool GetMouseButton(int button) { return State().mouseDown[button & 3]; }
+    static bool GetMouseButtonDown(int button) { return State().mousePressed[button & 3]; }
+    static bool GetMouseButtonUp(int button) { return State().mouseReleased[button & 3]; }
+    static Vec2 mousePosition() { return State().mousePosition; }
+    static bool GetKey(const std::string& key) { return State().keys.count(key) > 0; }
+    static bool GetKeyDown(const std::string& key) { return State().keysDown.count(key) > 0; }
+    static Quaternion gyroAttitude() { return State().gyroAttitude; }
+    static bool gyroEnabled;
+
+    // --- written by the backend ---
+    struct Data {
+        std::vector<Touch> touches;
+        bool mouseDown[4] = {};
+        bool mousePressed[4] = {};
+        bool mouseReleased[4] = {};
+        Vec2 mousePosition;
+        std::set<std::string> keys;
+        std::set<std::string> keysDown;
+        Quaternion gyroAttitude;
+    };
+    static Data& State();
+    // Clears what lasts one frame only (presses, releases, ended touches).
+    static void EndFrame();
+    static void Reset();
+};
+
+class Screen {
+public:
+    static int width() { return State().width; }
+    static int height() { return State().height; }
+    static ScreenOrientation orientation() { return State().orientation; }
+    // Portrait keeps the width below the height; landscape-left swaps them.
+    static void SetOrientation(ScreenOrientation o);
+    static void SetSize(int w, int h);
+    struct Data {
+        int width = 720, height = 1280;
+        ScreenOrientation orientation = ScreenOrientation::Portrait;
+    };
+    static Data& State();
+};
+
+}  // namespace engine

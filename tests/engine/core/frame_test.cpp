@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+
+using namespace engine;
+
+namespace {
+std::vector<std::string> events;
+
+struct Recorder : Component {
+    std::string id;
+    explicit Recorder(std::string i) : id(std::move(i)) {}
+    void Awake() override { events.push_back(id + ".Awake"); }
+    void Start() override { events.push_back(id + ".Start"); }
+    void Update() override { events.push_back(id + ".Update"); }
+    void LateUpdate() override { events.push_back(id + ".LateUpdate"); }
+    void OnDestroy() override { events.push_back(id + ".OnDestroy"); }
+};
+
+struct FrameTest : ::testing::Test {
+    Engine engine;
+    void SetUp() override { events.clear(); }
+};
+}  // namespace
+
+TEST_F(FrameTest, RunsPhasesInFrameOrderAndCreationOrder) {
+    auto& a = engine.CreateObject("A").AddComponent<Recorder>("a");
+    engine.CreateObject("B").AddComponent<Recorder>("b");
+    a.StartTask([]() -> Task {
+        for (;;) {
+            co_await WaitNextFrame{};
+            events.push_back("task");
+            co_await WaitForEndOfFrame{};
+            events.push_back("endOfFrame");
+        }
+    }());
+    engine.onRender = [] { events.push_back("render"); };
+    events.clear();
+    engine.Tick(0.1f);
+    EXPECT_EQ(events, (std::vector<std::string>{"a.Start", "b.Start", "a.Update", "b.Update", "task",
+                                                 "a.LateUpdate", "b.LateUpdate", "render",
+                                                 "endOfFrame"}));
+}
+
+TEST_F(FrameTest, AwakeWaitsForTheBuildScopeAndForActivation) {
+    GameObject* hidden;
+    {
+        Engine::BuildScope scope;
+        auto& root = engine.CreateObject("Root");
+        root.AddComponent<Recorder>("root");
+        hidden = &root.AddChild("Hidden");
+        hidden->SetActive(false);
+        hidden->AddComponent<Recorder>("hidden");
+        EXPECT_TRUE(events.empty());
+    }
+    EXPECT_EQ(events, std::vector<std::string>{"root.Awake"});
+    hidden->SetActive(true);
+    EXPECT_EQ(events.back(), "hidden.Awake");
+}
+
+TEST_F(FrameTest, DestructionIsDeferredToTheEndOfTheFrame) {
+    auto& obj = engine.CreateObject("Doomed");
+    auto& rec = obj.AddComponent<Recorder>("d");
+    engine.Tick(0.1f);
+    events.clear();
+    engine.Destroy(obj);
+    EXPECT_EQ(engine.Find("Doomed"), nullptr);  // gone from lookups at once
+    EXPECT_TRUE(rec.IsDestroyed());
+    engine.Tick(0.1f);
+    EXPECT_EQ(events, std::vector<std::string>{"d.OnDestroy"});
+    EXPECT_TRUE(engine.Roots().empty());
+}
+
+TEST_F(FrameTest, SceneChangeKeepsObjectsMarkedToSurvive) {
+    engine.RegisterScene("One", [&] {
+        engine.CreateObject("Temp");
+        auto& kept = engine.CreateObject("Kept");
+        engine.DontDestroyOnLoad(kept);
+    });
+    engine.RegisterScene("Two", [&] { engine.CreateObject("Fresh"); });
+    engine.LoadSceneNow("One");
+    engine.LoadScene("Two");
+    EXPECT_NE(engine.Find("Temp"), nullptr);  // not before the frame boundary
+    engine.Tick(0.1f);
+    EXPECT_EQ(engine.Find("Temp"), nullptr);
+    EXPECT_NE(engine.Find("Kept"), nullptr);
+    EXPECT_NE(engine.Find("Fresh"), nullptr);
+    EXPECT_EQ(engine.activeScene(), "Two");
+}
+
+TEST_F(FrameTest, FindTakesNamesAndPathsAndSkipsInactiveObjects) {
+    auto& root = engine.CreateObject("Panel");
+    auto& off = root.AddChild("Button");
+    off.SetActive(false);
+    auto& other = engine.CreateObject("Other");
+    auto& on = other.AddChild("Button");
+    EXPECT_EQ(engine.Find("Button"), &on);
+    EXPECT_EQ(engine.Find("Panel/Button"), nullptr);
+    EXPECT_EQ(root.FindChild("Button"), &off);
+    EXPECT_EQ(engine.Find("Other/Button"), &on);
+    EXPECT_EQ(engine.FindAll("Button").size(), 2u);
+}
+
+TEST_F(FrameTest, InstantiateRunsTheTemplateRecipe) {
+    auto& list = engine.CreateObject("List");
+    auto& tmpl = list.AddTemplate("Item", [](GameObject& o) {
+        o.AddComponent<Recorder>("item");
+        o.AddChild("Label");
+    });
+    EXPECT_FALSE(tmpl.activeSelf());
+    EXPECT_TRUE(events.empty());  // an inactive template never wakes
+    tmpl.SetActive(true);         // copies take the template's active flag at the time
+    events.clear();
+    auto& copy = engine.Instantiate(tmpl, &list);
+    tmpl.SetActive(false);
+    EXPECT_TRUE(copy.activeSelf());
+    EXPECT_EQ(copy.name, "Item");
+    EXPECT_NE(copy.FindChild("Label"), nullptr);
+    EXPECT_NE(copy.GetComponent<Recorder>(), nullptr);
+    EXPECT_EQ(events, std::vector<std::string>{"item.Awake"});
+    EXPECT_EQ(list.childCount(), 2u);
+}
