@@ -45,6 +45,8 @@ Engine::~Engine() {
     pendingAwake_.clear();
     sceneRoots_.clear();
     keptRoots_.clear();
+    services_.clear();
+    ownedServices_.clear();
     TaskScheduler::SetCurrent(nullptr);
     g_engine = nullptr;
 }

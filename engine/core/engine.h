@@ -81,6 +81,17 @@ public:
     int targetFrameRate = -1;
 
     void AddService(FrameService* s) { services_.push_back(s); }
+    // The engine's own instance of a service, created on first use and polled every frame.
+    template <typename T>
+    T& Service() {
+        for (auto& s : ownedServices_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return *t;
+        auto owned = std::make_unique<T>();
+        T& ref = *owned;
+        services_.push_back(owned.get());
+        ownedServices_.push_back(std::move(owned));
+        return ref;
+    }
     void RemoveService(FrameService* s);
     bool ServicesBusy() const;
     void WaitForServices(double maxSeconds);
@@ -118,6 +129,7 @@ private:
 
     TaskScheduler scheduler_;
     std::vector<FrameService*> services_;
+    std::vector<std::unique_ptr<FrameService>> ownedServices_;
     float time_ = 0;
     float deltaTime_ = 0;
     int64_t frameCount_ = 0;
