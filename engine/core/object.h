@@ -75,15 +75,41 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
+    // Expires when the component is freed; see WeakRef.
+    std::weak_ptr<int> LifeToken() const { return life_; }
+
 private:
     friend class GameObject;
     friend class Engine;
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
     GameObject* object_ = nullptr;
     uint64_t order_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool destroyed_ = false;
+};
+
+// A reference to a component that knows when the component has been destroyed, for callers
+// that may outlive what they point to (a request calling back a screen that has closed).
+template <typename T>
+class WeakRef {
+public:
+    WeakRef() = default;
+    WeakRef(T* p) : ptr_(p) {
+        if (auto* c = dynamic_cast<Component*>(p)) life_ = c->LifeToken();
+    }
+    // nullptr once the component is destroyed (or marked for destruction).
+    T* get() const {
+        if (!ptr_ || life_.expired()) return nullptr;
+        auto* c = dynamic_cast<Component*>(ptr_);
+        return c && c->IsDestroyed() ? nullptr : ptr_;
+    }
+    bool given() const { return ptr_ != nullptr; }
+
+private:
+    T* ptr_ = nullptr;
+    std::weak_ptr<int> life_;
 };
 
 class GameObject {

@@ -1,0 +1,22 @@
+#include "app/core/platform.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace app {
+
+void InstallFrameHooks(engine::Engine& eng, engine::HeadlessBackend& backend) {}
+
+void AddAppCommands(engine::Automation& automation, engine::Engine& eng, engine::HeadlessBackend& backend) {}
+
+int RunDesktop(engine::Engine& eng, const std::vector<std::string>& deeplinks, const std::string& screenshotAtExit) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        std::fprintf(stderr, "sorvanta: no display found; run with --headless (e.g. --headless --script FILE)\n");
+        return 2;
+    }
+    std::fprintf(stderr, "sorvanta: the desktop window is not available in this build; use --headless\n");
+    return 2;
+}
+
+}  // namespace app

@@ -1,0 +1,1 @@
+namespace app { extern const bool kSimplifiedEdition = false; }

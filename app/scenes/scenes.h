@@ -1,0 +1,14 @@
+// The app's scenes: what objects exist, their layout and texts, and how controller fields are
+// wired (what a game engine keeps in scene files).
+#pragma once
+#include "engine/core/engine.h"
+
+namespace app {
+
+inline constexpr const char* kStartScene = "Start";
+inline constexpr const char* kLoginScene = "Login";
+inline constexpr const char* kMainScene = "Main";
+
+void RegisterScenes(engine::Engine& eng);
+
+}  // namespace app

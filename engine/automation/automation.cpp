@@ -1,0 +1,335 @@
+#include "engine/automation/automation.h"
+
+#include <charconv>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+#include "engine/app/application.h"
+#include "engine/core/log.h"
+#include "engine/ui/widgets.h"
+
+namespace engine {
+namespace {
+
+constexpr float kDefaultTimeout = 10.0f;
+using Args = std::vector<std::string>;
+
+std::string Quote(const std::string& s) { return "\"" + EscapeText(s) + "\""; }
+
+void NeedArgs(const Args& a, size_t min, size_t max, const std::string& usage) {
+    if (a.size() < min || a.size() > max) throw AutomationError("usage: " + usage);
+}
+
+std::string PermissionName(const std::string& word) {
+    if (word == "microphone" || word == "mic") return Permission::Microphone;
+    if (word == "camera") return Permission::Camera;
+    if (word == "storage") return Permission::ExternalStorageWrite;
+    return word;
+}
+
+// What a label-like object shows: a text, an input field's text, a drop-down's caption.
+std::string ShownText(const GameObject& obj, bool* found) {
+    *found = true;
+    if (auto* t = obj.GetComponent<Text>()) return t->text;
+    if (auto* f = obj.GetComponent<InputField>()) return f->text;
+    if (auto* d = obj.GetComponent<Dropdown>())
+        return d->value >= 0 && d->value < static_cast<int>(d->options.size()) ? d->options[d->value] : "";
+    *found = false;
+    return {};
+}
+
+}  // namespace
+
+std::vector<std::string> TokenizeCommand(const std::string& line) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        if (i >= line.size()) break;
+        std::string word;
+        if (line[i] == '"') {
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                char c = line[i++];
+                if (c == '"') {
+                    closed = true;
+                    break;
+                }
+                if (c != '\\' || i >= line.size()) {
+                    word += c;
+                    continue;
+                }
+                char e = line[i++];
+                switch (e) {
+                    case 'n': word += '\n'; break;
+                    case 'r': word += '\r'; break;
+                    case '"': word += '"'; break;
+                    case '\\': word += '\\'; break;
+                    default: word += '\\'; word += e; break;
+                }
+            }
+            if (!closed) throw AutomationError("unterminated quoted text");
+        } else {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t') word += line[i++];
+        }
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
+std::string EscapeText(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+Automation::Automation(Engine& engine, HeadlessBackend& backend) : engine_(engine), backend_(backend) {
+    AddBuiltins();
+}
+
+void Automation::AddCommand(const std::string& name, const std::string& usage, Handler handler) {
+    commands_[name] = Command{usage, std::move(handler)};
+}
+
+float Automation::ParseFloat(const std::string& s, const std::string& what) {
+    try {
+        size_t used = 0;
+        float v = std::stof(s, &used);
+        if (used == s.size()) return v;
+    } catch (const std::exception&) {
+    }
+    throw AutomationError(what + " must be a number, not \"" + s + "\"");
+}
+
+int Automation::ParseInt(const std::string& s, const std::string& what) {
+    int v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size())
+        throw AutomationError(what + " must be a whole number, not \"" + s + "\"");
+    return v;
+}
+
+GameObject& Automation::Resolve(const std::string& path, int index) const {
+    auto all = engine_.FindAll(path);
+    std::vector<GameObject*> active;
+    for (GameObject* o : all)
+        if (o->activeInHierarchy()) active.push_back(o);
+    if (index < static_cast<int>(active.size())) return *active[index];
+    if (all.empty()) throw AutomationError("no object named " + path);
+    if (active.empty()) throw AutomationError("object " + path + " is inactive");
+    throw AutomationError("only " + std::to_string(active.size()) + " active objects named " + path);
+}
+
+std::string Automation::Dump(GameObject* root) const {
+    std::ostringstream out;
+    std::function<void(GameObject&, int)> walk = [&](GameObject& o, int depth) {
+        out << std::string(depth * 2, ' ') << o.name << (o.activeSelf() ? "" : " [inactive]");
+        bool hasText = false;
+        std::string shown = ShownText(o, &hasText);
+        if (hasText) out << " = " << Quote(shown);
+        if (auto* b = o.GetComponent<Button>(); b && !b->binding.empty()) out << " -> " << b->binding;
+        out << "\n";
+        for (auto& c : o.children())
+            if (!c->IsDestroyed()) walk(*c, depth + 1);
+    };
+    if (root) {
+        walk(*root, 0);
+    } else {
+        for (GameObject* r : engine_.Roots()) walk(*r, 0);
+    }
+    std::string s = out.str();
+    if (!s.empty()) s.pop_back();
+    return s;
+}
+
+void Automation::AddBuiltins() {
+    AddCommand("frames", "frames N", [this](const Args& a) {
+        NeedArgs(a, 1, 1, "frames N");
+        backend_.Frames(ParseInt(a[0], "N"));
+        return std::string();
+    });
+    AddCommand("wait", "wait SECONDS", [this](const Args& a) {
+        NeedArgs(a, 1, 1, "wait SECONDS");
+        backend_.RunFor(ParseFloat(a[0], "SECONDS"));
+        return std::string();
+    });
+    AddCommand("until", "until active PATH [TIMEOUT] | until scene NAME [TIMEOUT]", [this](const Args& a) {
+        NeedArgs(a, 2, 3, "until active PATH [TIMEOUT] | until scene NAME [TIMEOUT]");
+        float timeout = a.size() == 3 ? ParseFloat(a[2], "TIMEOUT") : kDefaultTimeout;
+        const std::string& what = a[1];
+        bool held;
+        if (a[0] == "active")
+            held = backend_.RunUntil([&] { return engine_.Find(what) != nullptr; }, timeout);
+        else if (a[0] == "scene")
+            held = backend_.RunUntil([&] { return engine_.activeScene() == what; }, timeout);
+        else
+            throw AutomationError("until takes \"active\" or \"scene\", not \"" + a[0] + "\"");
+        if (!held) {
+            std::ostringstream msg;
+            msg << "timed out after " << timeout << " s waiting for " << (a[0] == "scene" ? "scene " : "")
+                << what << (a[0] == "active" ? " to be active" : "");
+            throw AutomationError(msg.str());
+        }
+        return std::string();
+    });
+    AddCommand("tap", "tap PATH [N]", [this](const Args& a) {
+        NeedArgs(a, 1, 2, "tap PATH [N]");
+        GameObject& obj = Resolve(a[0], a.size() == 2 ? ParseInt(a[1], "N") : 0);
+        auto* b = obj.GetComponent<Button>();
+        if (!b) throw AutomationError(a[0] + " has no button");
+        if (!b->interactable || !b->enabled()) throw AutomationError("button " + a[0] + " is not interactable");
+        b->Press();
+        return std::string();
+    });
+    AddCommand("press", "press Controller.Operation [N]", [this](const Args& a) {
+        NeedArgs(a, 1, 2, "press Controller.Operation [N]");
+        int index = a.size() == 2 ? ParseInt(a[1], "N") : 0;
+        std::vector<Button*> bound;
+        for (GameObject* r : engine_.Roots())
+            for (Button* b : r->GetComponentsInChildren<Button>())
+                if (b->binding == a[0] && b->interactable && b->isActiveAndEnabled()) bound.push_back(b);
+        if (bound.empty()) throw AutomationError("no active button bound to " + a[0]);
+        if (index >= static_cast<int>(bound.size()))
+            throw AutomationError("only " + std::to_string(bound.size()) + " active buttons bound to " + a[0]);
+        bound[index]->Press();
+        return std::string();
+    });
+    AddCommand("type", "type PATH TEXT", [this](const Args& a) {
+        NeedArgs(a, 2, 2, "type PATH TEXT");
+        auto* f = Resolve(a[0]).GetComponent<InputField>();
+        if (!f) throw AutomationError(a[0] + " has no input field");
+        if (!f->interactable) throw AutomationError("input field " + a[0] + " is not interactable");
+        f->Type(a[1]);
+        return std::string();
+    });
+    AddCommand("select", "select PATH INDEX", [this](const Args& a) {
+        NeedArgs(a, 2, 2, "select PATH INDEX");
+        auto* d = Resolve(a[0]).GetComponent<Dropdown>();
+        if (!d) throw AutomationError(a[0] + " has no drop-down");
+        int i = ParseInt(a[1], "INDEX");
+        if (i < 0 || i >= static_cast<int>(d->options.size()))
+            throw AutomationError("drop-down " + a[0] + " has no entry " + a[1]);
+        d->Select(i);
+        return std::string();
+    });
+    AddCommand("touch", "touch down|move|up ID X Y", [this](const Args& a) {
+        NeedArgs(a, 4, 4, "touch down|move|up ID X Y");
+        int id = ParseInt(a[1], "ID");
+        Vec2 p{ParseFloat(a[2], "X"), ParseFloat(a[3], "Y")};
+        if (a[0] == "down") backend_.TouchDown(id, p);
+        else if (a[0] == "move") backend_.TouchMove(id, p);
+        else if (a[0] == "up") backend_.TouchUp(id, p);
+        else throw AutomationError("touch takes down, move or up, not \"" + a[0] + "\"");
+        return std::string();
+    });
+    AddCommand("deeplink", "deeplink URI", [](const Args& a) {
+        NeedArgs(a, 1, 1, "deeplink URI");
+        Application::DeliverDeepLink(a[0]);
+        return std::string();
+    });
+    for (const char* verb : {"grant", "deny"}) {
+        bool grant = std::string(verb) == "grant";
+        AddCommand(verb, std::string(verb) + " PERMISSION", [grant, verb](const Args& a) {
+            NeedArgs(a, 1, 1, std::string(verb) + " PERMISSION");
+            Permission::SetPolicy(PermissionName(a[0]), grant ? Permission::Policy::Granted : Permission::Policy::Denied);
+            return std::string();
+        });
+    }
+    AddCommand("expect", "expect text PATH TEXT | expect active PATH | expect inactive PATH", [this](const Args& a) {
+        const std::string usage = "expect text PATH TEXT | expect active PATH | expect inactive PATH";
+        if (a.empty()) throw AutomationError("usage: " + usage);
+        if (a[0] == "text") {
+            NeedArgs(a, 3, 3, usage);
+            bool hasText = false;
+            std::string shown = ShownText(Resolve(a[1]), &hasText);
+            if (!hasText) throw AutomationError(a[1] + " shows no text");
+            if (shown != a[2])
+                throw AutomationError("expected text " + Quote(a[2]) + " at " + a[1] + ", found " + Quote(shown));
+        } else if (a[0] == "active") {
+            NeedArgs(a, 2, 2, usage);
+            Resolve(a[1]);
+        } else if (a[0] == "inactive") {
+            NeedArgs(a, 2, 2, usage);
+            if (engine_.Find(a[1])) throw AutomationError("expected " + a[1] + " to be inactive, it is active");
+            if (engine_.FindAll(a[1]).empty()) throw AutomationError("no object named " + a[1]);
+        } else {
+            throw AutomationError("usage: " + usage);
+        }
+        return std::string();
+    });
+    AddCommand("text", "text PATH", [this](const Args& a) {
+        NeedArgs(a, 1, 1, "text PATH");
+        bool hasText = false;
+        std::string shown = ShownText(Resolve(a[0]), &hasText);
+        if (!hasText) throw AutomationError(a[0] + " shows no text");
+        return EscapeText(shown);
+    });
+    AddCommand("dump", "dump [PATH]", [this](const Args& a) {
+        NeedArgs(a, 0, 1, "dump [PATH]");
+        if (a.empty()) return Dump(nullptr);
+        auto all = engine_.FindAll(a[0]);
+        if (all.empty()) throw AutomationError("no object named " + a[0]);
+        return Dump(all.front());
+    });
+    AddCommand("log", "log", [](const Args& a) {
+        NeedArgs(a, 0, 0, "log");
+        std::string out;
+        for (const auto& l : Debug::Lines()) out += EscapeText(l) + "\n";
+        if (!out.empty()) out.pop_back();
+        return out;
+    });
+    AddCommand("quit", "quit", [this](const Args& a) {
+        quit_ = true;
+        return std::string();
+    });
+}
+
+std::string Automation::Run(const std::string& line) {
+    auto words = TokenizeCommand(line);
+    if (words.empty()) return {};
+    auto it = commands_.find(words[0]);
+    if (it == commands_.end()) throw AutomationError("unknown command \"" + words[0] + "\"");
+    std::vector<std::string> args(words.begin() + 1, words.end());
+    return it->second.handler(args);
+}
+
+int Automation::RunScript(std::istream& in, std::ostream& out, std::ostream& err, bool interactive) {
+    std::string line;
+    int lineNo = 0, failures = 0;
+    while (!quit_ && std::getline(in, line)) {
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') {
+            if (interactive) out << "ok" << std::endl;
+            continue;
+        }
+        try {
+            std::string output = Run(line);
+            if (!output.empty()) out << output << "\n";
+            if (interactive) out << "ok" << std::endl;
+        } catch (const AutomationError& e) {
+            ++failures;
+            if (!interactive) {
+                out.flush();
+                err << "line " << lineNo << ": " << line.substr(first) << ": " << e.what() << std::endl;
+                return 1;
+            }
+            out << "error: " << e.what() << std::endl;
+        }
+    }
+    out.flush();
+    return failures ? 1 : 0;
+}
+
+}  // namespace engine

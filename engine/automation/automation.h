@@ -1,0 +1,60 @@
+// The automation: plays a script of commands against the running app (see docs/automation.md).
+// Commands run between frames; waiting commands run frames through the headless backend.
+#pragma once
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/backends/headless.h"
+#include "engine/core/engine.h"
+
+namespace engine {
+
+// A step that did not hold; the message is the one-line reason.
+struct AutomationError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Words, or double-quoted strings with the escapes \" \\ \r \n.
+std::vector<std::string> TokenizeCommand(const std::string& line);
+// Text on one line, escaped the same way (quotes added only when needed by the caller).
+std::string EscapeText(const std::string& text);
+
+class Automation {
+public:
+    // A handler gets the words after the command name and returns what it prints (may be empty).
+    using Handler = std::function<std::string(const std::vector<std::string>& args)>;
+
+    Automation(Engine& engine, HeadlessBackend& backend);
+    void AddCommand(const std::string& name, const std::string& usage, Handler handler);
+
+    // Runs one line; throws AutomationError when the step did not hold.
+    std::string Run(const std::string& line);
+    // Runs a whole script. Non-interactive: outputs to `out`, the first failure as one line to
+    // `err`, and 1 is returned. Interactive: each command's output then "ok" or "error: ..."
+    // on `out`, going on after failures; 0 is returned when every command held.
+    int RunScript(std::istream& in, std::ostream& out, std::ostream& err, bool interactive);
+    bool quitRequested() const { return quit_; }
+
+    // Helpers for command handlers of other layers.
+    GameObject& Resolve(const std::string& path, int index = 0) const;
+    static float ParseFloat(const std::string& s, const std::string& what);
+    static int ParseInt(const std::string& s, const std::string& what);
+
+private:
+    void AddBuiltins();
+    std::string Dump(GameObject* root) const;
+    Engine& engine_;
+    HeadlessBackend& backend_;
+    struct Command {
+        std::string usage;
+        Handler handler;
+    };
+    std::map<std::string, Command> commands_;
+    bool quit_ = false;
+};
+
+}  // namespace engine

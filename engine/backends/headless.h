@@ -1,0 +1,58 @@
+// The headless backend: drives the engine from code and scripts with a fixed or scripted clock.
+//
+// By default a frame does not begin while platform work (a web request, a file load) is under
+// way, up to a real-time cap, so game time and real I/O do not drift apart: a request answered
+// in 5 ms of wall time is seen in the next frame whatever the game clock says. A server that
+// never answers still lets game time run once the cap has passed. In realtime mode frames are
+// paced at the target frame rate on the wall clock instead.
+#pragma once
+#include <chrono>
+#include <functional>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/input.h"
+
+namespace engine {
+
+class HeadlessBackend {
+public:
+    struct Options {
+        float fixedDelta = 0;      // 0: one frame at the target frame rate (30 when unset)
+        bool realtime = false;     // pace frames on the wall clock
+        double ioWaitCap = 10.0;   // seconds of wall time a frame may wait for platform work
+    };
+    explicit HeadlessBackend(Engine& engine);
+    HeadlessBackend(Engine& engine, Options options);
+
+    void Frame();
+    void Frames(int n);
+    // Runs frames until the game clock has advanced by the given seconds.
+    void RunFor(float seconds);
+    // Runs frames until the condition holds or the game time passes; true when it held.
+    bool RunUntil(const std::function<bool()>& condition, float timeoutSeconds);
+
+    // Raw touches, applied at the start of the next frame in the order queued.
+    void TouchDown(int id, Vec2 pos);
+    void TouchMove(int id, Vec2 pos);
+    void TouchUp(int id, Vec2 pos);
+    // Called after input is fed each frame (the interface event system hooks in here).
+    std::function<void()> afterInput;
+
+    float FrameDelta() const;
+    Options& options() { return options_; }
+
+private:
+    struct TouchEvent {
+        TouchPhase phase;
+        int id;
+        Vec2 pos;
+    };
+    void FeedInput();
+    Engine& engine_;
+    Options options_;
+    std::vector<TouchEvent> pendingTouches_;
+    std::chrono::steady_clock::time_point lastFrame_;
+};
+
+}  // namespace engine
