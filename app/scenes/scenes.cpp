@@ -1,15 +1,13 @@
 #include "app/scenes/scenes.h"
 
-#include "engine/ui/widgets.h"
-
 namespace app {
 
+void BuildStartScene();
+void BuildLoginScene();
+
 void RegisterScenes(engine::Engine& eng) {
-    eng.RegisterScene(kStartScene, [&eng] {
-        auto& canvas = eng.CreateObject("Canvas");
-        auto& label = canvas.AddChild("LogoVersion");
-        label.AddComponent<engine::Text>().text = "Sorvanta";
-    });
+    eng.RegisterScene(kStartScene, BuildStartScene);
+    eng.RegisterScene(kLoginScene, BuildLoginScene);
 }
 
 }  // namespace app

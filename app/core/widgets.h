@@ -1,0 +1,51 @@
+// Small widgets that several scenes carry: the data-loading overlay, the download hint, the
+// version label and the test-mode hint.
+#pragma once
+#include "engine/core/object.h"
+#include "engine/ui/widgets.h"
+
+namespace app {
+
+class NetCenter;
+
+// Shows its overlay from the first frame with a request in flight to the first frame with none.
+class DataLoading : public engine::Component {
+public:
+    NetCenter* MyCenter = nullptr;
+    engine::GameObject* DataLoadingRoot = nullptr;
+    engine::Animator* MyLoadingAni = nullptr;
+    bool isShow = false;
+
+    void Awake() override;
+    void Update() override;
+    void ShowLoading();
+    void HideLoading();
+};
+
+// Shown while a course or content package is fetched or unpacked. The flag is a plain bool,
+// not a counter: the last loader to finish, or any one, clears it.
+class DownLoadHint : public engine::Component {
+public:
+    static bool isLoad;
+    engine::GameObject* DownLoadHintRoot = nullptr;
+    void Update() override;
+};
+
+class LogoVersion : public engine::Component {
+public:
+    engine::Text* MyText = nullptr;
+    void Start() override;
+};
+
+class TestModeHint : public engine::Component {
+public:
+    engine::GameObject* MyHint = nullptr;
+    engine::GameObject* GPSCheat = nullptr;
+    bool isPress = false;
+    void Awake() override;
+
+private:
+    engine::Task InitialSet();
+};
+
+}  // namespace app

@@ -1,0 +1,43 @@
+// The controllers that requests call back, as the requests see them. A caller passes itself in
+// the slot of its kind; a request calls back only the callers that were given and are still
+// alive (a screen closed while its request was in flight is not called).
+#pragma once
+#include <string>
+
+#include "api/records.h"
+
+namespace app {
+
+struct FileCheckCaller {  // FileCheck
+    virtual ~FileCheckCaller() = default;
+    virtual void GetFileListSuccess() = 0;
+    virtual void GetOtherDataSuccess() = 0;
+};
+struct NewsCaller {  // NewsCtrl
+    virtual ~NewsCaller() = default;
+    virtual void GenUI() = 0;
+};
+struct PointListCaller {  // LocMenuCtrl
+    virtual ~PointListCaller() = default;
+    virtual void GetSuccess() = 0;
+};
+struct AllRecordCaller {  // ShowRecCtrl
+    virtual ~AllRecordCaller() = default;
+    virtual void GetData() = 0;
+};
+struct StageRecCaller {  // SurLocMenuCtrl
+    virtual ~StageRecCaller() = default;
+    virtual void GenUI() = 0;
+};
+struct UserLoginCaller {  // UserLogin
+    virtual ~UserLoginCaller() = default;
+    virtual void LoginSuccess() = 0;
+    virtual void LoginFaild(const std::string& nowtxt) = 0;
+};
+struct UDLLoginCaller {  // UDLLogin
+    virtual ~UDLLoginCaller() = default;
+    virtual void LoginSuccess() = 0;
+    virtual void LoginFaild() = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,101 @@
+#include "app/net/net_center.h"
+
+#include "app/net/api_link.h"
+#include "app/net/net_catalogue.h"
+#include "app/net/net_login.h"
+#include "engine/app/application.h"
+#include "engine/core/engine.h"
+
+namespace app {
+
+void NetCenter::Awake() {
+    engine::Engine::Get().DontDestroyOnLoad(gameObject());
+    MyComError.clear();
+    MyComErrorMsg.clear();
+    if (!MyApi) MyApi = gameObject().GetComponent<ApiLink>();
+}
+
+void NetCenter::Start() { DefNum = 0; }
+
+template <typename R>
+R& NetCenter::AddRequest() {
+    R& r = gameObject().AddComponent<R>();
+    r.MyApi = MyApi;
+    r.MyNet = this;
+    return r;
+}
+
+void NetCenter::DoLogin(const std::string& id, const std::string& pw, const std::string& sso,
+                        UserLoginCaller* myComA, UDLLoginCaller* myComB) {
+    auto& r = AddRequest<NetLogin>();
+    r.StartTask(r.Run(id, pw, sso, myComA, myComB));
+    ++DefNum;
+}
+
+void NetCenter::GetFileList(FileCheckCaller* myCom) {
+    auto& r = AddRequest<NetFileList>();
+    r.StartTask(r.Run(myCom));
+    ++DefNum;
+}
+
+void NetCenter::GetNewsList(FileCheckCaller* myComA, NewsCaller* myComB) {
+    auto& r = AddRequest<NetNewsList>();
+    r.StartTask(r.Run(myComA, myComB));
+    ++DefNum;
+}
+
+void NetCenter::GetExtList(FileCheckCaller* myCom) {
+    auto& r = AddRequest<NetExtList>();
+    r.StartTask(r.Run(myCom));
+    ++DefNum;
+}
+
+void NetCenter::GetMapList(FileCheckCaller* myCom) {
+    auto& r = AddRequest<NetMapList>();
+    r.StartTask(r.Run(myCom));
+    ++DefNum;
+}
+
+void NetCenter::GetLoadPic(const std::string& filename, engine::GameObject* myObj, float sizeScale) {
+    auto& r = AddRequest<NetLoadPic>();
+    r.StartTask(r.Run(filename, myObj, sizeScale));  // not counted: never shows the overlay
+}
+
+void NetCenter::GetAllRecord(AllRecordCaller* myCom) {
+    auto& r = AddRequest<NetAllRecord>();
+    r.StartTask(r.Run(myCom));
+    ++DefNum;
+}
+
+void NetCenter::GetOneRecord(int pnum) {
+    auto& r = AddRequest<NetOneRecord>();
+    r.StartTask(r.Run(pnum));
+    ++DefNum;
+}
+
+void NetCenter::GetPointList(int pnum, PointListCaller* myCom) {
+    auto& r = AddRequest<NetPointList>();
+    r.StartTask(r.Run(pnum, myCom));
+    ++DefNum;
+}
+
+void NetCenter::GetStageRec(int courseid, StageRecCaller* myCom) {
+    auto& r = AddRequest<NetStageRec>();
+    r.StartTask(r.Run(courseid, myCom));
+    ++DefNum;
+}
+
+void NetCenter::SetCode() {
+    static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz123456789";
+    random_code.clear();
+    for (int i = 0; i < 10; ++i) random_code += kChars[engine::Random::Range(0, 35)];
+}
+
+void NetCenter::CleanComponent() {
+    for (auto& c : gameObject().components())
+        if (auto* r = dynamic_cast<NetRequest*>(c.get())) engine::Destroy(*r);
+    isExpire = false;
+    DefNum = 0;
+}
+
+}  // namespace app

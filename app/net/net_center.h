@@ -1,0 +1,50 @@
+// The request dispatcher on the persistent network object: one operation per kind of request.
+// Each call adds a fresh request object to the network object, starts it (the form is built
+// and posted during the call) and counts it while it is in flight.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "app/net/callers.h"
+#include "engine/core/object.h"
+
+namespace app {
+
+class ApiLink;
+
+class NetCenter : public engine::Component {
+public:
+    ApiLink* MyApi = nullptr;
+    int DefNum = 0;
+    std::vector<engine::Component*> MyComError;
+    std::vector<std::string> MyComErrorMsg;
+    std::string random_code;
+    bool isExpire = false;
+
+    void Awake() override;
+    void Start() override;
+
+    void DoLogin(const std::string& id, const std::string& pw, const std::string& sso,
+                 UserLoginCaller* myComA, UDLLoginCaller* myComB);
+    void GetFileList(FileCheckCaller* myCom);
+    void GetNewsList(FileCheckCaller* myComA, NewsCaller* myComB);
+    void GetExtList(FileCheckCaller* myCom);
+    void GetMapList(FileCheckCaller* myCom);
+    void GetLoadPic(const std::string& filename, engine::GameObject* myObj, float sizeScale);
+    void GetAllRecord(AllRecordCaller* myCom);
+    void GetOneRecord(int pnum);
+    void GetPointList(int pnum, PointListCaller* myCom);
+    void GetStageRec(int courseid, StageRecCaller* myCom);
+
+    // A new run code: ten characters from "a" to "z" and "1" to "9".
+    void SetCode();
+    // Ends every request on the network object; the failure lists stay as they are.
+    void CleanComponent();
+
+private:
+    // Adds a request of class R to this object and wires it; the caller starts it.
+    template <typename R>
+    R& AddRequest();
+};
+
+}  // namespace app

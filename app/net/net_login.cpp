@@ -1,0 +1,55 @@
+#include "app/net/net_login.h"
+
+#include "api/records_json.h"
+#include "app/core/sys_value.h"
+#include "app/net/api_link.h"
+#include "app/net/net_center.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+namespace app {
+
+namespace {
+engine::WWWForm LoginForm(const std::string& id, const std::string& pw, const std::string& sso) {
+    engine::WWWForm form;
+    if (!id.empty()) {
+        form.AddField("account", id);
+        form.AddField("password", pw);
+    } else if (!sso.empty()) {
+        form.AddField("sso_code", sso);
+    }
+    return form;
+}
+}  // namespace
+
+engine::Task NetLogin::Run(std::string id, std::string pw, std::string sso, UserLoginCaller* myComA,
+                           UDLLoginCaller* myComB) {
+    engine::WeakRef<UserLoginCaller> screen(myComA);
+    engine::WeakRef<UDLLoginCaller> deepLink(myComB);
+    auto request = engine::WebRequest::Post(MyApi->LoginApi, LoginForm(id, pw, sso));
+    pw.clear();
+    co_await *request;
+    auto feedback = api::ParseRecord<api::ApiFeedback>(request->text());
+    // A success whose reply carries no token is no login: handled as a refusal.
+    bool ok = !request->failed() && feedback && !feedback->data.token.empty();
+    if (ok) {
+        SysValue::myToken = feedback->data.token;
+        if (screen.given()) {
+            if (auto* s = screen.get()) s->LoginSuccess();
+        } else if (auto* d = deepLink.get()) {
+            d->LoginSuccess();
+        }
+    } else {
+        engine::Debug::Log(request->failed() ? request->error() : "login reply carries no token");
+        std::string type = feedback ? feedback->error.type : std::string();
+        if (screen.given()) {
+            if (auto* s = screen.get()) s->LoginFaild(type);
+        } else if (auto* d = deepLink.get()) {
+            d->LoginFaild();
+        }
+    }
+    MyNet->DefNum -= 1;
+    engine::Destroy(*this);
+}
+
+}  // namespace app

@@ -1,0 +1,54 @@
+#include "app/net/net_request.h"
+
+#include "api/records_json.h"
+#include "app/core/sys_value.h"
+#include "app/net/net_center.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+namespace app {
+
+engine::Task NetRequest::Lifecycle(std::string url, engine::WWWForm form, ReplyHandler onSuccess) {
+    for (;;) {
+        auto request = engine::WebRequest::Post(url, form);
+        co_await *request;
+        std::string body = request->text();
+        std::string error = request->error();
+        if (!request->failed()) {
+            if (onSuccess(body)) {
+                Finish();
+                co_return;
+            }
+            error = "reply does not convert to its record";
+        }
+        engine::Debug::Log(logBodyOnFailure ? body + "&" + error : error);
+        auto feedback = api::ParseRecord<api::ApiFeedback>(body);
+        if (feedback && feedback->error.type == SysValue::expireHint) {
+            // Stays in place, still counted, until the banner's way back clears it.
+            MyNet->isExpire = true;
+            co_return;
+        }
+        RecordFailure(body, error);
+        request.reset();
+        co_await engine::WaitForSeconds(3.0f);
+    }
+}
+
+void NetRequest::RecordFailure(const std::string& body, const std::string& error) {
+    if (!errorMsg.empty()) return;  // once, however often it fails
+    errorMsg = std::string(ClassName()) + "@" + body + "&" + error;
+    MyNet->MyComError.push_back(this);
+    MyNet->MyComErrorMsg.push_back(errorMsg);
+}
+
+void NetRequest::Finish() {
+    if (!errorMsg.empty()) {
+        std::erase(MyNet->MyComError, this);
+        auto& msgs = MyNet->MyComErrorMsg;
+        if (auto it = std::find(msgs.begin(), msgs.end(), errorMsg); it != msgs.end()) msgs.erase(it);
+    }
+    MyNet->DefNum -= 1;
+    engine::Destroy(*this);
+}
+
+}  // namespace app

@@ -1,0 +1,46 @@
+// The common life of a request to the school server: post the form, parse the reply, call
+// back; on failure record it once, retry every 3 s with the very same form; stop on expiry.
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/core/object.h"
+#include "engine/task/task.h"
+#include "engine/web/web_request.h"
+
+namespace app {
+
+class ApiLink;
+class NetCenter;
+
+class NetRequest : public engine::Component {
+public:
+    ApiLink* MyApi = nullptr;
+    NetCenter* MyNet = nullptr;
+    std::string errorMsg;
+
+    virtual const char* ClassName() const = 0;
+
+protected:
+    // Takes a successful reply's body; false when the body does not convert to the reply
+    // record, which is then handled as a failure (recorded and retried), never stored.
+    using ReplyHandler = std::function<bool(const std::string& body)>;
+
+    engine::Task Lifecycle(std::string url, engine::WWWForm form, ReplyHandler onSuccess);
+    // Success: off the failure lists, out of the count, the request object destroyed.
+    void Finish();
+    // Whether the failure log line carries the reply body too.
+    bool logBodyOnFailure = false;
+
+    // A handler that parses the reply into `field` and then runs `callback`.
+    template <typename R>
+    static ReplyHandler StoreReply(std::optional<R>& field, std::function<void()> callback = {});
+
+private:
+    void RecordFailure(const std::string& body, const std::string& error);
+};
+
+}  // namespace app
+
+#include "app/net/net_request_inl.h"

@@ -1,0 +1,52 @@
+#include "app/core/initial_script.h"
+#include "app/core/sys_value.h"
+#include "app/net/api_link.h"
+#include "app/net/net_center.h"
+#include "app/net/net_message.h"
+#include "app/scenes/common_widgets.h"
+#include "app/scenes/scenes.h"
+#include "app/scenes/ui_builder.h"
+
+namespace app {
+
+using namespace engine;
+using ui::Place;
+
+namespace {
+
+// The persistent network object: app state, endpoint table, dispatcher and banner, in that
+// order (its four fixed parts), plus the banner's widgets. Created once per run.
+void BuildNetworkObject() {
+    if (!Engine::Get().FindAll("TopNetCtrl").empty()) return;
+    GameObject& net = ui::Canvas("TopNetCtrl", 100);
+    net.AddComponent<SysValue>();
+    auto& link = net.AddComponent<ApiLink>();
+    auto& center = net.AddComponent<NetCenter>();
+    auto& banner = net.AddComponent<NetMessage>();
+    center.MyApi = &link;
+    banner.MyCenter = &center;
+    banner.MyMessageAni = &net.AddComponent<Animator>();
+
+    auto& root = ui::Panel(net, "NetMessageRoot", {{0.5f, 1}, {0, -80}, {720, 160}}, {0.75f, 0.12f, 0.12f, 0.95f})
+                     .gameObject();
+    banner.NetMessageRoot = &root;
+    banner.errorMessage = &ui::Label(root, "NetMessageText", {{0.5f, 0.5f}, {-90, 0}, {520, 140}}, "", 28,
+                                     TextAnchor::MiddleLeft, Color::White());
+    ui::ButtonWith(root, "NetMessageBackHome", {{1, 0.5f}, {-90, 0}, {160, 80}},
+                   ui::T("回首頁", "回首页"), "NetMessage.BackHome", [&banner] { banner.BackHome(); },
+                   {0.2f, 0.2f, 0.2f, 1});
+    root.SetActive(false);
+}
+
+}  // namespace
+
+void BuildStartScene() {
+    BuildNetworkObject();
+    GameObject& canvas = ui::Canvas("StartCanvas");
+    ui::Panel(canvas, "Background", ui::Fill(), {0.95f, 0.97f, 1, 1}).raycastTarget = false;
+    ui::Label(canvas, "StartTitle", {{0.5f, 0.5f}, {0, 120}, {600, 200}}, "Sorvanta", 96);
+    canvas.AddChild("InitialScript").AddComponent<InitialScript>();
+    BuildCommonWidgets(canvas);
+}
+
+}  // namespace app
