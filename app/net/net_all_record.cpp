@@ -4,9 +4,9 @@
 
 namespace app {
 
-engine::Task NetAllRecord::Run(AllRecordCaller* myCom) {
+void NetAllRecord::Run(AllRecordCaller* myCom) {
     engine::WeakRef<AllRecordCaller> caller(myCom);
-    co_await Lifecycle(MyApi->AllRecApi, TokenForm(), StoreReply(SysValue::Myallrec, [caller] {
+    Begin(MyApi->AllRecApi, TokenForm(), StoreReply(SysValue::Myallrec, [caller] {
                            if (auto* c = caller.get()) c->GetData();
                        }));
 }

@@ -11,49 +11,49 @@ namespace app {
 class NetFileList : public NetRequest {
 public:
     const char* ClassName() const override { return "NetFileList"; }
-    engine::Task Run(FileCheckCaller* myCom);
+    void Run(FileCheckCaller* myCom);
 };
 
 class NetNewsList : public NetRequest {
 public:
     const char* ClassName() const override { return "NetNewsList"; }
-    engine::Task Run(FileCheckCaller* myComA, NewsCaller* myComB);
+    void Run(FileCheckCaller* myComA, NewsCaller* myComB);
 };
 
 class NetExtList : public NetRequest {
 public:
     const char* ClassName() const override { return "NetExtList"; }
-    engine::Task Run(FileCheckCaller* myCom);
+    void Run(FileCheckCaller* myCom);
 };
 
 class NetMapList : public NetRequest {
 public:
     const char* ClassName() const override { return "NetMapList"; }
-    engine::Task Run(FileCheckCaller* myCom);
+    void Run(FileCheckCaller* myCom);
 };
 
 class NetPointList : public NetRequest {
 public:
     const char* ClassName() const override { return "NetPointList"; }
-    engine::Task Run(int pnum, PointListCaller* myCom);
+    void Run(int pnum, PointListCaller* myCom);
 };
 
 class NetOneRecord : public NetRequest {
 public:
     const char* ClassName() const override { return "NetOneRecord"; }
-    engine::Task Run(int pnum);
+    void Run(int pnum);
 };
 
 class NetAllRecord : public NetRequest {
 public:
     const char* ClassName() const override { return "NetAllRecord"; }
-    engine::Task Run(AllRecordCaller* myCom);
+    void Run(AllRecordCaller* myCom);
 };
 
 class NetStageRec : public NetRequest {
 public:
     const char* ClassName() const override { return "NetStageRec"; }
-    engine::Task Run(int courseid, StageRecCaller* myCom);
+    void Run(int courseid, StageRecCaller* myCom);
 };
 
 // Shows a picture file of the content folder in a raw image. Not counted, no retry.

@@ -34,25 +34,25 @@ void NetCenter::DoLogin(const std::string& id, const std::string& pw, const std:
 
 void NetCenter::GetFileList(FileCheckCaller* myCom) {
     auto& r = AddRequest<NetFileList>();
-    r.StartTask(r.Run(myCom));
+    r.Run(myCom);
     ++DefNum;
 }
 
 void NetCenter::GetNewsList(FileCheckCaller* myComA, NewsCaller* myComB) {
     auto& r = AddRequest<NetNewsList>();
-    r.StartTask(r.Run(myComA, myComB));
+    r.Run(myComA, myComB);
     ++DefNum;
 }
 
 void NetCenter::GetExtList(FileCheckCaller* myCom) {
     auto& r = AddRequest<NetExtList>();
-    r.StartTask(r.Run(myCom));
+    r.Run(myCom);
     ++DefNum;
 }
 
 void NetCenter::GetMapList(FileCheckCaller* myCom) {
     auto& r = AddRequest<NetMapList>();
-    r.StartTask(r.Run(myCom));
+    r.Run(myCom);
     ++DefNum;
 }
 
@@ -63,25 +63,25 @@ void NetCenter::GetLoadPic(const std::string& filename, engine::GameObject* myOb
 
 void NetCenter::GetAllRecord(AllRecordCaller* myCom) {
     auto& r = AddRequest<NetAllRecord>();
-    r.StartTask(r.Run(myCom));
+    r.Run(myCom);
     ++DefNum;
 }
 
 void NetCenter::GetOneRecord(int pnum) {
     auto& r = AddRequest<NetOneRecord>();
-    r.StartTask(r.Run(pnum));
+    r.Run(pnum);
     ++DefNum;
 }
 
 void NetCenter::GetPointList(int pnum, PointListCaller* myCom) {
     auto& r = AddRequest<NetPointList>();
-    r.StartTask(r.Run(pnum, myCom));
+    r.Run(pnum, myCom);
     ++DefNum;
 }
 
 void NetCenter::GetStageRec(int courseid, StageRecCaller* myCom) {
     auto& r = AddRequest<NetStageRec>();
-    r.StartTask(r.Run(courseid, myCom));
+    r.Run(courseid, myCom);
     ++DefNum;
 }
 

@@ -4,9 +4,9 @@
 
 namespace app {
 
-engine::Task NetExtList::Run(FileCheckCaller* myCom) {
+void NetExtList::Run(FileCheckCaller* myCom) {
     engine::WeakRef<FileCheckCaller> caller(myCom);
-    co_await Lifecycle(MyApi->ExtApi, TokenForm(), StoreReply(SysValue::Myext, [caller] {
+    Begin(MyApi->ExtApi, TokenForm(), StoreReply(SysValue::Myext, [caller] {
                            if (auto* c = caller.get()) c->GetOtherDataSuccess();
                        }));
 }

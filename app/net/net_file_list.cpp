@@ -10,11 +10,11 @@ engine::WWWForm TokenForm() {
     return form;
 }
 
-engine::Task NetFileList::Run(FileCheckCaller* myCom) {
+void NetFileList::Run(FileCheckCaller* myCom) {
     engine::WWWForm form = TokenForm();
     form.AddField("device", "android");
     engine::WeakRef<FileCheckCaller> caller(myCom);
-    co_await Lifecycle(MyApi->MediaApi, form, StoreReply(SysValue::Myfile, [caller] {
+    Begin(MyApi->MediaApi, form, StoreReply(SysValue::Myfile, [caller] {
                            if (auto* c = caller.get()) c->GetFileListSuccess();
                        }));
 }

@@ -4,9 +4,9 @@
 
 namespace app {
 
-engine::Task NetMapList::Run(FileCheckCaller* myCom) {
+void NetMapList::Run(FileCheckCaller* myCom) {
     engine::WeakRef<FileCheckCaller> caller(myCom);
-    co_await Lifecycle(MyApi->MapApi, TokenForm(), StoreReply(SysValue::Mymap, [caller] {
+    Begin(MyApi->MapApi, TokenForm(), StoreReply(SysValue::Mymap, [caller] {
                            if (auto* c = caller.get()) c->GetOtherDataSuccess();
                        }));
 }

@@ -4,10 +4,10 @@
 
 namespace app {
 
-engine::Task NetNewsList::Run(FileCheckCaller* myComA, NewsCaller* myComB) {
+void NetNewsList::Run(FileCheckCaller* myComA, NewsCaller* myComB) {
     engine::WeakRef<FileCheckCaller> check(myComA);
     engine::WeakRef<NewsCaller> news(myComB);
-    co_await Lifecycle(MyApi->NewsApi, TokenForm(), StoreReply(SysValue::Mynews, [check, news] {
+    Begin(MyApi->NewsApi, TokenForm(), StoreReply(SysValue::Mynews, [check, news] {
                            if (auto* c = check.get()) c->GetOtherDataSuccess();
                            if (auto* n = news.get()) n->GenUI();
                        }));

@@ -6,11 +6,11 @@
 namespace app {
 
 // Read later, when a course's start panel opens: nobody is called back.
-engine::Task NetOneRecord::Run(int pnum) {
+void NetOneRecord::Run(int pnum) {
     engine::WWWForm form;
     form.AddField("point_id", api::FormatInt(pnum));
     form.AddField("token", SysValue::myToken);
-    co_await Lifecycle(MyApi->SingleRecApi, form, StoreReply(SysValue::Myonerec));
+    Begin(MyApi->SingleRecApi, form, StoreReply(SysValue::Myonerec));
 }
 
 }  // namespace app

@@ -5,12 +5,12 @@
 
 namespace app {
 
-engine::Task NetPointList::Run(int pnum, PointListCaller* myCom) {
+void NetPointList::Run(int pnum, PointListCaller* myCom) {
     engine::WWWForm form;
     form.AddField("point_id", api::FormatInt(pnum));
     form.AddField("token", SysValue::myToken);
     engine::WeakRef<PointListCaller> caller(myCom);
-    co_await Lifecycle(MyApi->QuesApi, form, StoreReply(SysValue::Mypoint, [caller] {
+    Begin(MyApi->QuesApi, form, StoreReply(SysValue::Mypoint, [caller] {
                            if (auto* c = caller.get()) c->GetSuccess();
                        }));
 }

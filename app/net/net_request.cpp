@@ -8,14 +8,21 @@
 
 namespace app {
 
-engine::Task NetRequest::Lifecycle(std::string url, engine::WWWForm form, ReplyHandler onSuccess) {
+void NetRequest::Begin(std::string url, engine::WWWForm form, ReplyHandler onSuccess) {
+    url_ = std::move(url);
+    form_ = std::move(form);
+    onSuccess_ = std::move(onSuccess);
+    StartTask(Lifecycle());
+}
+
+engine::Task NetRequest::Lifecycle() {
     for (;;) {
-        auto request = engine::WebRequest::Post(url, form);
+        auto request = engine::WebRequest::Post(url_, form_);
         co_await *request;
         std::string body = request->text();
         std::string error = request->error();
         if (!request->failed()) {
-            if (onSuccess(body)) {
+            if (onSuccess_(body)) {
                 Finish();
                 co_return;
             }

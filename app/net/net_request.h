@@ -27,7 +27,8 @@ protected:
     // record, which is then handled as a failure (recorded and retried), never stored.
     using ReplyHandler = std::function<bool(const std::string& body)>;
 
-    engine::Task Lifecycle(std::string url, engine::WWWForm form, ReplyHandler onSuccess);
+    // Starts the common life with this URL, form and reply handler (kept for every retry).
+    void Begin(std::string url, engine::WWWForm form, ReplyHandler onSuccess);
     // Success: off the failure lists, out of the count, the request object destroyed.
     void Finish();
     // Whether the failure log line carries the reply body too.
@@ -38,6 +39,10 @@ protected:
     static ReplyHandler StoreReply(std::optional<R>& field, std::function<void()> callback = {});
 
 private:
+    engine::Task Lifecycle();
+    std::string url_;
+    engine::WWWForm form_;
+    ReplyHandler onSuccess_;
     void RecordFailure(const std::string& body, const std::string& error);
 };
 

@@ -5,13 +5,13 @@
 
 namespace app {
 
-engine::Task NetStageRec::Run(int courseid, StageRecCaller* myCom) {
+void NetStageRec::Run(int courseid, StageRecCaller* myCom) {
     logBodyOnFailure = true;
     engine::WWWForm form;
     form.AddField("course_id", api::FormatInt(courseid));
     form.AddField("token", SysValue::myToken);
     engine::WeakRef<StageRecCaller> caller(myCom);
-    co_await Lifecycle(MyApi->StageRecApi, form, StoreReply(SysValue::Mystagerec, [caller] {
+    Begin(MyApi->StageRecApi, form, StoreReply(SysValue::Mystagerec, [caller] {
                            if (auto* c = caller.get()) c->GenUI();
                        }));
 }
