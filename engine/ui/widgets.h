@@ -11,22 +11,28 @@
 namespace engine {
 
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
 
 // Marks a widget that the interface ray cast can hit.
 class Graphic : public Component {
-public:
+  public:
     Color color = Color::White();
     bool raycastTarget = true;
 };
 
-// A text label. Rich text: <size=N>...</size> (and <color=#RRGGBB>...</color>); "\r\n" and
-// "\n" break lines.
+// A text label. Rich text: <size=N>...</size> and <color=#RRGGBB[AA] or name>...</color>;
+// "\r\n" and "\n" break lines. ParseRichText (engine/ui/rich_text.h) turns it into styled runs.
 class Text : public Graphic {
-public:
+  public:
     std::string text;
     int fontSize = 28;
     TextAnchor alignment = TextAnchor::UpperLeft;
@@ -36,7 +42,7 @@ public:
 enum class FillMethod { Horizontal, Vertical, Radial360 };
 
 class Image : public Graphic {
-public:
+  public:
     std::shared_ptr<Sprite> sprite;
     bool filled = false;  // when false the fill amount is ignored
     FillMethod fillMethod = FillMethod::Horizontal;
@@ -45,12 +51,13 @@ public:
 };
 
 class RawImage : public Graphic {
-public:
+  public:
     std::shared_ptr<Texture2D> texture;
 };
 
 class Button : public Component {
-public:
+  public:
+    ~Button() override;
     bool interactable = true;
     // The controller operation the button is bound to, by name ("UserLogin.DoLogin").
     std::string binding;
@@ -61,12 +68,15 @@ public:
         binding = std::move(operation);
         AddListener(std::move(fn));
     }
-    // Calls every listener, as a tap does. Does nothing when not interactable or inactive.
+    // Calls every listener, as a tap does. Does nothing when not interactable, disabled or
+    // inactive in the hierarchy; true when the listeners were called.
     bool Press();
+    void OnDisable() override;  // a press under way is dropped
 };
 
 class InputField : public Component {
-public:
+  public:
+    ~InputField() override;
     std::string text;
     Text* textComponent = nullptr;  // shows the text
     Text* placeholder = nullptr;    // shown while the text is empty
@@ -74,62 +84,118 @@ public:
     bool interactable = true;
     std::vector<std::function<void(const std::string&)>> onValueChanged;
     std::vector<std::function<void(const std::string&)>> onEndEdit;
-    // Sets the text as typing would, calling the change and end-of-edit listeners.
-    void Type(const std::string& value);
+    // Sets the text as typing would, calling the change listeners (when the text changed) and
+    // then the end-of-edit listeners. False, and nothing happens, when the field is not
+    // interactable or not active and enabled.
+    bool Type(const std::string& value);
+
+    // Keyboard editing of the focused field (the event system calls these for typed keys).
+    void Append(const std::string& typed);  // change listeners when something was added
+    void Backspace();                       // removes the last character (UTF-8 code point)
+    void EndEdit();                         // end-of-edit listeners; the field loses focus
+    bool isFocused() const;
+
+    // Sets the text without calling any listener.
+    void SetTextWithoutNotify(std::string value);
+    // Shows the text in textComponent ('*' per character for a password) and enables the
+    // placeholder only while the text is empty. Runs after every change and each LateUpdate,
+    // so a direct write to `text` shows by the next render.
+    void RefreshDisplay();
+    void LateUpdate() override { RefreshDisplay(); }
+    void OnDisable() override;  // an inactive field loses focus (no end-of-edit call)
+
+  private:
+    void ChangeText(std::string value);
 };
 
 class Dropdown : public Component {
-public:
+  public:
     std::vector<std::string> options;
     int value = 0;
     bool interactable = true;
     Text* captionText = nullptr;
     std::vector<std::function<void(int)>> onValueChanged;
-    // Selects an entry as the user would; listeners hear only a change.
-    void Select(int index);
+    // Selects an entry as the user would; listeners hear only a change. False, and nothing
+    // happens, when not interactable or not active and enabled.
+    bool Select(int index);
+    // Sets the value as code does (interactable or not): clamped to the options, caption
+    // updated, listeners called when the value changed.
+    void SetValue(int index);
+    void SetValueWithoutNotify(int index);
+    // The caption shows the current option ("" without options).
+    void RefreshShownValue();
+    void Start() override { RefreshShownValue(); }
 };
 
 class Scrollbar : public Component {
-public:
+  public:
     float value = 0;  // 0 to 1
     float size = 0.2f;
     bool interactable = true;
     std::vector<std::function<void(float)>> onValueChanged;
+    // Clamped to 0..1 (NaN is ignored); listeners hear only a change.
     void SetValue(float v);
 };
 
 class LayoutGroup : public Component {
-public:
+  public:
     float spacing = 0;
     float paddingLeft = 0, paddingRight = 0, paddingTop = 0, paddingBottom = 0;
     TextAnchor childAlignment = TextAnchor::UpperLeft;
-    // Places the active children; runs when the layout is computed (after LateUpdate, and
-    // whenever the spacing changes).
+    // Places the active children (activeSelf) in order from the left (horizontal) or the top
+    // (vertical) with the spacing between them, inside the padding; the whole row is aligned
+    // by childAlignment along the layout and each child across it. Children keep their sizes;
+    // each gets top-left anchors with its size as size delta.
+    // Runs when the layout is computed: in LateUpdate when dirty or when anything it depends on
+    // changed (children, their active flags and sizes, own size, spacing, padding,
+    // alignment), and at once whenever SetSpacing changes the spacing. Positions set by hand
+    // stay until the layout is computed again.
     virtual void Layout() = 0;
     void SetSpacing(float s);
+    void SetDirty() { dirty_ = true; }
     void LateUpdate() override;
+    void OnEnable() override { dirty_ = true; }
 
-protected:
+  protected:
+    // Lays out along x (axis 0) or y (axis 1).
+    void LayoutAlong(int axis);
+    struct ChildInput {
+        GameObject* child;
+        bool active;
+        Vec2 size;
+        bool operator==(const ChildInput&) const = default;
+    };
+    struct Inputs {
+        Vec2 size;
+        float spacing, left, right, top, bottom;
+        TextAnchor alignment;
+        std::vector<ChildInput> children;
+        bool operator==(const Inputs&) const = default;
+    };
+    Inputs CurrentInputs() const;
+
     bool dirty_ = true;
     float laidOutSpacing_ = -1;
+    Inputs laidOut_{};
 };
 class HorizontalLayoutGroup : public LayoutGroup {
-public:
-    void Layout() override;
+  public:
+    void Layout() override { LayoutAlong(0); }
 };
 class VerticalLayoutGroup : public LayoutGroup {
-public:
-    void Layout() override;
+  public:
+    void Layout() override { LayoutAlong(1); }
 };
 
 // Named animation states. Playing a state records it; widgets read their current state.
 class Animator : public Component {
-public:
+  public:
+    // Enters the state (again, when it is the current one) and appends it to the history.
     void Play(const std::string& state);
     const std::string& currentState() const { return state_; }
     const std::vector<std::string>& history() const { return history_; }
 
-private:
+  private:
     std::string state_;
     std::vector<std::string> history_;
 };
