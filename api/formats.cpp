@@ -13,7 +13,7 @@ namespace {
 constexpr int kFloatDigits = 7;
 
 // The general format switches to scientific form outside [kMinFixedExponent, kFloatDigits).
-constexpr int kMinFixedExponent = -4;
+constexpr int kMinFixedExponent = -5;  // scientific only below 1e-5, as the conventions say
 
 // |value| rounded to kFloatDigits significant digits: value = d0.d1d2...d6 * 10^exponent.
 struct SignificantDigits {

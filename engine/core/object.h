@@ -97,18 +97,21 @@ class WeakRef {
 public:
     WeakRef() = default;
     WeakRef(T* p) : ptr_(p) {
-        if (auto* c = dynamic_cast<Component*>(p)) life_ = c->LifeToken();
+        if (auto* c = dynamic_cast<Component*>(p)) {
+            component_ = c;
+            life_ = c->LifeToken();
+        }
     }
     // nullptr once the component is destroyed (or marked for destruction).
     T* get() const {
-        if (!ptr_ || life_.expired()) return nullptr;
-        auto* c = dynamic_cast<Component*>(ptr_);
-        return c && c->IsDestroyed() ? nullptr : ptr_;
+        if (!ptr_ || !component_) return ptr_;
+        return life_.expired() || component_->IsDestroyed() ? nullptr : ptr_;
     }
     bool given() const { return ptr_ != nullptr; }
 
 private:
     T* ptr_ = nullptr;
+    Component* component_ = nullptr;
     std::weak_ptr<int> life_;
 };
 
