@@ -16,7 +16,7 @@ struct FloatCase {
     const char* expected;
 };
 
-TEST(FormatGeneral, SevenSignificantDigitsAndRuntimeExponentRule) {
+TEST(FormatGeneral, SevenSignificantDigitsAndTheExponentRule) {
     const FloatCase cases[] = {
         {10, "10"},
         {12.25f, "12.25"},
@@ -38,7 +38,7 @@ TEST(FormatGeneral, SevenSignificantDigitsAndRuntimeExponentRule) {
         {0.00012345678f, "0.0001234568"},
         {1e-5f, "0.00001"},
         {1e-6f, "1E-06"},
-        {1.5e-5f, "1.5E-05"},
+        {1.5e-5f, "0.000015"},
         {1e-6f, "1E-06"},
         {-2.5e-7f, "-2.5E-07"},
         {0.99999999f, "1"},
