@@ -3,9 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/ui/event_system.h"
+
 namespace app {
 
-void InstallFrameHooks(engine::Engine& eng, engine::HeadlessBackend& backend) {}
+void InstallFrameHooks(engine::Engine& eng, engine::HeadlessBackend& backend) {
+    backend.afterInput = [] { engine::EventSystem::Process(); };
+}
 
 void AddAppCommands(engine::Automation& automation, engine::Engine& eng, engine::HeadlessBackend& backend) {}
 

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/app/application.h"
+#include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/ui/widgets.h"
 
@@ -245,6 +246,24 @@ void Automation::AddBuiltins() {
             return std::string();
         });
     }
+    AddCommand("network", "network online|offline", [](const Args& a) {
+        NeedArgs(a, 1, 1, "network online|offline");
+        if (a[0] != "online" && a[0] != "offline") throw AutomationError("network takes online or offline");
+        Application::State().reachability = a[0] == "online" ? NetworkReachability::ReachableViaLocalArea
+                                                              : NetworkReachability::NotReachable;
+        return std::string();
+    });
+    AddCommand("orientation", "orientation portrait|landscape", [](const Args& a) {
+        NeedArgs(a, 1, 1, "orientation portrait|landscape");
+        if (a[0] != "portrait" && a[0] != "landscape") throw AutomationError("orientation takes portrait or landscape");
+        Screen::SetOrientation(a[0] == "portrait" ? ScreenOrientation::Portrait : ScreenOrientation::LandscapeLeft);
+        return std::string();
+    });
+    AddCommand("gyro", "gyro X Y Z", [](const Args& a) {
+        NeedArgs(a, 3, 3, "gyro X Y Z");
+        Input::State().gyroAttitude = Quaternion::Euler(ParseFloat(a[0], "X"), ParseFloat(a[1], "Y"), ParseFloat(a[2], "Z"));
+        return std::string();
+    });
     AddCommand("expect", "expect text PATH TEXT | expect active PATH | expect inactive PATH", [this](const Args& a) {
         const std::string usage = "expect text PATH TEXT | expect active PATH | expect inactive PATH";
         if (a.empty()) throw AutomationError("usage: " + usage);
