@@ -1,0 +1,95 @@
+// The picture the renderer draws into, and the few pixel operations everything else is built on.
+//
+// A frame is RGBA8 with the top row first, like Texture2D, so it can be written out as PNG or
+// handed to the window as is. Drawing coordinates are pixels from the top-left corner; the
+// renderer converts interface rectangles (y up) into them once, at the edge.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/assets/texture.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+// A box of whole pixels, top-left inclusive, bottom-right exclusive.
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+    PixelBox Intersect(const PixelBox& o) const;
+    bool operator==(const PixelBox&) const = default;
+};
+
+// A colour in 8-bit channels, straight (not premultiplied) alpha.
+struct Rgba8 {
+    uint8_t r = 0, g = 0, b = 0, a = 0;
+    static Rgba8 From(const Color& c);
+    bool operator==(const Rgba8&) const = default;
+};
+
+// A rectangle in frame pixels (x right, y down), fractional edges allowed.
+struct FrameRect {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    float width() const { return x1 - x0; }
+    float height() const { return y1 - y0; }
+};
+
+// Where in a picture a destination rectangle samples from: a source rectangle in texel units
+// (x right, y down from the top row; fractional edges allowed).
+struct SourceRect {
+    float x = 0, y = 0, width = 0, height = 0;
+};
+
+// Destination-to-source mapping for pictures drawn under rotation: the inverse of the
+// placement, taking a frame pixel centre to (u, v) in [0, 1] across the picture's rectangle.
+struct InverseMap {
+    float ux = 0, uy = 0, u0 = 0;  // u = ux * px + uy * py + u0
+    float vx = 0, vy = 0, v0 = 0;  // v = vx * px + vy * py + v0
+};
+
+class Frame {
+public:
+    Frame() = default;
+    Frame(int w, int h) { Resize(w, h); }
+    void Resize(int w, int h);
+    int width() const { return width_; }
+    int height() const { return height_; }
+    std::vector<uint8_t>& pixels() { return pixels_; }
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    uint8_t* Row(int y) { return pixels_.data() + static_cast<size_t>(y) * width_ * 4; }
+    const uint8_t* Row(int y) const { return pixels_.data() + static_cast<size_t>(y) * width_ * 4; }
+    Rgba8 At(int x, int y) const;
+    PixelBox Bounds() const { return {0, 0, width_, height_}; }
+
+    // Drawing is limited to this box (the whole frame unless narrowed).
+    PixelBox clip;
+
+    void Clear(Rgba8 c);
+    // Blends a flat colour over the box.
+    void FillBox(PixelBox box, Rgba8 c);
+    // Which pixels of a picture to draw, by their (u, v) across it (u from the left, v from
+    // the top, both 0..1); none means all. A radial fill amount is one of these.
+    using Keep = std::function<bool(float u, float v)>;
+    // Blends a picture's source rectangle over the destination rectangle (bilinear, tinted).
+    void DrawPicture(const Texture2D& tex, SourceRect src, FrameRect dest, Rgba8 tint,
+                     const Keep& keep = {});
+    // The same under an arbitrary placement: `box` bounds the area to visit, `map` takes each
+    // pixel centre to the picture's (u, v); pixels outside [0, 1] stay untouched. `tex` may be
+    // null for a flat colour.
+    void DrawMapped(const Texture2D* tex, SourceRect src, PixelBox box, const InverseMap& map,
+                    Rgba8 tint, const Keep& keep = {});
+    // Blends a coverage mask (one byte a pixel, 255 = fully covered) in a colour; the mask's
+    // top-left lands on (x, y). Text glyphs are drawn this way.
+    void BlendMask(const uint8_t* mask, int maskWidth, int maskHeight, int maskPitch, int x,
+                   int y, Rgba8 c);
+
+private:
+    int width_ = 0, height_ = 0;
+    std::vector<uint8_t> pixels_;
+};
+
+// The pixels whose centres a rectangle covers.
+PixelBox ToPixelBox(const FrameRect& r);
+
+}  // namespace engine

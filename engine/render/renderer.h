@@ -1,0 +1,69 @@
+// The software renderer: the active scene's interface, drawn into an RGBA frame.
+//
+// The same Render call feeds the desktop window every frame and writes headless screenshots, so
+// what a test compares is what a person sees. Canvases are drawn in CanvasesInDrawOrder, each
+// object before its children, components in the order they were added. Layout units become
+// pixels at frame height / reference height (1280 portrait, 720 landscape), so a frame of any
+// size shows the same picture scaled.
+#pragma once
+#include <functional>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+
+#include "engine/core/engine.h"
+#include "engine/render/font.h"
+#include "engine/render/frame.h"
+#include "engine/ui/canvas.h"
+
+namespace engine {
+
+// An interface component that draws itself: 3D views (the panorama, the camera picture behind
+// the AR scene) sit in the interface tree as one of these.
+class CustomDraw : public Component {
+public:
+    // Called in drawing order with the object's rectangle in frame pixels (lower-left corner,
+    // y up, like screen positions; the box around it when turned). frame.clip is the frame.
+    virtual void Draw(Frame& frame, const Rect& screenRect) = 0;
+};
+
+// A frame rectangle given y up (screen convention) in the frame's own y-down pixels.
+FrameRect FlipToFrame(const Frame& frame, const Rect& screenRect);
+
+class Renderer : public FrameService {
+public:
+    // The engine's renderer (its glyph cache lives as long as the engine).
+    static Renderer& Get();
+
+    // Draws the interface into the frame at the frame's size.
+    void Render(Frame& frame);
+    Frame Render(int width, int height);
+
+    // Behind every canvas (3D views outside the interface tree). The frame is already cleared.
+    std::function<void(Frame&)> drawWorld;
+    // Draws components of a type the renderer does not know (exact dynamic type), in their
+    // place in the drawing order, with the same rectangle CustomDraw gets.
+    using Drawer = std::function<void(Component&, Frame&, const Rect& screenRect)>;
+    template <typename T>
+    void SetDrawer(std::function<void(T&, Frame&, const Rect&)> fn) {
+        drawers_[typeid(T)] = [fn = std::move(fn)](Component& c, Frame& f, const Rect& r) {
+            fn(static_cast<T&>(c), f, r);
+        };
+    }
+
+    Color clearColor = Color::Black();
+    FontLibrary& fonts() { return fonts_; }
+
+private:
+    struct Pass;
+    void DrawObject(Pass& pass, GameObject& obj, const UiPlacement& placement);
+
+    FontLibrary fonts_;
+    std::unordered_map<std::type_index, Drawer> drawers_;
+};
+
+// Renders the current interface at width x height (the screen's size when either is 0 or
+// less) and writes it as PNG; false when nothing could be written.
+bool SaveScreenshot(const std::string& path, int width = 0, int height = 0);
+
+}  // namespace engine

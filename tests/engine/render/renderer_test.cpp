@@ -1,0 +1,212 @@
+// What the renderer puts where: scale, order, colour, fill amounts, turns and the 3D hooks.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/engine/render/render_fixture.h"
+
+using namespace engine;
+using namespace engine::testing;
+
+namespace {
+
+constexpr Color kRed{1, 0, 0}, kGreen{0, 1, 0}, kBlue{0, 0, 1};
+
+bool Same(Rgba8 a, Rgba8 b, int tolerance = 1) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance && std::abs(a.a - b.a) <= tolerance;
+}
+
+// The box of pixels that are not the clear colour.
+PixelBox DrawnBox(const Frame& f) {
+    PixelBox box{f.width(), f.height(), 0, 0};
+    for (int y = 0; y < f.height(); ++y)
+        for (int x = 0; x < f.width(); ++x)
+            if (!(f.At(x, y) == Rgba8{0, 0, 0, 255})) {
+                box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x + 1),
+                       std::max(box.y1, y + 1)};
+            }
+    return box;
+}
+
+int CountDrawn(const Frame& f) {
+    int n = 0;
+    for (int y = 0; y < f.height(); ++y)
+        for (int x = 0; x < f.width(); ++x) n += !(f.At(x, y) == Rgba8{0, 0, 0, 255});
+    return n;
+}
+
+struct RendererTest : RenderTest {};
+
+TEST_F(RendererTest, LayoutUnitsScaleWithTheFrameHeight) {
+    Panel(*canvas, "Box", {100, 200}, {200, 100}, kRed);
+    struct Case {
+        int width, height;
+        PixelBox expected;
+    } cases[] = {
+        {720, 1280, {100, 980, 300, 1080}},
+        {360, 640, {50, 490, 150, 540}},
+        {1080, 1920, {150, 1470, 450, 1620}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        EXPECT_EQ(DrawnBox(Render(c.width, c.height)), c.expected);
+    }
+}
+
+TEST_F(RendererTest, LandscapeScalesByTheLandscapeReferenceHeight) {
+    Screen::SetOrientation(ScreenOrientation::LandscapeLeft);
+    Panel(*canvas, "Box", {1000, 0}, {280, 360}, kRed);
+    EXPECT_EQ(DrawnBox(Render(640, 360)), (PixelBox{500, 180, 640, 360}));
+}
+
+TEST_F(RendererTest, LaterObjectsDrawOverEarlierOnesAndCanvasesBySortingOrder) {
+    auto& parent = Panel(*canvas, "Parent", {0, 0}, {400, 400}, kRed);
+    Panel(parent.gameObject(), "Child", {0, 0}, {200, 200}, kGreen);
+    Panel(*canvas, "Sibling", {100, 100}, {200, 200}, kBlue);
+    auto& top = NewCanvas("Top");
+    top.GetComponent<Canvas>()->sortingOrder = 5;
+    Panel(top, "OnTop", {350, 350}, {100, 100}, {1, 1, 1});
+    // Created after "Top" but sorted below every other canvas.
+    auto& bottom = NewCanvas("Bottom");
+    bottom.GetComponent<Canvas>()->sortingOrder = -5;
+    Panel(bottom, "Below", {0, 0}, {720, 1280}, {1, 1, 0});
+
+    Frame f = Render(720, 1280);
+    auto at = [&](float x, float y) { return f.At(static_cast<int>(x), static_cast<int>(1280 - y)); };
+    EXPECT_EQ(at(50, 50), (Rgba8{0, 255, 0, 255}));      // child over parent
+    EXPECT_EQ(at(150, 150), (Rgba8{0, 0, 255, 255}));    // later sibling over the child
+    EXPECT_EQ(at(390, 390), (Rgba8{255, 255, 255, 255}));  // higher canvas over everything
+    EXPECT_EQ(at(350, 50), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(at(600, 600), (Rgba8{255, 255, 0, 255}));  // lower canvas shows where nothing covers it
+}
+
+TEST_F(RendererTest, ColoursTintPicturesAndBlendByAlpha) {
+    Panel(*canvas, "Back", {0, 0}, {720, 1280}, {0.2f, 0.4f, 0.6f});
+    auto white = std::make_shared<Texture2D>(2, 2);
+    white->pixels().assign(16, 255);
+    auto& tinted = Box(*canvas, "Tinted", {0, 0}, {100, 100}).AddComponent<Image>();
+    tinted.sprite = Sprite::Create(white);
+    tinted.color = {1, 0.5f, 0, 1};
+    Panel(*canvas, "Glass", {200, 0}, {100, 100}, {1, 1, 1, 0.5f});
+
+    Frame f = Render(720, 1280);
+    EXPECT_TRUE(Same(f.At(50, 1230), {255, 128, 0, 255}));
+    // Half white over (51, 102, 153).
+    EXPECT_TRUE(Same(f.At(250, 1230), {153, 179, 204, 255}));
+}
+
+TEST_F(RendererTest, FillAmountsDrawTheirShareOfThePicture) {
+    struct Case {
+        FillMethod method;
+        float amount;
+    } cases[] = {
+        {FillMethod::Horizontal, 0.25f}, {FillMethod::Vertical, 0.7f}, {FillMethod::Radial360, 0.125f},
+        {FillMethod::Radial360, 0.5f},   {FillMethod::Radial360, 1.0f}, {FillMethod::Horizontal, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.method)) + " " + std::to_string(c.amount));
+        auto& image = Panel(*canvas, "Fill", {0, 0}, {400, 400}, {1, 1, 1});
+        image.filled = true;
+        image.fillMethod = c.method;
+        image.fillAmount = c.amount;
+        EXPECT_NEAR(CountDrawn(Render(720, 1280)), 400 * 400 * c.amount, 400 * 2);
+        engine.Destroy(image.gameObject());
+        engine.Tick(0.1f);
+    }
+}
+
+TEST_F(RendererTest, FillsStartWhereTheEngineStartsThem) {
+    // Horizontal from the left, vertical from the bottom, radial from the bottom clockwise:
+    // a quarter of a radial fill is the lower-left quarter.
+    struct Case {
+        FillMethod method;
+        float amount;
+        PixelBox expected;
+    } cases[] = {
+        {FillMethod::Horizontal, 0.5f, {0, 880, 200, 1280}},
+        {FillMethod::Vertical, 0.25f, {0, 1180, 400, 1280}},
+        {FillMethod::Radial360, 0.25f, {0, 1080, 200, 1280}},
+    };
+    for (const Case& c : cases) {
+        auto& image = Panel(*canvas, "Fill", {0, 0}, {400, 400}, {1, 1, 1});
+        image.filled = true;
+        image.fillMethod = c.method;
+        image.fillAmount = c.amount;
+        EXPECT_EQ(DrawnBox(Render(720, 1280)), c.expected);
+        engine.Destroy(image.gameObject());
+        engine.Tick(0.1f);
+    }
+}
+
+TEST_F(RendererTest, UnfilledImagesIgnoreTheFillAmount) {
+    auto& image = Panel(*canvas, "Whole", {0, 0}, {100, 100}, {1, 1, 1});
+    image.fillAmount = 0;
+    EXPECT_EQ(CountDrawn(Render(720, 1280)), 100 * 100);
+}
+
+TEST_F(RendererTest, TurnedAndScaledObjectsCarryTheirChildren) {
+    auto& turned = Box(*canvas, "Turned", {0, 0}, {200, 100});
+    turned.rect.pivot = {0.5f, 0.5f};
+    turned.rect.anchoredPosition = {360, 640};
+    turned.rect.rotationZ = 90;
+    turned.rect.localScale = {2, 2, 1};
+    auto& child = Panel(turned, "Child", {0, 0}, {200, 100}, kRed);
+    (void)child;
+    // 400 x 200 after scaling, standing upright after the turn, centred on (360, 640).
+    PixelBox box = DrawnBox(Render(720, 1280));
+    EXPECT_NEAR(box.x0, 260, 1);
+    EXPECT_NEAR(box.x1, 460, 1);
+    EXPECT_NEAR(box.y0, 440, 1);
+    EXPECT_NEAR(box.y1, 840, 1);
+}
+
+TEST_F(RendererTest, SpriteRectanglesCountFromTheTexturesBottom) {
+    auto tex = QuadrantTexture(16);
+    auto& image = Box(*canvas, "TopRight", {0, 0}, {100, 100}).AddComponent<Image>();
+    image.sprite = Sprite::Create(tex, Rect{9, 9, 6, 6});  // inside the green quadrant
+    Frame f = Render(720, 1280);
+    EXPECT_EQ(f.At(50, 1230), (Rgba8{0, 255, 0, 255}));
+    EXPECT_EQ(f.At(2, 1278), (Rgba8{0, 255, 0, 255}));
+}
+
+struct Marker : CustomDraw {
+    std::vector<Rect>* seen;
+    explicit Marker(std::vector<Rect>* s) : seen(s) {}
+    void Draw(Frame& frame, const Rect& screenRect) override {
+        seen->push_back(screenRect);
+        frame.FillBox(ToPixelBox(FlipToFrame(frame, screenRect)), {0, 0, 255, 255});
+    }
+};
+struct Overlay : Component {};
+
+TEST_F(RendererTest, CustomDrawAndDrawersPaintInTheirPlaceInTheOrder) {
+    std::vector<Rect> seen;
+    std::vector<std::string> order;
+    Panel(*canvas, "Under", {0, 0}, {200, 200}, kRed);
+    Box(*canvas, "View", {100, 0}, {200, 100}).AddComponent<Marker>(&seen);
+    Box(*canvas, "Hud", {0, 0}, {50, 50}).AddComponent<Overlay>();
+    Panel(*canvas, "Over", {250, 0}, {100, 100}, kGreen);
+    Renderer::Get().SetDrawer<Overlay>([&](Overlay&, Frame& f, const Rect& r) {
+        order.push_back("overlay");
+        EXPECT_EQ(r.width, 25);
+        EXPECT_EQ(r.y, 0);
+    });
+    Renderer::Get().drawWorld = [&](Frame& f) {
+        order.push_back("world");
+        EXPECT_TRUE(seen.empty());
+    };
+
+    Frame f = Render(360, 640);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].x, 50);
+    EXPECT_EQ(seen[0].y, 0);
+    EXPECT_EQ(seen[0].width, 100);
+    EXPECT_EQ(seen[0].height, 50);
+    EXPECT_EQ(order, (std::vector<std::string>{"world", "overlay"}));
+    EXPECT_EQ(f.At(75, 620), (Rgba8{0, 0, 255, 255}));  // over the panel drawn before it
+    EXPECT_EQ(f.At(140, 620), (Rgba8{0, 255, 0, 255}));  // under the panel drawn after it
+}
+
+}  // namespace
