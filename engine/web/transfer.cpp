@@ -1,0 +1,77 @@
+#include "engine/web/transfer.h"
+
+namespace engine {
+namespace {
+
+constexpr long kConnectTimeoutMs = 10'000;
+constexpr long kReceiveBufferBytes = 256 * 1024;  // fewer frames per large download
+constexpr long kMaxRedirects = 10;
+
+size_t AppendToBody(char* data, size_t size, size_t count, void* userData) {
+    auto& body = *static_cast<WebRequest::Bytes*>(userData);
+    body.insert(body.end(), data, data + size * count);
+    return size * count;
+}
+
+// curl's header syntax: "Name: value", and "Name;" for an empty value ("Name:" would remove it).
+std::string HeaderLine(const std::string& name, const std::string& value) {
+    return value.empty() ? name + ";" : name + ": " + value;
+}
+
+}  // namespace
+
+WebRequest::Transfer::Transfer(WebRequest& request) : easy(curl_easy_init()) {
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, &request);
+    curl_easy_setopt(easy, CURLOPT_URL, request.url_.c_str());
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, AppendToBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request.body_);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
+    // Only the web: neither the url nor a redirect may reach local files or other protocols.
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+    if (request.timeoutSeconds_ > 0)
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
+                         static_cast<long>(request.timeoutSeconds_ * 1000));
+    // A connection that dies silently is noticed rather than waited on for ever.
+    curl_easy_setopt(easy, CURLOPT_TCP_KEEPALIVE, 1L);
+
+    if (request.method_ == "POST") {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(request.requestBody_.size()));
+        // Never a null pointer: curl would read the body from standard input instead.
+        static const char kEmpty[] = "";
+        const auto* data = reinterpret_cast<const char*>(request.requestBody_.data());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.requestBody_.empty() ? kEmpty : data);
+        // No "Expect: 100-continue" round trip before a larger body.
+        headers = curl_slist_append(headers, "Expect:");
+    }
+    for (const auto& [name, value] : request.requestHeaders_)
+        headers = curl_slist_append(headers, HeaderLine(name, value).c_str());
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+}
+
+WebRequest::Transfer::~Transfer() {
+    curl_easy_cleanup(easy);
+    curl_slist_free_all(headers);
+}
+
+long WebRequest::Transfer::ResponseCode() const {
+    long code = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+    return code;
+}
+
+std::string WebRequest::Transfer::ErrorText(CURLcode result) const {
+    if (result == CURLE_OK) return {};
+    return errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(result));
+}
+
+}  // namespace engine
