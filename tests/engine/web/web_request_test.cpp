@@ -1,6 +1,7 @@
 #include "engine/web/web_request.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
