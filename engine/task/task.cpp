@@ -98,38 +98,33 @@ void TaskScheduler::Resume(TaskState& s) {
     s.running = false;
 }
 
-void TaskScheduler::ResumeReady() {
-    ++step_;
-    const uint64_t step = step_;
+bool TaskScheduler::WaitIsOver(TaskState& s) const {
+    switch (s.wait) {
+        case WaitKind::NextFrame: return frame_ > s.suspendedAtFrame;
+        case WaitKind::Seconds: return time_ >= s.resumeAt;
+        case WaitKind::Until: return !s.until || s.until();
+        case WaitKind::Task: return !s.awaited || s.awaited->done;
+        case WaitKind::EndOfFrame:
+        case WaitKind::None: return false;
+    }
+    return false;
+}
+
+void TaskScheduler::ResumePass(bool endOfFrame) {
+    // Tasks that suspend during this pass wait for a later one.
+    const uint64_t step = ++step_;
     auto snapshot = tasks_;
     for (auto& sp : snapshot) {
         TaskState& s = *sp;
         if (s.done || s.cancelled || s.suspendedAtStep >= step) continue;
-        bool ready = false;
-        switch (s.wait) {
-            case WaitKind::NextFrame: ready = frame_ > s.suspendedAtFrame; break;
-            case WaitKind::Seconds: ready = time_ >= s.resumeAt; break;
-            case WaitKind::Until: ready = !s.until || s.until(); break;
-            case WaitKind::Task: ready = !s.awaited || s.awaited->done; break;
-            case WaitKind::EndOfFrame:
-            case WaitKind::None: break;
-        }
+        bool ready = endOfFrame ? s.wait == WaitKind::EndOfFrame : WaitIsOver(s);
         if (ready) Resume(s);
     }
     Prune();
 }
 
-void TaskScheduler::ResumeEndOfFrame() {
-    ++step_;
-    const uint64_t step = step_;
-    auto snapshot = tasks_;
-    for (auto& sp : snapshot) {
-        TaskState& s = *sp;
-        if (s.done || s.cancelled || s.suspendedAtStep >= step) continue;
-        if (s.wait == WaitKind::EndOfFrame) Resume(s);
-    }
-    Prune();
-}
+void TaskScheduler::ResumeReady() { ResumePass(false); }
+void TaskScheduler::ResumeEndOfFrame() { ResumePass(true); }
 
 void TaskScheduler::CancelOwnedBy(const Component* owner) {
     for (auto& s : tasks_)

@@ -149,6 +149,8 @@ public:
 
 private:
     void Resume(TaskState& s);
+    bool WaitIsOver(TaskState& s) const;
+    void ResumePass(bool endOfFrame);
     void Prune();
     std::vector<std::shared_ptr<TaskState>> tasks_;
     uint64_t step_ = 1;
