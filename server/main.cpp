@@ -1,0 +1,185 @@
+// sorvanta-server: the reference school server.
+//
+//   sorvanta-server --data DIR [--port N] [--host H] [--media DIR] [--demo] [--threads N]
+//                   [--token-hours N] [--hash-iterations N]
+//   sorvanta-server add-pupil --data DIR --account NAME --password PW|- [--suspended]
+//                   [--school NAME] [--hash-iterations N]
+//   sorvanta-server sso-code --data DIR --account NAME
+#include <pthread.h>
+#include <signal.h>
+
+#include <charconv>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/accounts.h"
+#include "server/demo.h"
+#include "server/school_server.h"
+#include "server/secrets.h"
+
+namespace {
+
+using server::Database;
+
+struct Args {
+    std::string command;                       // "", "add-pupil" or "sso-code"
+    std::map<std::string, std::string> values;  // --name value
+    std::vector<std::string> flags;             // --name without a value
+
+    bool Flag(const std::string& name) const {
+        return std::find(flags.begin(), flags.end(), name) != flags.end();
+    }
+    std::optional<std::string> Value(const std::string& name) const {
+        auto it = values.find(name);
+        if (it == values.end()) return std::nullopt;
+        return it->second;
+    }
+    std::string Required(const std::string& name) const {
+        auto value = Value(name);
+        if (!value || value->empty()) throw std::invalid_argument("--" + name + " is required");
+        return *value;
+    }
+    int64_t Number(const std::string& name, int64_t fallback) const {
+        auto value = Value(name);
+        if (!value) return fallback;
+        int64_t number = 0;
+        auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), number);
+        if (error != std::errc() || end != value->data() + value->size() || number < 0)
+            throw std::invalid_argument("--" + name + " takes a number");
+        return number;
+    }
+};
+
+const std::vector<std::string> kFlags = {"demo", "suspended"};
+
+Args Parse(int argc, char** argv) {
+    Args args;
+    int i = 1;
+    if (i < argc && argv[i][0] != '-') args.command = argv[i++];
+    for (; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg.rfind("--", 0) != 0) throw std::invalid_argument("unexpected argument " + arg);
+        std::string name = arg.substr(2);
+        if (std::find(kFlags.begin(), kFlags.end(), name) != kFlags.end()) {
+            args.flags.push_back(name);
+        } else {
+            if (i + 1 >= argc) throw std::invalid_argument(arg + " needs a value");
+            args.values[name] = argv[++i];
+        }
+    }
+    return args;
+}
+
+uint32_t HashIterations(const Args& args) {
+    auto iterations = args.Number("hash-iterations", server::kDefaultHashIterations);
+    if (iterations < 1 || iterations > 100'000'000)
+        throw std::invalid_argument("--hash-iterations is out of range");
+    return static_cast<uint32_t>(iterations);
+}
+
+std::filesystem::path DataDir(const Args& args) { return args.Required("data"); }
+
+int AddPupil(const Args& args) {
+    std::string password = args.Required("password");
+    if (password == "-" && !std::getline(std::cin, password))
+        throw std::invalid_argument("no password on standard input");
+    if (password.empty()) throw std::invalid_argument("the password is empty");
+    std::filesystem::create_directories(DataDir(args));
+    server::Store store(server::DatabasePath(DataDir(args)), 1);
+    auto db = store.Acquire();
+    server::Transaction transaction(*db);
+    auto school_name = args.Value("school");
+    int64_t school = school_name ? server::EnsureSchool(*db, *school_name)
+                                 : server::FirstSchool(*db, "School");
+    server::AddPupil(*db, school, args.Required("account"),
+                     server::HashPassword(password, HashIterations(args)), args.Flag("suspended"));
+    transaction.Commit();
+    std::cout << "added pupil " << args.Required("account") << std::endl;
+    return 0;
+}
+
+int SignOnCode(const Args& args) {
+    server::Store store(server::DatabasePath(DataDir(args)), 1);
+    auto db = store.Acquire();
+    auto pupil = server::FindPupilId(*db, args.Required("account"));
+    if (!pupil) throw std::invalid_argument("no pupil " + args.Required("account"));
+    server::Transaction transaction(*db);
+    std::string code = server::IssueSignOnCode(*db, *pupil, std::time(nullptr),
+                                               args.Number("minutes", 10) * 60);
+    transaction.Commit();
+    std::cout << code << std::endl;
+    return 0;
+}
+
+void LoadDemo(server::SchoolServer& school, uint32_t iterations, const std::string& data_dir) {
+    auto db = school.store().Acquire();
+    if (server::HasSchool(*db)) {
+        std::cerr << "the demo school is already in " << data_dir
+                  << "; its passwords were shown when it was loaded" << std::endl;
+        return;
+    }
+    for (const auto& pupil : server::LoadSchool(*db, server::BuiltInDemoSchool(), iterations))
+        std::cout << "demo pupil: " << pupil.account << " / " << pupil.password << "\n";
+    std::cout.flush();
+}
+
+int Serve(const Args& args) {
+    server::ServerOptions options;
+    options.data_dir = DataDir(args);
+    if (auto media = args.Value("media")) options.media_dir = *media;
+    options.host = args.Value("host").value_or("127.0.0.1");
+    options.port = static_cast<int>(args.Number("port", 8080));
+    options.threads = static_cast<int>(args.Number("threads", 64));
+    options.token_lifetime_seconds = args.Number("token-hours", 30 * 24) * 3600;
+    if (options.port > 65535) throw std::invalid_argument("--port is out of range");
+
+    // Signals are taken by one thread with sigwait(); every other thread has them blocked.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    server::SchoolServer school(options);
+    if (args.Flag("demo")) LoadDemo(school, HashIterations(args), options.data_dir.string());
+    int port = school.Bind();
+    std::thread waiter([&] {
+        int received = 0;
+        sigwait(&signals, &received);
+        school.Stop();
+    });
+    std::cout << "listening on http://" << options.host << ":" << port << "/" << std::endl;
+    school.Serve();
+    pthread_kill(waiter.native_handle(), SIGTERM);  // wakes the waiter if Serve ended by itself
+    waiter.join();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        Args args = Parse(argc, argv);
+        if (args.command.empty()) return Serve(args);
+        if (args.command == "add-pupil") return AddPupil(args);
+        if (args.command == "sso-code") return SignOnCode(args);
+        throw std::invalid_argument("unknown command " + args.command);
+    } catch (const std::invalid_argument& error) {
+        std::cerr << "sorvanta-server: " << error.what() << "\n"
+                  << "usage: sorvanta-server --data DIR [--port N] [--host H] [--media DIR] "
+                     "[--demo]\n"
+                     "       sorvanta-server add-pupil --data DIR --account NAME --password PW "
+                     "[--suspended]\n"
+                     "       sorvanta-server sso-code --data DIR --account NAME\n";
+        return 2;
+    } catch (const std::exception& error) {
+        std::cerr << "sorvanta-server: " << error.what() << std::endl;
+        return 1;
+    }
+}

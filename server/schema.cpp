@@ -1,0 +1,201 @@
+#include "server/schema.h"
+
+namespace server {
+
+namespace {
+
+// Lists keep their order in an `ord` column; replies follow it.
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS settings (
+    key TEXT PRIMARY KEY,
+    value TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS schools (
+    id INTEGER PRIMARY KEY,
+    name TEXT NOT NULL UNIQUE
+);
+CREATE TABLE IF NOT EXISTS pupils (
+    id INTEGER PRIMARY KEY,
+    school_id INTEGER NOT NULL REFERENCES schools(id),
+    account TEXT NOT NULL UNIQUE,
+    salt BLOB NOT NULL,
+    hash BLOB NOT NULL,
+    iterations INTEGER NOT NULL,
+    suspended INTEGER NOT NULL DEFAULT 0
+);
+-- Only digests of tokens and sign-on codes are kept. A pupil has at most one live token: a new
+-- login marks the older ones superseded, and they are refused from then on.
+CREATE TABLE IF NOT EXISTS tokens (
+    digest TEXT PRIMARY KEY,
+    pupil_id INTEGER NOT NULL REFERENCES pupils(id),
+    issued_at INTEGER NOT NULL,
+    expires_at INTEGER NOT NULL,
+    superseded INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS tokens_by_pupil ON tokens(pupil_id);
+CREATE TABLE IF NOT EXISTS sso_codes (
+    digest TEXT PRIMARY KEY,
+    pupil_id INTEGER NOT NULL REFERENCES pupils(id),
+    expires_at INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS maps (
+    id INTEGER PRIMARY KEY,
+    school_id INTEGER NOT NULL REFERENCES schools(id),
+    ord INTEGER NOT NULL,
+    title TEXT NOT NULL,
+    cover TEXT NOT NULL,
+    cover_scale REAL NOT NULL
+);
+CREATE TABLE IF NOT EXISTS points (
+    id INTEGER PRIMARY KEY,
+    map_id INTEGER NOT NULL REFERENCES maps(id),
+    ord INTEGER NOT NULL,
+    title TEXT NOT NULL,
+    cover TEXT NOT NULL,
+    pos_x TEXT NOT NULL,
+    pos_y TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS courses (
+    id INTEGER PRIMARY KEY,
+    point_id INTEGER NOT NULL REFERENCES points(id),
+    ord INTEGER NOT NULL,
+    type INTEGER NOT NULL CHECK (type BETWEEN 1 AND 5),
+    title TEXT NOT NULL,
+    cover TEXT NOT NULL,
+    database_file TEXT NOT NULL,
+    time_limitation REAL NOT NULL,
+    score_level TEXT NOT NULL,  -- JSON array of numbers
+    picture TEXT NOT NULL
+);
+-- Dictionary words, AR targets, game questions and mission stages.
+CREATE TABLE IF NOT EXISTS questions (
+    id INTEGER PRIMARY KEY,
+    course_id INTEGER NOT NULL REFERENCES courses(id),
+    ord INTEGER NOT NULL,
+    mode INTEGER NOT NULL,
+    title_chi TEXT NOT NULL, title_eng TEXT NOT NULL, content TEXT NOT NULL,
+    cover TEXT NOT NULL, audio TEXT NOT NULL,
+    question_title TEXT NOT NULL, question_video TEXT NOT NULL, question_audio TEXT NOT NULL,
+    question_picture TEXT NOT NULL,
+    answer_title TEXT NOT NULL, answer_3d TEXT NOT NULL, answer_picture TEXT NOT NULL,
+    answer_video TEXT NOT NULL, answer_audio TEXT NOT NULL,
+    database_id TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS question_options (
+    question_id INTEGER NOT NULL REFERENCES questions(id),
+    ord INTEGER NOT NULL,
+    option TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS stages (
+    id INTEGER PRIMARY KEY,
+    course_id INTEGER NOT NULL REFERENCES courses(id),
+    ord INTEGER NOT NULL,
+    title TEXT NOT NULL,
+    picture TEXT NOT NULL,
+    default_x TEXT NOT NULL, default_y TEXT NOT NULL, default_z TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS pins (
+    id INTEGER PRIMARY KEY,
+    stage_id INTEGER NOT NULL REFERENCES stages(id),
+    ord INTEGER NOT NULL,
+    mode INTEGER NOT NULL CHECK (mode BETWEEN 1 AND 4),
+    pos_x TEXT NOT NULL, pos_y TEXT NOT NULL, pos_z TEXT NOT NULL,
+    angle INTEGER NOT NULL,
+    target_stage_id INTEGER NOT NULL,
+    target_x TEXT NOT NULL, target_y TEXT NOT NULL, target_z TEXT NOT NULL,
+    npc_name TEXT NOT NULL,
+    npc_picture TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS pin_questions (
+    id INTEGER PRIMARY KEY,
+    pin_id INTEGER NOT NULL REFERENCES pins(id),
+    ord INTEGER NOT NULL,
+    mode INTEGER NOT NULL,
+    question_title TEXT NOT NULL, question_video TEXT NOT NULL, question_audio TEXT NOT NULL,
+    question_picture TEXT NOT NULL, question_content TEXT NOT NULL,
+    answer_title TEXT NOT NULL, answer_audio TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS pin_question_options (
+    pin_question_id INTEGER NOT NULL REFERENCES pin_questions(id),
+    ord INTEGER NOT NULL,
+    option TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS news (
+    id INTEGER PRIMARY KEY,
+    school_id INTEGER NOT NULL REFERENCES schools(id),
+    ord INTEGER NOT NULL,
+    date TEXT NOT NULL,
+    title TEXT NOT NULL,
+    content TEXT NOT NULL,
+    highlight INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS extensions (
+    id INTEGER PRIMARY KEY,
+    school_id INTEGER NOT NULL REFERENCES schools(id),
+    ord INTEGER NOT NULL,
+    cover TEXT NOT NULL,
+    title TEXT NOT NULL,
+    content TEXT NOT NULL
+);
+-- The content files the app keeps current, in list order; their sizes are read from the media
+-- folder when the list is asked for.
+CREATE TABLE IF NOT EXISTS content_files (
+    file TEXT PRIMARY KEY,
+    ord INTEGER NOT NULL
+);
+-- Results. `create_time` is the device's local time as sent; `received_at` the server's clock
+-- (seconds since 1970).
+CREATE TABLE IF NOT EXISTS single_results (
+    id INTEGER PRIMARY KEY,
+    pupil_id INTEGER NOT NULL REFERENCES pupils(id),
+    point_id INTEGER NOT NULL,
+    kind INTEGER NOT NULL,  -- 1 spoken word, 2 AR target, 5 panorama pin
+    question_id INTEGER,
+    pin_id INTEGER,
+    score REAL,
+    stars INTEGER,
+    score_source_data TEXT,
+    recording BLOB,
+    is_watch_video INTEGER NOT NULL DEFAULT 0,
+    create_time TEXT NOT NULL,
+    received_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS single_by_pupil ON single_results(pupil_id, kind);
+CREATE TABLE IF NOT EXISTS course_results (
+    id INTEGER PRIMARY KEY,
+    pupil_id INTEGER NOT NULL REFERENCES pupils(id),
+    point_id INTEGER NOT NULL,
+    course_id INTEGER NOT NULL,
+    mode INTEGER NOT NULL,
+    cost_time REAL NOT NULL,
+    create_time TEXT NOT NULL,
+    random_code TEXT,
+    count_correct_pair INTEGER, count_wrong_pair INTEGER,
+    count_wrong_discover_choice INTEGER, count_wrong_discover_recording INTEGER,
+    count_wrong_discover_text INTEGER, count_wrong_discover_sentence INTEGER,
+    count_wrong_discover_spell INTEGER,
+    score TEXT NOT NULL,
+    received_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS course_by_pupil ON course_results(pupil_id, course_id);
+CREATE TABLE IF NOT EXISTS time_counts (
+    id INTEGER PRIMARY KEY,
+    pupil_id INTEGER NOT NULL REFERENCES pupils(id),
+    point_id INTEGER NOT NULL,
+    course_id INTEGER NOT NULL,
+    cost_time REAL NOT NULL,
+    create_time TEXT NOT NULL,
+    random_code TEXT NOT NULL,
+    received_at INTEGER NOT NULL
+);
+)sql";
+
+}  // namespace
+
+void CreateSchema(Database& db) {
+    db.Exec("PRAGMA journal_mode = WAL");
+    db.Exec("PRAGMA synchronous = NORMAL");
+    db.Exec(kSchema);
+}
+
+}  // namespace server

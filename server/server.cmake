@@ -1,0 +1,24 @@
+# The reference school server: a library (linked by its tests too), the executable, and a load
+# tool that is run by hand (never by ctest).
+find_package(SQLite3 REQUIRED)
+pkg_check_modules(NETTLE REQUIRED IMPORTED_TARGET nettle)
+
+# The demo school's description is built into the program, so --demo needs no file at run time.
+set(demo_school ${CMAKE_CURRENT_SOURCE_DIR}/demo/school.json)
+file(READ ${demo_school} SORVANTA_DEMO_SCHOOL)
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/demo/demo_school.cpp.in
+               ${CMAKE_CURRENT_BINARY_DIR}/demo_school.cpp @ONLY)
+
+add_library(sorvanta_server STATIC
+  accounts.cpp catalogue.cpp db.cpp demo.cpp errors.cpp form.cpp media.cpp progress.cpp
+  results.cpp routes.cpp schema.cpp school_server.cpp scoring.cpp secrets.cpp store.cpp
+  ${CMAKE_CURRENT_BINARY_DIR}/demo_school.cpp)
+target_include_directories(sorvanta_server PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(sorvanta_server PUBLIC sorvanta_api PkgConfig::HTTPLIB SQLite::SQLite3
+                                             PkgConfig::NETTLE Threads::Threads)
+
+add_executable(sorvanta-server main.cpp)
+target_link_libraries(sorvanta-server PRIVATE sorvanta_server)
+
+add_executable(sorvanta-server-load loadtest/load_main.cpp)
+target_link_libraries(sorvanta-server-load PRIVATE sorvanta_server)

@@ -1,0 +1,99 @@
+// The demo school's description: complete enough for every activity, and naming only the
+// agreed media files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "server/demo.h"
+
+namespace servertest {
+namespace {
+
+using nlohmann::json;
+
+// The media files the content tool makes for the demo school.
+const std::set<std::string> kAgreedMedia = {
+    "maps/campus_main.png", "maps/campus_garden.jpg", "points/library.png", "points/garden.png",
+    "points/gym.png", "points/lab.png", "news/news1.jpg", "news/news2.jpg", "ext/ext1.png",
+    "ext/ext2.png", "dict/apple.png", "dict/apple.mp3", "dict/book.png", "dict/book.mp3",
+    "dict/tree.png", "dict/tree.mp3", "dict/cat.png", "dict/cat.mp3", "audio/right.mp3",
+    "audio/wrong.mp3", "audio/pass.mp3", "audio/hint1.mp3", "audio/hint2.mp3", "video/intro.mp4",
+    "video/plant.mp4", "video/help.mp4", "targets/leaf.jpg", "targets/flower.jpg",
+    "targets/bench.jpg", "targets/clock.jpg", "pano/pano_gate.jpg", "pano/pano_hall.jpg",
+    "pano/pano_field.jpg", "npc/teacher.png", "npc/owl.png", "cards/card1.png",
+    "packages/armedia.zip", "packages/argame.zip", "packages/mission.zip"};
+const std::set<std::string> kTargets = {"leaf", "flower", "bench", "clock"};
+
+class DemoSchoolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        school_ = json::parse(server::BuiltInDemoSchool());
+        for (const auto& map : school_["maps"])
+            for (const auto& point : map["points"])
+                for (const auto& course : point["courses"]) courses_.push_back(course);
+    }
+    std::vector<json> OfType(int type) const {
+        std::vector<json> found;
+        std::copy_if(courses_.begin(), courses_.end(), std::back_inserter(found),
+                     [&](const json& c) { return c["type"] == type; });
+        return found;
+    }
+    json school_;
+    std::vector<json> courses_;
+};
+
+TEST_F(DemoSchoolTest, ListsExactlyTheAgreedMediaAndRefersToNothingElse) {
+    auto listed = school_["content_files"].get<std::vector<std::string>>();
+    EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), kAgreedMedia);
+    EXPECT_EQ(listed.size(), kAgreedMedia.size()) << "no file twice";
+    for (const auto& file : server::ReferencedMedia(server::BuiltInDemoSchool()))
+        EXPECT_TRUE(kAgreedMedia.count(file)) << file;
+    // The mission plays character videos from the head of the list.
+    EXPECT_EQ(listed[0].rfind("video/", 0), 0u);
+}
+
+TEST_F(DemoSchoolTest, HasTwoPupilsTwoMapsAndEveryKindOfCourse) {
+    EXPECT_EQ(school_["pupils"].size(), 2u);
+    EXPECT_EQ(school_["maps"].size(), 2u);
+    for (int type = 1; type <= 5; ++type) EXPECT_FALSE(OfType(type).empty()) << type;
+    auto news = school_["news"];
+    EXPECT_TRUE(std::any_of(news.begin(), news.end(), [](const json& n) { return n["highlight"]; }));
+    EXPECT_FALSE(school_["extensions"].empty());
+}
+
+TEST_F(DemoSchoolTest, ActivitiesHaveWhatTheyNeed) {
+    for (const auto& dictionary : OfType(1))
+        for (const auto& word : dictionary["questions"]) {
+            EXPECT_FALSE(word["title_chi"].get<std::string>().empty());
+            EXPECT_FALSE(word["title_eng"].get<std::string>().empty());
+            EXPECT_FALSE(word["audio"].get<std::string>().empty());
+        }
+    for (int type : {2, 3})
+        for (const auto& course : OfType(type))
+            for (const auto& q : course["questions"])
+                EXPECT_TRUE(kTargets.count(q["database_id"])) << q.dump();
+
+    std::set<int> stage_modes;
+    for (const auto& mission : OfType(4))
+        for (const auto& q : mission["questions"]) stage_modes.insert(q["mode"].get<int>());
+    EXPECT_EQ(stage_modes, (std::set<int>{1, 2, 3, 4, 5, 6, 7}));
+
+    std::set<int> pin_modes, item_modes;
+    for (const auto& panorama : OfType(5)) {
+        EXPECT_EQ(panorama["score_level"].size(), 3u);
+        for (const auto& stage : panorama["stages"])
+            for (const auto& pin : stage["pins"]) {
+                pin_modes.insert(pin["mode"].get<int>());
+                for (const auto& item : pin.value("questions", json::array()))
+                    item_modes.insert(item["mode"].get<int>());
+            }
+    }
+    EXPECT_EQ(pin_modes, (std::set<int>{1, 2, 3, 4}));
+    for (int mode : {50301, 50302, 50303, 50401, 50402, 50403})
+        EXPECT_TRUE(item_modes.count(mode)) << mode;
+}
+
+}  // namespace
+}  // namespace servertest

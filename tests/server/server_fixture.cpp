@@ -1,0 +1,158 @@
+#include "tests/server/server_fixture.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+
+#include "server/accounts.h"
+
+namespace servertest {
+
+namespace fs = std::filesystem;
+
+std::string Reply::ErrorType() const {
+    if (!body.is_object() || !body.contains("error")) return "";
+    return body["error"].value("type", "");
+}
+
+TempDir::TempDir() {
+    static std::atomic<int> counter{0};
+    path_ = fs::temp_directory_path() /
+            ("sorvanta-server-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+std::string MakeWav(double seconds, double amplitude, double total_seconds, int rate) {
+    size_t tone = static_cast<size_t>(seconds * rate);
+    size_t frames = std::max(tone, static_cast<size_t>(total_seconds * rate));
+    std::string wav(44 + frames * 2, '\0');
+    auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&wav[at], &v, 4); };
+    auto put16 = [&](size_t at, uint16_t v) { std::memcpy(&wav[at], &v, 2); };
+    std::memcpy(&wav[0], "RIFF", 4);
+    put32(4, static_cast<uint32_t>(wav.size() - 8));
+    std::memcpy(&wav[8], "WAVEfmt ", 8);
+    put32(16, 16);
+    put16(20, 1);
+    put16(22, 1);
+    put32(24, rate);
+    put32(28, rate * 2);
+    put16(32, 2);
+    put16(34, 16);
+    std::memcpy(&wav[36], "data", 4);
+    put32(40, static_cast<uint32_t>(frames * 2));
+    for (size_t i = 0; i < tone; ++i) {
+        auto sample = static_cast<int16_t>(32767 * amplitude * std::sin(2 * M_PI * 220 * i / rate));
+        std::memcpy(&wav[44 + 2 * i], &sample, 2);
+    }
+    return wav;
+}
+
+void ServerTest::SetUp() {
+    media_ = dir_.path() / "media";
+    fs::create_directories(media_ / "maps");
+    std::ofstream(media_ / "maps/campus_main.png", std::ios::binary) << std::string(1234, 'm');
+    std::ofstream(media_ / "packages_readme.txt") << "not listed";
+    server::ServerOptions options;
+    Start(options);
+}
+
+void ServerTest::Start(server::ServerOptions options) {
+    server_.reset();
+    options.data_dir = dir_.path() / "data";
+    options.media_dir = media_;
+    options.port = 0;
+    options.threads = 8;
+    options.log = [this](const std::string& line) {
+        std::lock_guard lock(log_mutex_);
+        log_.push_back(line);
+    };
+    server_ = std::make_unique<server::SchoolServer>(options);
+    {
+        auto db = server_->store().Acquire();
+        if (!server::HasSchool(*db))
+            pupils_ = server::LoadSchool(*db, server::BuiltInDemoSchool(), kFastHash);
+    }
+    port_ = server_->StartInBackground();
+}
+
+void ServerTest::TearDown() { server_.reset(); }
+
+namespace {
+
+Reply ToReply(const httplib::Result& result) {
+    Reply reply;
+    if (!result) {
+        ADD_FAILURE() << "request failed: " << httplib::to_string(result.error());
+        return reply;
+    }
+    reply.status = result->status;
+    reply.raw = result->body;
+    reply.body = nlohmann::json::parse(result->body, nullptr, false);
+    if (reply.body.is_discarded()) reply.body = nullptr;
+    return reply;
+}
+
+}  // namespace
+
+Reply ServerTest::Post(const std::string& path, const httplib::Params& fields) {
+    httplib::Client client("127.0.0.1", port_);
+    return ToReply(client.Post(path.c_str(), fields));
+}
+
+Reply ServerTest::PostMultipart(const std::string& path,
+                                const httplib::MultipartFormDataItems& items) {
+    httplib::Client client("127.0.0.1", port_);
+    return ToReply(client.Post(path.c_str(), items));
+}
+
+Reply ServerTest::Get(const std::string& raw_path) {
+    httplib::Client client("127.0.0.1", port_);
+    client.set_url_encode(false);  // the path goes out exactly as written
+    return ToReply(client.Get(raw_path.c_str()));
+}
+
+std::string ServerTest::Login(const server::DemoPupil& pupil) {
+    Reply reply =
+        Post("/api/orvela/user/login", {{"account", pupil.account}, {"password", pupil.password}});
+    EXPECT_EQ(reply.status, 200) << reply.raw;
+    if (reply.status != 200) return "";
+    return reply.body["data"]["token"].get<std::string>();
+}
+
+void ServerTest::AddPupil(const std::string& account, const std::string& password, bool suspended,
+                          const std::string& school) {
+    auto db = server_->store().Acquire();
+    int64_t school_id = school.empty() ? server::FirstSchool(*db, "School")
+                                       : server::EnsureSchool(*db, school);
+    server::AddPupil(*db, school_id, account, server::HashPassword(password, kFastHash), suspended);
+}
+
+std::pair<int, nlohmann::json> ServerTest::CourseOfType(const std::string& token, int type) {
+    Reply maps = Post("/api/orvela/map/all", {{"token", token}});
+    for (const auto& map : maps.body["data"])
+        for (const auto& point : map["points"]) {
+            int point_id = point["point_id"];
+            Reply courses = Post("/api/orvela/exam/get_questions",
+                                 {{"point_id", std::to_string(point_id)}, {"token", token}});
+            for (const auto& course : courses.body["data"])
+                if (course["type"] == type) return {point_id, course};
+        }
+    ADD_FAILURE() << "no course of type " << type;
+    return {0, nlohmann::json::object()};
+}
+
+std::vector<std::string> ServerTest::Log() {
+    std::lock_guard lock(log_mutex_);
+    return log_;
+}
+
+}  // namespace servertest

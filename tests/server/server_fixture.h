@@ -1,0 +1,77 @@
+// A school server for one test: a fresh data folder holding the demo school (with a fast
+// password hash, so tests stay quick), a media folder with a few small files, and the server
+// running in-process on a free loopback port.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "server/demo.h"
+#include "server/school_server.h"
+
+namespace servertest {
+
+struct Reply {
+    int status = 0;
+    nlohmann::json body;  // null when the body is not JSON
+    std::string raw;
+    std::string ErrorType() const;
+};
+
+// A folder below the system's temporary folder, removed with its contents at the end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// A 16-bit PCM mono WAV: `seconds` of a tone at `amplitude` (0 to 1), then silence to `total`.
+std::string MakeWav(double seconds, double amplitude, double total_seconds = 0, int rate = 8000);
+
+class ServerTest : public ::testing::Test {
+protected:
+    static constexpr uint32_t kFastHash = 1000;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Loads the demo school and starts the server; SetUp calls it with the default options.
+    void Start(server::ServerOptions options);
+
+    Reply Post(const std::string& path, const httplib::Params& fields);
+    Reply PostMultipart(const std::string& path, const httplib::MultipartFormDataItems& items);
+    Reply Get(const std::string& raw_path);
+
+    // Logs the pupil in and returns the token (the test fails when that does not work).
+    std::string Login(const server::DemoPupil& pupil);
+    std::string Login() { return Login(pupils_[0]); }
+    // Adds a pupil straight into the database.
+    void AddPupil(const std::string& account, const std::string& password, bool suspended,
+                  const std::string& school = "");
+
+    // The first course of that type in the demo school, with its point: {point_id, course}.
+    std::pair<int, nlohmann::json> CourseOfType(const std::string& token, int type);
+
+    std::vector<std::string> Log();
+
+    TempDir dir_;
+    std::filesystem::path media_;
+    std::vector<server::DemoPupil> pupils_;
+    std::unique_ptr<server::SchoolServer> server_;
+    int port_ = 0;
+    std::mutex log_mutex_;
+    std::vector<std::string> log_;
+};
+
+}  // namespace servertest
