@@ -6,6 +6,10 @@
 #include <span>
 #include <string>
 
+namespace engine {
+class Text;
+}
+
 namespace app {
 
 struct LanguageSet {
@@ -112,5 +116,22 @@ struct LanguageSet {
     // The field of that name, or nullptr.
     const std::string* Find(const std::string& name) const;
 };
+
+// One label of a scene's label setter and the field whose text it takes.
+template <typename Owner>
+struct LabelBinding {
+    const char* label;
+    engine::Text* Owner::*slot;
+    std::string LanguageSet::*text;
+};
+
+// Sets each wired label of owner, in the order given, to its field's text; unwired labels
+// (nullptr) are skipped.
+template <typename Owner>
+void ApplyLabels(Owner& owner, const LanguageSet& texts,
+                 std::span<const LabelBinding<Owner>> bindings) {
+    for (const auto& b : bindings)
+        if (auto* label = owner.*b.slot) label->text = texts.*b.text;
+}
 
 }  // namespace app

@@ -15,7 +15,7 @@
 namespace app {
 
 class LoginLanguage : public engine::Component {
-public:
+  public:
     // The record in use: LangZh's, kept when the labels are set.
     LanguageSet MyLang;
 
@@ -63,11 +63,7 @@ public:
     void Awake() override;
 
     // Which LanguageSet field each label takes, in the order of the labels above.
-    struct Binding {
-        const char* label;
-        engine::Text* LoginLanguage::*slot;
-        std::string LanguageSet::*text;
-    };
+    using Binding = LabelBinding<LoginLanguage>;
     static std::span<const Binding> Bindings();
 };
 

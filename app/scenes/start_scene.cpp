@@ -1,4 +1,5 @@
 #include "app/core/initial_script.h"
+#include "app/core/lang_zh.h"
 #include "app/core/sys_value.h"
 #include "app/net/api_link.h"
 #include "app/net/net_center.h"
@@ -46,6 +47,7 @@ void BuildStartScene() {
     ui::Panel(canvas, "Background", ui::Fill(), {0.95f, 0.97f, 1, 1}).raycastTarget = false;
     ui::Label(canvas, "StartTitle", {{0.5f, 0.5f}, {0, 120}, {600, 200}}, "Sorvanta", 96);
     canvas.AddChild("InitialScript").AddComponent<InitialScript>();
+    canvas.AddChild("LangZh").AddComponent<LangZh>();
     BuildCommonWidgets(canvas);
 }
 
