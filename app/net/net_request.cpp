@@ -28,7 +28,9 @@ engine::Task NetRequest::Lifecycle() {
             }
             error = "reply does not convert to its record";
         }
-        engine::Debug::Log(logBodyOnFailure ? body + "&" + error : error);
+        // The web layer has already logged the status; this is the transport's own text.
+        std::string line = logBodyOnFailure ? body + "&" + error : error;
+        if (!line.empty()) engine::Debug::Log(line);
         auto feedback = api::ParseRecord<api::ApiFeedback>(body);
         if (feedback && feedback->error.type == SysValue::expireHint) {
             // Stays in place, still counted, until the banner's way back clears it.
