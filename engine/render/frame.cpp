@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
@@ -15,39 +16,54 @@ inline uint32_t Mul255(uint32_t x, uint32_t y) {
     return (t + (t >> 8)) >> 8;
 }
 
-// Source-over with straight alpha; the frame is normally opaque, so the common case is cheap.
-inline void BlendPixel(uint8_t* d, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
-    if (a == 0) return;
-    if (a == 255) {
-        d[0] = static_cast<uint8_t>(r);
-        d[1] = static_cast<uint8_t>(g);
-        d[2] = static_cast<uint8_t>(b);
-        d[3] = 255;
-        return;
-    }
-    uint32_t inv = 255 - a;
-    uint32_t da = d[3];
-    if (da == 255) {
-        d[0] = static_cast<uint8_t>(Mul255(r, a) + Mul255(d[0], inv));
-        d[1] = static_cast<uint8_t>(Mul255(g, a) + Mul255(d[1], inv));
-        d[2] = static_cast<uint8_t>(Mul255(b, a) + Mul255(d[2], inv));
-        return;
-    }
-    // A translucent destination: the general straight-alpha formula.
+// Pixels as one 32-bit word: R in the low byte, A in the high one (the bytes R, G, B, A in
+// memory on the little-endian machines we run on). Two channels at a time fit in one word's
+// even and odd bytes, which is how the hot loops mix them.
+inline uint32_t Load(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+inline void Store(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+inline uint32_t Pack(Rgba8 c) {
+    return c.r | (uint32_t(c.g) << 8) | (uint32_t(c.b) << 16) | (uint32_t(c.a) << 24);
+}
+constexpr uint32_t kOpaque = 0xFF000000u;
+
+// a + (b - a) * w / 256 on all four channels; w in 0..256.
+inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t w) {
+    if (w == 0) return a;
+    uint32_t iw = 256 - w;
+    uint32_t rb = (((a & 0x00FF00FF) * iw + (b & 0x00FF00FF) * w) >> 8) & 0x00FF00FF;
+    uint32_t ga = (((a >> 8) & 0x00FF00FF) * iw + ((b >> 8) & 0x00FF00FF) * w) & 0xFF00FF00;
+    return rb | ga;
+}
+
+// A translucent destination: the general straight-alpha formula, channel by channel.
+void BlendOverTranslucent(uint8_t* d, uint32_t s) {
+    uint32_t a = s >> 24, inv = 255 - a, da = d[3];
     uint32_t outA = a + Mul255(da, inv);
     if (outA == 0) return;
-    auto channel = [&](uint32_t s, uint32_t dc) {
-        return static_cast<uint8_t>((s * a + Mul255(dc, da) * inv + outA / 2) / outA);
-    };
-    d[0] = channel(r, d[0]);
-    d[1] = channel(g, d[1]);
-    d[2] = channel(b, d[2]);
+    for (int k = 0; k < 3; ++k) {
+        uint32_t sc = (s >> (8 * k)) & 0xFF;
+        d[k] = static_cast<uint8_t>((sc * a + Mul255(d[k], da) * inv + outA / 2) / outA);
+    }
     d[3] = static_cast<uint8_t>(outA);
 }
 
-inline void BlendTinted(uint8_t* d, const uint8_t* texel, Rgba8 t) {
-    BlendPixel(d, Mul255(texel[0], t.r), Mul255(texel[1], t.g), Mul255(texel[2], t.b),
-               Mul255(texel[3], t.a));
+// Source-over with straight alpha. The frame is normally opaque, so that case is one lerp.
+inline void BlendOver(uint8_t* d, uint32_t s) {
+    uint32_t a = s >> 24;
+    if (a == 0) return;
+    if (a == 255) return Store(d, s);
+    uint32_t dst = Load(d);
+    if ((dst >> 24) != 255) return BlendOverTranslucent(d, s);
+    Store(d, Lerp(dst, s, a + (a >> 7)) | kOpaque);
+}
+
+inline uint32_t Tint(uint32_t s, Rgba8 t) {
+    return Mul255(s & 0xFF, t.r) | (Mul255((s >> 8) & 0xFF, t.g) << 8) |
+           (Mul255((s >> 16) & 0xFF, t.b) << 16) | (Mul255(s >> 24, t.a) << 24);
 }
 
 // One axis of a bilinear lookup: two texel indices and the weight of the second (0..256).
@@ -87,18 +103,11 @@ std::vector<Tap> Taps(int p0, int p1, float d0, float d1, float s0, float sLen) 
     return taps;
 }
 
-inline uint32_t Lerp256(uint32_t a, uint32_t b, uint32_t w) { return (a * (256 - w) + b * w) >> 8; }
-
-// Bilinear texel at fixed-point taps; four texels mixed channel by channel.
-inline void Sample(const uint8_t* tex, int pitch, const Tap& tx, const Tap& ty, uint8_t out[4]) {
-    const uint8_t* r0 = tex + static_cast<size_t>(ty.i0) * pitch;
-    const uint8_t* r1 = tex + static_cast<size_t>(ty.i1) * pitch;
-    const uint8_t* a = r0 + tx.i0 * 4;
-    const uint8_t* b = r0 + tx.i1 * 4;
-    const uint8_t* c = r1 + tx.i0 * 4;
-    const uint8_t* d = r1 + tx.i1 * 4;
-    for (int k = 0; k < 4; ++k)
-        out[k] = static_cast<uint8_t>(Lerp256(Lerp256(a[k], b[k], tx.w), Lerp256(c[k], d[k], tx.w), ty.w));
+// Bilinear texel at fixed-point taps, from two texture rows.
+inline uint32_t Sample(const uint8_t* row0, const uint8_t* row1, const Tap& tx, uint32_t wy) {
+    uint32_t top = Lerp(Load(row0 + tx.i0 * 4), Load(row0 + tx.i1 * 4), tx.w);
+    if (wy == 0) return top;
+    return Lerp(top, Lerp(Load(row1 + tx.i0 * 4), Load(row1 + tx.i1 * 4), tx.w), wy);
 }
 
 }  // namespace
@@ -128,20 +137,17 @@ Rgba8 Frame::At(int x, int y) const {
 }
 
 void Frame::Clear(Rgba8 c) {
-    for (size_t i = 0; i < pixels_.size(); i += 4) {
-        pixels_[i] = c.r;
-        pixels_[i + 1] = c.g;
-        pixels_[i + 2] = c.b;
-        pixels_[i + 3] = c.a;
-    }
+    uint32_t v = Pack(c);
+    for (size_t i = 0; i < pixels_.size(); i += 4) Store(pixels_.data() + i, v);
 }
 
 void Frame::FillBox(PixelBox box, Rgba8 c) {
     box = box.Intersect(clip).Intersect(Bounds());
     if (box.Empty() || c.a == 0) return;
+    uint32_t v = Pack(c);
     for (int y = box.y0; y < box.y1; ++y) {
         uint8_t* d = Row(y) + box.x0 * 4;
-        for (int x = box.x0; x < box.x1; ++x, d += 4) BlendPixel(d, c.r, c.g, c.b, c.a);
+        for (int x = box.x0; x < box.x1; ++x, d += 4) BlendOver(d, v);
     }
 }
 
@@ -153,20 +159,19 @@ void Frame::DrawPicture(const Texture2D& tex, SourceRect src, FrameRect dest, Rg
     std::vector<Tap> xs = Taps(box.x0, box.x1, dest.x0, dest.x1, src.x, src.width);
     std::vector<Tap> ys = Taps(box.y0, box.y1, dest.y0, dest.y1, src.y, src.height);
     const uint8_t* texels = tex.pixels().data();
-    int pitch = tex.width() * 4;
-    bool plain = tint == Rgba8{255, 255, 255, 255};
-    uint8_t s[4];
+    const size_t pitch = static_cast<size_t>(tex.width()) * 4;
+    const bool plain = tint == Rgba8{255, 255, 255, 255};
     for (int y = box.y0; y < box.y1; ++y) {
         const Tap& ty = ys[y - box.y0];
+        const uint8_t* row0 = texels + ty.i0 * pitch;
+        const uint8_t* row1 = texels + ty.i1 * pitch;
         uint8_t* d = Row(y) + box.x0 * 4;
-        for (int x = box.x0; x < box.x1; ++x, d += 4) {
+        const Tap* tx = xs.data();
+        for (int x = box.x0; x < box.x1; ++x, d += 4, ++tx) {
             if (keep && !keep((x + 0.5f - dest.x0) / dest.width(), (y + 0.5f - dest.y0) / dest.height()))
                 continue;
-            Sample(texels, pitch, xs[x - box.x0], ty, s);
-            if (plain)
-                BlendPixel(d, s[0], s[1], s[2], s[3]);
-            else
-                BlendTinted(d, s, tint);
+            uint32_t s = Sample(row0, row1, *tx, ty.w);
+            BlendOver(d, plain ? s : Tint(s, tint));
         }
     }
 }
@@ -181,7 +186,7 @@ void Frame::DrawMapped(const Texture2D* tex, SourceRect src, PixelBox box, const
         TexelRange(src.x, src.width, lo[0], hi[0]);
         TexelRange(src.y, src.height, lo[1], hi[1]);
     }
-    uint8_t s[4];
+    const uint32_t flat = Pack(tint);
     for (int y = box.y0; y < box.y1; ++y) {
         uint8_t* d = Row(y) + box.x0 * 4;
         float py = y + 0.5f;
@@ -191,13 +196,14 @@ void Frame::DrawMapped(const Texture2D* tex, SourceRect src, PixelBox box, const
             float v = m.vx * px + m.vy * py + m.v0;
             if (u < 0 || u > 1 || v < 0 || v > 1 || (keep && !keep(u, v))) continue;
             if (!tex) {
-                BlendPixel(d, tint.r, tint.g, tint.b, tint.a);
+                BlendOver(d, flat);
                 continue;
             }
-            Sample(tex->pixels().data(), tex->width() * 4,
-                   MakeTap(src.x + u * src.width - 0.5f, lo[0], hi[0]),
-                   MakeTap(src.y + v * src.height - 0.5f, lo[1], hi[1]), s);
-            BlendTinted(d, s, tint);
+            Tap tx = MakeTap(src.x + u * src.width - 0.5f, lo[0], hi[0]);
+            Tap ty = MakeTap(src.y + v * src.height - 0.5f, lo[1], hi[1]);
+            const uint8_t* texels = tex->pixels().data();
+            const size_t pitch = static_cast<size_t>(tex->width()) * 4;
+            BlendOver(d, Tint(Sample(texels + ty.i0 * pitch, texels + ty.i1 * pitch, tx, ty.w), tint));
         }
     }
 }
@@ -205,11 +211,12 @@ void Frame::DrawMapped(const Texture2D* tex, SourceRect src, PixelBox box, const
 void Frame::BlendMask(const uint8_t* mask, int mw, int mh, int pitch, int x, int y, Rgba8 c) {
     PixelBox box = PixelBox{x, y, x + mw, y + mh}.Intersect(clip).Intersect(Bounds());
     if (box.Empty() || c.a == 0) return;
+    const uint32_t rgb = Pack(c) & 0x00FFFFFF;
     for (int py = box.y0; py < box.y1; ++py) {
         const uint8_t* m = mask + static_cast<size_t>(py - y) * pitch + (box.x0 - x);
         uint8_t* d = Row(py) + box.x0 * 4;
         for (int px = box.x0; px < box.x1; ++px, d += 4, ++m)
-            if (*m) BlendPixel(d, c.r, c.g, c.b, Mul255(*m, c.a));
+            if (*m) BlendOver(d, rgb | (Mul255(*m, c.a) << 24));
     }
 }
 

@@ -2,7 +2,9 @@
 // portrait 720 x 1280 screen, a canvas).
 #pragma once
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "engine/render/renderer.h"
 #include "engine/ui/widgets.h"
@@ -24,6 +26,18 @@ struct RenderTest : UiTest {
         return label;
     }
     Frame Render(int width = 360, int height = 640) { return Renderer::Get().Render(width, height); }
+};
+
+// What Update saw of the input, frame by frame.
+struct InputSpy : Component {
+    std::vector<std::vector<Touch>> touches;
+    std::vector<std::set<std::string>> keysDown;
+    std::vector<std::set<std::string>> keysHeld;
+    void Update() override {
+        touches.push_back(Input::State().touches);
+        keysDown.push_back(Input::State().keysDown);
+        keysHeld.push_back(Input::State().keys);
+    }
 };
 
 // Four coloured quadrants (red, green / blue, white from the top) with a dark one-texel frame:

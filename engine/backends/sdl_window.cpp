@@ -1,0 +1,256 @@
+#include "engine/backends/sdl_window.h"
+
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
+#include <utility>
+
+#include "engine/audio/microphone.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/render/renderer.h"
+#include "engine/render/text_layout.h"
+
+namespace engine {
+
+namespace {
+
+// Keys that type a character arrive as text input; their names stay out of keysDown.
+bool TypesCharacter(SDL_Keycode key) { return key >= SDLK_SPACE && key < SDLK_DELETE; }
+
+std::string KeyName(SDL_Keycode key) {
+    const char* name = SDL_GetKeyName(key);
+    return name ? name : "";
+}
+
+int MouseButtonIndex(Uint8 button) {
+    switch (button) {
+        case SDL_BUTTON_RIGHT: return 1;
+        case SDL_BUTTON_MIDDLE: return 2;
+        default: return 3;
+    }
+}
+
+std::string EncodeUtf8(char32_t c) {
+    std::string s;
+    if (c < 0x80) {
+        s += static_cast<char>(c);
+    } else if (c < 0x800) {
+        s += static_cast<char>(0xC0 | (c >> 6));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        s += static_cast<char>(0xE0 | (c >> 12));
+        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | (c >> 18));
+        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return s;
+}
+
+}  // namespace
+
+SdlWindow::SdlWindow(Engine& engine, HeadlessBackend& backend, Options options)
+    : engine_(engine), backend_(backend), options_(std::move(options)), mouse_(backend) {}
+
+std::unique_ptr<SdlWindow> SdlWindow::Open(Engine& engine, HeadlessBackend& backend, Options options) {
+    SDL_SetMainReady();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Debug::Log(std::string("window: no display (") + SDL_GetError() + ")");
+        return nullptr;
+    }
+    std::unique_ptr<SdlWindow> window(new SdlWindow(engine, backend, std::move(options)));
+    if (!window->Create()) return nullptr;
+    return window;
+}
+
+bool SdlWindow::Create() {
+    int w = options_.width, h = options_.height;
+    if ((Screen::orientation() == ScreenOrientation::LandscapeLeft) != (w > h)) std::swap(w, h);
+    Uint32 flags = (options_.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN) |
+                   (options_.resizable ? SDL_WINDOW_RESIZABLE : 0);
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               w, h, flags);
+    if (!window_) {
+        Debug::Log(std::string("window: cannot open (") + SDL_GetError() + ")");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
+    orientation_ = Screen::orientation();
+    SyncSize();
+
+    if (options_.sound) sound_.Open();
+    if (options_.microphone) {
+        if (auto mic = SdlMicrophone::Create()) {
+            Microphone::SetInput(std::move(mic));
+            microphone_ = true;
+        }
+    }
+
+    previousBeginFrame_ = engine_.onBeginFrame;
+    previousRender_ = engine_.onRender;
+    engine_.onBeginFrame = [this] {
+        PumpEvents();
+        if (previousBeginFrame_) previousBeginFrame_();
+    };
+    engine_.onRender = [this] {
+        if (previousRender_) previousRender_();
+        Present();
+    };
+    previousRealtime_ = backend_.options().realtime;
+    backend_.options().realtime = true;
+    return true;
+}
+
+SdlWindow::~SdlWindow() {
+    if (!window_) return;
+    if (Engine::Exists()) {
+        engine_.onBeginFrame = previousBeginFrame_;
+        engine_.onRender = previousRender_;
+        backend_.options().realtime = previousRealtime_;
+        // Back to the scripted microphone, which closes the devices while SDL still runs.
+        if (microphone_) Microphone::SetSource(MicrophoneSource::Silence());
+    }
+    sound_.Close();
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+uint32_t SdlWindow::windowId() const { return SDL_GetWindowID(window_); }
+
+void SdlWindow::Run(const std::function<bool()>& keepGoing) {
+    while (!quit_ && (!keepGoing || keepGoing())) backend_.Frame();
+}
+
+bool SdlWindow::TwoFingerModifier() const {
+    return ctrlHeld_ || shiftHeld_ || (SDL_GetModState() & (KMOD_CTRL | KMOD_SHIFT)) != 0;
+}
+
+void SdlWindow::PumpEvents() {
+    mouse_.BeginFrame();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Handle(e);
+    // The event system types each name in keysDown once a frame, so one character a frame.
+    if (!typed_.empty()) {
+        Input::State().keysDown.insert(typed_.front());
+        typed_.pop_front();
+    }
+    FollowOrientation();
+    SyncSize();
+}
+
+void SdlWindow::Handle(const SDL_Event& e) {
+    Input::Data& in = Input::State();
+    switch (e.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                mouse_.Press(e.button.x, e.button.y, TwoFingerModifier());
+            } else {
+                int i = MouseButtonIndex(e.button.button);
+                in.mouseDown[i] = in.mousePressed[i] = true;
+            }
+            in.mousePosition = mouse_.ToScreen(e.button.x, e.button.y);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                mouse_.Release(e.button.x, e.button.y);
+            } else {
+                int i = MouseButtonIndex(e.button.button);
+                in.mouseDown[i] = false;
+                in.mouseReleased[i] = true;
+            }
+            in.mousePosition = mouse_.ToScreen(e.button.x, e.button.y);
+            break;
+        case SDL_MOUSEMOTION:
+            mouse_.Drag(e.motion.x, e.motion.y);
+            in.mousePosition = mouse_.ToScreen(e.motion.x, e.motion.y);
+            break;
+        case SDL_MOUSEWHEEL: {
+            float sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            mouse_.Wheel(sign * static_cast<float>(e.wheel.y), sign * static_cast<float>(e.wheel.x));
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            SDL_Keycode key = e.key.keysym.sym;
+            bool down = e.type == SDL_KEYDOWN;
+            if (key == SDLK_LCTRL || key == SDLK_RCTRL) ctrlHeld_ = down;
+            if (key == SDLK_LSHIFT || key == SDLK_RSHIFT) shiftHeld_ = down;
+            std::string name = KeyName(key);
+            if (name.empty()) break;
+            if (!down) {
+                in.keys.erase(name);
+                break;
+            }
+            in.keys.insert(name);
+            // A held Backspace repeats, as it does in a text field.
+            if (!TypesCharacter(key) && (!e.key.repeat || key == SDLK_BACKSPACE)) in.keysDown.insert(name);
+            break;
+        }
+        case SDL_TEXTINPUT:
+            for (char32_t c : DecodeUtf8(e.text.text)) typed_.push_back(EncodeUtf8(c));
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlWindow::FollowOrientation() {
+    ScreenOrientation now = Screen::orientation();
+    if (now == orientation_) return;
+    orientation_ = now;
+    bool landscape = now == ScreenOrientation::LandscapeLeft;
+    if (landscape != (width_ > height_) && width_ != height_) SDL_SetWindowSize(window_, height_, width_);
+}
+
+void SdlWindow::SyncSize() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w <= 0 || h <= 0) return;
+    width_ = w;
+    height_ = h;
+    mouse_.SetWindowSize(w, h);
+    if (Screen::width() != w || Screen::height() != h) Screen::SetSize(w, h);
+}
+
+void SdlWindow::Present() {
+    // Game code may have turned the screen during this frame: show it turned already.
+    FollowOrientation();
+    SyncSize();
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) {
+        if (!surfaceFailed_) Debug::Log(std::string("window: no surface (") + SDL_GetError() + ")");
+        surfaceFailed_ = true;
+        return;
+    }
+    if (frame_.width() != surface->w || frame_.height() != surface->h) frame_.Resize(surface->w, surface->h);
+    Renderer::Get().Render(frame_);
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_RGBA32, frame_.pixels().data(),
+                      surface->w * 4, surface->format->format, surface->pixels, surface->pitch);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(window_);
+    sound_.Pump();
+}
+
+bool SdlWindow::ReadWindowPixels(Frame& out) const {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return false;
+    out.Resize(surface->w, surface->h);
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    int rc = SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
+                               surface->pitch, SDL_PIXELFORMAT_RGBA32, out.pixels().data(), surface->w * 4);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return rc == 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,101 @@
+// The desktop window: the app on a PC screen, driven through the headless backend's frame.
+//
+// The window hooks into the engine's frame: at step 1 it pumps SDL's events into touches, mouse
+// and keys (then the backend feeds them, and its afterInput hook runs the event system); at
+// step 5 it renders the interface at the window's size, shows it and tops up the sound. The
+// backend runs in realtime mode, so deltaTime is wall time, at most 0.1 s a frame. The
+// automation keeps working in the window, since it drives the same backend.
+//
+// Keys: Input::GetKey and GetKeyDown use SDL's key names ("Escape", "Return", "Backspace",
+// "Left", "A", "Left Ctrl"). A typed character (SDL text input, so shifted letters and input
+// methods work) appears in keysDown as itself, one a frame, which is what the event system
+// types into the focused field; printable keys do not also appear there by name.
+//
+// Screen follows the window: its size is the window's in pixels, and when game code turns
+// Screen's orientation the window turns with it (a portrait window becomes a landscape one).
+// Closing the window asks the app to quit.
+//
+// Everything degrades: without a display Open gives nullptr; without an audio device the app
+// runs silent; without a capture device the microphone stays scripted.
+#pragma once
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/backends/headless.h"
+#include "engine/backends/sdl_audio.h"
+#include "engine/backends/sdl_pointer.h"
+#include "engine/core/engine.h"
+#include "engine/core/input.h"
+#include "engine/render/frame.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+
+class SdlWindow {
+public:
+    struct Options {
+        int width = 360, height = 640;  // the portrait size; landscape swaps them
+        std::string title = "Sorvanta";
+        bool resizable = true;
+        bool sound = true;
+        bool microphone = true;
+        bool hidden = false;  // for tests: the window exists but is not shown
+    };
+
+    // Opens the window and hooks it into the engine's frame; nullptr (and a log line) when no
+    // display is available. The backend must outlive the window.
+    static std::unique_ptr<SdlWindow> Open(Engine& engine, HeadlessBackend& backend, Options options);
+    static std::unique_ptr<SdlWindow> Open(Engine& engine, HeadlessBackend& backend) {
+        return Open(engine, backend, Options{});
+    }
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // Runs frames until the window is closed or `keepGoing` (checked between frames) says no.
+    void Run(const std::function<bool()>& keepGoing = {});
+    bool quitRequested() const { return quit_; }
+    void RequestQuit() { quit_ = true; }
+
+    // The frame shown last, and the window's pixels read back (what is actually on screen).
+    const Frame& frame() const { return frame_; }
+    bool ReadWindowPixels(Frame& out) const;
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool soundOpen() const { return sound_.isOpen(); }
+    bool microphoneOpen() const { return microphone_; }
+    uint32_t windowId() const;
+
+private:
+    SdlWindow(Engine& engine, HeadlessBackend& backend, Options options);
+    bool Create();
+    void PumpEvents();
+    void Handle(const SDL_Event& e);
+    void FollowOrientation();
+    void SyncSize();
+    void Present();
+    bool TwoFingerModifier() const;
+
+    Engine& engine_;
+    HeadlessBackend& backend_;
+    Options options_;
+    SDL_Window* window_ = nullptr;
+    int width_ = 0, height_ = 0;
+    ScreenOrientation orientation_ = ScreenOrientation::Portrait;
+    bool quit_ = false;
+    bool microphone_ = false;
+    bool surfaceFailed_ = false;
+    bool ctrlHeld_ = false, shiftHeld_ = false;
+    std::deque<std::string> typed_;  // characters waiting for their frame
+    MouseTouches mouse_;
+    SdlAudioOutput sound_;
+    Frame frame_;
+    std::function<void()> previousBeginFrame_, previousRender_;
+    bool previousRealtime_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,116 @@
+// Sound out of the mixer and into the microphone through SDL's audio devices. SDL's disk driver
+// stands in for the sound card: it writes what the device plays to a file and captures from
+// another, so no real device is needed.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "engine/audio/audio_source.h"
+#include "engine/audio/microphone.h"
+#include "engine/backends/sdl_audio.h"
+#include "engine/core/engine.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<float> ReadFloats(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::vector<float> out(bytes.size() / sizeof(float));
+    std::memcpy(out.data(), bytes.data(), out.size() * sizeof(float));
+    return out;
+}
+
+// Waits on the devices' own threads (not a measurement): they write and read the files.
+template <typename Done>
+bool WaitFor(Done done) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+struct SoundTest : ::testing::Test {
+    // Per process: ctest runs tests side by side.
+    std::string played = ::testing::TempDir() + "sdl_played_" + std::to_string(getpid()) + ".raw";
+    std::string heard = ::testing::TempDir() + "sdl_heard_" + std::to_string(getpid()) + ".raw";
+    Engine engine;
+
+    SoundTest() {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", played.c_str(), 1);
+        setenv("SDL_DISKAUDIOFILEIN", heard.c_str(), 1);
+        setenv("SDL_DISKAUDIODELAY", "1", 1);
+    }
+    ~SoundTest() override {
+        unsetenv("SDL_AUDIODRIVER");
+        std::remove(played.c_str());
+        std::remove(heard.c_str());
+    }
+};
+
+TEST_F(SoundTest, TheDevicePlaysTheEnginesMix) {
+    auto clip = AudioClip::Create("tone", 48000, 1, 48000);
+    for (size_t i = 0; i < clip->data.size(); ++i) clip->data[i] = 0.5f * std::sin(i * 0.05f);
+    auto& source = engine.CreateObject("Speaker").AddComponent<AudioSource>();
+    source.clip = clip;
+    source.Play();
+
+    SdlAudioOutput out;
+    ASSERT_TRUE(out.Open());
+    out.Pump();
+    EXPECT_NEAR(out.queuedSeconds(), SdlAudioOutput::kLeadSeconds, 0.01);
+    ASSERT_TRUE(WaitFor([&] { return out.queuedSeconds() == 0; }));
+    out.Close();
+
+    std::vector<float> samples = ReadFloats(played);  // interleaved stereo
+    ASSERT_GT(samples.size(), 2000u);
+    float loudest = 0;
+    for (float s : samples) loudest = std::max(loudest, std::fabs(s));
+    EXPECT_NEAR(loudest, 0.5f, 0.05f);
+    EXPECT_EQ(samples[0], samples[1]);  // the mono clip on both channels
+}
+
+TEST_F(SoundTest, TheCaptureDeviceFeedsTheMicrophone) {
+    std::vector<float> ramp(4000);
+    for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<float>(i) / 4000;
+    std::ofstream(heard, std::ios::binary).write(reinterpret_cast<const char*>(ramp.data()),
+                                                 static_cast<std::streamsize>(ramp.size() * sizeof(float)));
+    auto mic = SdlMicrophone::Create();
+    ASSERT_NE(mic, nullptr);
+    ASSERT_FALSE(mic->Devices().empty());
+    Microphone::SetInput(std::move(mic));
+
+    auto clip = Microphone::Start("", false, 1, 16000);
+    ASSERT_NE(clip, nullptr);
+    ASSERT_TRUE(WaitFor([&] {
+        engine.Tick(1.0f / 30);
+        return Microphone::GetPosition("") >= 4000;
+    }));
+    Microphone::End("");
+    for (size_t i = 0; i < ramp.size(); i += 500) EXPECT_FLOAT_EQ(clip->data[i], ramp[i]) << i;
+}
+
+TEST(SoundWithoutDevicesTest, EverythingStaysQuiet) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    Engine engine;
+    SdlAudioOutput out;
+    EXPECT_FALSE(out.Open());
+    out.Pump();
+    EXPECT_FALSE(out.isOpen());
+    EXPECT_EQ(SdlMicrophone::Create(), nullptr);
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+}  // namespace

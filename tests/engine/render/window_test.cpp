@@ -1,0 +1,198 @@
+// The desktop window on a real (virtual) X display: what it shows, and how the mouse, keys,
+// orientation and closing reach the app.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backends/headless.h"
+#include "engine/backends/sdl_window.h"
+#include "engine/ui/event_system.h"
+#include "tests/engine/render/reference_images.h"
+#include "tests/engine/render/render_fixture.h"
+#include "tests/engine/render/x_display.h"
+
+using namespace engine;
+using namespace engine::testing;
+
+namespace {
+
+struct WindowTest : RenderTest {
+    HeadlessBackend backend{engine};
+    std::unique_ptr<SdlWindow> window;
+    InputSpy* spy = nullptr;
+
+    void SetUp() override {
+        if (!EnsureXDisplay()) GTEST_SKIP() << "no X server could be started";
+        backend.afterInput = [] { EventSystem::Process(); };
+        SdlWindow::Options options;
+        options.sound = false;
+        options.microphone = false;
+        window = SdlWindow::Open(engine, backend, options);
+        if (!window) GTEST_SKIP() << "the display did not take a window";
+        // The display's own pointer sits over the middle of the screen, where the window opens;
+        // move it away and let its enter and motion events pass before the test's own.
+        SDL_WarpMouseGlobal(0, 0);
+        for (int i = 0; i < 3; ++i) backend.Frame();
+        spy = &engine.CreateObject("Spy").AddComponent<InputSpy>();
+    }
+    void TearDown() override { window.reset(); }
+
+    void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+    void Mouse(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.windowID = window->windowId();
+            e.motion.x = x;
+            e.motion.y = y;
+            e.motion.state = SDL_BUTTON_LMASK;
+        } else {
+            e.button.windowID = window->windowId();
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        Push(e);
+    }
+    void Key(Uint32 type, SDL_Keycode key) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = window->windowId();
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = key;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+        Push(e);
+    }
+    void Typed(const char* text) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        e.text.windowID = window->windowId();
+        SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+        Push(e);
+    }
+    const std::vector<Touch>& LastTouches() { return spy->touches.back(); }
+};
+
+TEST_F(WindowTest, ShowsTheSameFrameAsAHeadlessScreenshot) {
+    Panel(*canvas, "Card", {60, 700}, {600, 500}, {0.55f, 0.75f, 0.95f});
+    Label(*canvas, "Title", {80, 1000}, {560, 160}, "視窗 <size=40>window</size>").color = {0.1f, 0.1f, 0.2f};
+    auto& fill = Panel(*canvas, "Fill", {200, 200}, {300, 300}, {0.9f, 0.4f, 0.2f});
+    fill.filled = true;
+    fill.fillMethod = FillMethod::Radial360;
+    fill.fillAmount = 0.7f;
+
+    backend.Frame();
+
+    EXPECT_EQ(Screen::width(), 360);
+    EXPECT_EQ(Screen::height(), 640);
+    Frame shown;
+    ASSERT_TRUE(window->ReadWindowPixels(shown));
+    Frame headless = Renderer::Get().Render(360, 640);
+    ASSERT_EQ(shown.width(), headless.width());
+    ASSERT_EQ(shown.height(), headless.height());
+    EXPECT_EQ(Compare(shown, headless, 0).differing, 0);
+    EXPECT_TRUE(MatchesReference(shown, "window"));
+}
+
+TEST_F(WindowTest, AClickOnAButtonReachesItsOnClick) {
+    auto& image = Panel(*canvas, "Ok", {200, 500}, {320, 120}, {0.2f, 0.6f, 0.3f});
+    int clicks = 0;
+    image.gameObject().AddComponent<Button>().AddListener([&] { ++clicks; });
+    backend.Frame();
+
+    // Window pixels are half the layout units, y from the top: the button spans x 100..260 and
+    // y 330..390 of the 360 x 640 window.
+    Mouse(SDL_MOUSEBUTTONDOWN, 20, 20);  // outside
+    Mouse(SDL_MOUSEBUTTONUP, 20, 20);
+    backend.Frame();
+    EXPECT_EQ(clicks, 0);
+
+    Mouse(SDL_MOUSEBUTTONDOWN, 180, 360);
+    backend.Frame();
+    ASSERT_EQ(LastTouches().size(), 1u);
+    EXPECT_EQ(LastTouches()[0].phase, TouchPhase::Began);
+    EXPECT_EQ(LastTouches()[0].position, (Vec2{180.5f, 279.5f}));
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    Mouse(SDL_MOUSEBUTTONUP, 182, 362);
+    backend.Frame();
+    EXPECT_EQ(LastTouches()[0].phase, TouchPhase::Ended);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(WindowTest, CtrlDragMovesTwoFingersMirroredAboutTheCentre) {
+    Key(SDL_KEYDOWN, SDLK_LCTRL);
+    Mouse(SDL_MOUSEBUTTONDOWN, 100, 200);
+    backend.Frame();
+    ASSERT_EQ(LastTouches().size(), 2u);
+    EXPECT_EQ(LastTouches()[0].position, (Vec2{100.5f, 439.5f}));
+    EXPECT_EQ(LastTouches()[1].position, (Vec2{259.5f, 200.5f}));
+    EXPECT_EQ(LastTouches()[1].phase, TouchPhase::Began);
+
+    Mouse(SDL_MOUSEMOTION, 80, 180);
+    backend.Frame();
+    ASSERT_EQ(LastTouches().size(), 2u);
+    EXPECT_EQ(LastTouches()[0].phase, TouchPhase::Moved);
+    EXPECT_EQ(LastTouches()[1].deltaPosition, (Vec2{20, -20}));
+
+    Mouse(SDL_MOUSEBUTTONUP, 80, 180);
+    Key(SDL_KEYUP, SDLK_LCTRL);
+    backend.Frame();
+    EXPECT_EQ(LastTouches()[0].phase, TouchPhase::Ended);
+    EXPECT_EQ(LastTouches()[1].phase, TouchPhase::Ended);
+    backend.Frame();
+    EXPECT_TRUE(LastTouches().empty());
+}
+
+TEST_F(WindowTest, KeysUseTheirNamesAndTypedCharactersComeOneAFrame) {
+    Key(SDL_KEYDOWN, SDLK_ESCAPE);
+    Key(SDL_KEYDOWN, SDLK_a);  // typing keys show up through their text only
+    Typed("中a");
+    backend.Frame();
+    Key(SDL_KEYUP, SDLK_ESCAPE);
+    backend.Frame();
+    backend.Frame();
+
+    using Keys = std::set<std::string>;
+    ASSERT_EQ(spy->keysDown.size(), 3u);
+    EXPECT_EQ(spy->keysDown[0], (Keys{"Escape", "中"}));
+    EXPECT_EQ(spy->keysDown[1], Keys{"a"});
+    EXPECT_EQ(spy->keysDown[2], Keys{});
+    EXPECT_EQ(spy->keysHeld[0], (Keys{"A", "Escape"}));
+    EXPECT_EQ(spy->keysHeld[1], Keys{"A"});
+}
+
+TEST_F(WindowTest, TurningTheScreenTurnsTheWindow) {
+    Screen::SetOrientation(ScreenOrientation::LandscapeLeft);
+    backend.Frame();
+    EXPECT_EQ(window->width(), 640);
+    EXPECT_EQ(window->height(), 360);
+    EXPECT_EQ(Screen::width(), 640);
+    EXPECT_EQ(Screen::height(), 360);
+    EXPECT_EQ(window->frame().width(), 640);
+
+    Screen::SetOrientation(ScreenOrientation::Portrait);
+    backend.Frame();
+    EXPECT_EQ(window->width(), 360);
+    EXPECT_EQ(Screen::height(), 640);
+}
+
+TEST_F(WindowTest, ClosingTheWindowAsksToQuit) {
+    int frames = 0;
+    window->Run([&] {
+        if (++frames == 3) {
+            SDL_Event e{};
+            e.type = SDL_QUIT;
+            SDL_PushEvent(&e);
+        }
+        return frames < 10;
+    });
+    EXPECT_TRUE(window->quitRequested());
+    EXPECT_EQ(frames, 3);
+}
+
+}  // namespace
