@@ -1,0 +1,177 @@
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+
+#include "tools/democontent/media.h"
+#include "tools/democontent/package.h"
+#include "tools/democontent/pictures.h"
+#include "tools/democontent/sounds.h"
+#include "tools/democontent/video.h"
+
+namespace democontent {
+namespace fs = std::filesystem;
+namespace {
+
+// Tells the caller what is wrong with a file, or nothing.
+using Verdict = std::string;
+
+Bytes readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string sizeText(int w, int h) {
+    return std::to_string(w) + "x" + std::to_string(h);
+}
+
+Verdict checkPicture(const std::string& path, const Bytes& bytes, const Bytes& freshRender) {
+    const PictureSpec* spec = findPicture(path);
+    std::string error;
+    const auto info = isJpegPath(path) ? decodeJpeg(bytes, &error) : decodePng(bytes, &error);
+    if (!info) return "does not decode: " + error;
+    if (info->width != spec->width || info->height != spec->height)
+        return "is " + sizeText(info->width, info->height) + ", expected " +
+               sizeText(spec->width, spec->height);
+    if (freshRender != bytes) return "differs from a fresh render of the same picture";
+    return {};
+}
+
+Verdict checkSound(const Bytes& bytes) {
+    const bool tagged = bytes.size() >= 3 && bytes[0] == 'I' && bytes[1] == 'D' && bytes[2] == '3';
+    const bool framed = bytes.size() >= 2 && bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0;
+    if (!tagged && !framed) return "does not start with an ID3 tag or an MPEG audio frame";
+    std::string error;
+    const auto seconds = decodeMp3Seconds(bytes, &error);
+    if (!seconds) return "does not decode as MP3: " + error;
+    if (*seconds < 0.2 || *seconds > 10) return "lasts " + std::to_string(*seconds) + " s";
+    return {};
+}
+
+Verdict checkClip(const Bytes& bytes) {
+    std::string error;
+    const auto info = readMp4(bytes, &error);
+    if (!info) return error;
+    if (!info->hasH264) return "has no H.264 video track";
+    if (info->width != kClipWidth || info->height != kClipHeight)
+        return "video is " + sizeText(info->width, info->height);
+    if (info->seconds < 2 || info->seconds > 4)
+        return "lasts " + std::to_string(info->seconds) + " s";
+    return {};
+}
+
+struct XmlTarget {
+    std::string name, size, file;
+};
+
+std::optional<std::vector<XmlTarget>> parseDataSet(const Bytes& xml, std::string* error) {
+    tinyxml2::XMLDocument doc;
+    if (doc.Parse(reinterpret_cast<const char*>(xml.data()), xml.size()) != tinyxml2::XML_SUCCESS) {
+        *error = doc.ErrorStr();
+        return std::nullopt;
+    }
+    const tinyxml2::XMLElement* root = doc.RootElement();
+    if (!root || std::string(root->Name()) != "DataSet") {
+        *error = "root element is not DataSet";
+        return std::nullopt;
+    }
+    std::vector<XmlTarget> targets;
+    for (auto* e = root->FirstChildElement("ImageTarget"); e;
+         e = e->NextSiblingElement("ImageTarget")) {
+        const char *name = e->Attribute("name"), *size = e->Attribute("size"),
+                   *file = e->Attribute("file");
+        if (!name || !size || !file) {
+            *error = "an ImageTarget lacks name, size or file";
+            return std::nullopt;
+        }
+        targets.push_back({name, size, file});
+    }
+    return targets;
+}
+
+Verdict checkDatabaseAgainstXml(const std::vector<XmlTarget>& listed,
+                                const std::vector<TargetRecord>& packed) {
+    for (const XmlTarget& t : listed) {
+        auto record = std::find_if(packed.begin(), packed.end(),
+                                   [&](const TargetRecord& r) { return r.file == t.file; });
+        if (record == packed.end())
+            return "target " + t.name + ": " + t.file + " is not in the database";
+        std::string error;
+        const auto info = decodeJpeg(record->jpeg, &error);
+        if (!info) return "target " + t.name + " picture does not decode: " + error;
+        if (uint32_t(info->width) != record->widthPixels ||
+            uint32_t(info->height) != record->heightPixels)
+            return "target " + t.name + " picture size differs from its record";
+    }
+    return {};
+}
+
+Verdict checkPackage(const std::string& path, const Bytes& bytes) {
+    std::string error;
+    const auto entries = readZip(bytes, &error);
+    if (!entries) return "is not a readable zip: " + error;
+    const std::string base = packageBase(path);
+    const auto xml = entries->find(base + ".xml"), dat = entries->find(base + ".dat");
+    if (xml == entries->end() || dat == entries->end())
+        return "lacks " + base + ".xml or " + base + ".dat";
+    const auto listed = parseDataSet(xml->second, &error);
+    if (!listed) return base + ".xml: " + error;
+    std::set<std::string> names;
+    for (const XmlTarget& t : *listed) names.insert(t.name);
+    if (names != std::set<std::string>{"leaf", "flower", "bench", "clock"})
+        return base + ".xml does not list exactly leaf, flower, bench and clock";
+    const auto packed = readTargetDatabase(dat->second, &error);
+    if (!packed) return base + ".dat: " + error;
+    return checkDatabaseAgainstXml(*listed, *packed);
+}
+
+Verdict checkFile(const MediaEntry& entry, const Bytes& bytes,
+                  const std::map<std::string, Bytes>& renders) {
+    switch (entry.kind) {
+        case MediaKind::Png:
+        case MediaKind::Jpeg:
+            return checkPicture(entry.path, bytes, renders.at(entry.path));
+        case MediaKind::Mp3:
+            return checkSound(bytes);
+        case MediaKind::Mp4:
+            return checkClip(bytes);
+        case MediaKind::Package:
+            return checkPackage(entry.path, bytes);
+    }
+    return "unknown kind";
+}
+
+}  // namespace
+
+MediaChecker::MediaChecker() {
+    for (const PictureSpec& spec : pictureSpecs()) renders_[spec.path] = renderPicture(spec);
+}
+
+std::vector<Problem> checkMedia(const fs::path& out) {
+    return MediaChecker().check(out);
+}
+
+std::vector<Problem> MediaChecker::check(const fs::path& out) const {
+    std::vector<Problem> problems;
+    for (const MediaEntry& entry : mediaList()) {
+        const fs::path file = out / entry.path;
+        std::error_code ec;
+        if (!fs::is_regular_file(file, ec)) {
+            problems.push_back({entry.path, "is missing"});
+            continue;
+        }
+        const Bytes bytes = readFile(file);
+        if (bytes.empty()) {
+            problems.push_back({entry.path, "is empty"});
+            continue;
+        }
+        if (Verdict verdict = checkFile(entry, bytes, renders_); !verdict.empty())
+            problems.push_back({entry.path, verdict});
+    }
+    return problems;
+}
+
+}  // namespace democontent

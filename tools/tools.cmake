@@ -1,0 +1,2 @@
+# Developer tools, included by tools/CMakeLists.txt.
+add_subdirectory(democontent)
