@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/live_instances.h"
 #include "engine/core/math.h"
 
 namespace engine {
 
 class Texture2D {
-public:
+  public:
     Texture2D() = default;
     Texture2D(int w, int h) : width_(w), height_(h), pixels_(static_cast<size_t>(w) * h * 4, 0) {}
     int width() const { return width_; }
@@ -26,19 +27,28 @@ public:
     }
 
     // PNG or JPEG bytes into this texture; false (texture unchanged) when they do not decode.
-    bool LoadImage(const std::vector<uint8_t>& bytes);
+    // Why goes to the log, or into *error when given (decoder threads do not log).
+    bool LoadImage(const std::vector<uint8_t>& bytes, std::string* error = nullptr);
+    // 8-bit RGBA PNG; empty for a texture without pixels.
     std::vector<uint8_t> EncodeToPNG() const;
 
-private:
+    // Every Texture2D alive in the process.
+    static int LiveCount() { return LiveInstances<Texture2D>::Count(); }
+
+  private:
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> pixels_;
+    LiveInstances<Texture2D> live_;
 };
 
 struct Sprite {
     std::shared_ptr<Texture2D> texture;
     Rect rect;  // in texture pixels; empty means the whole texture
     std::string name;
+    // The whole texture; the sprite is named after the texture unless a name is given.
     static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> tex, std::string name = {});
+    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> tex, Rect rect,
+                                          std::string name = {});
 };
 
 }  // namespace engine

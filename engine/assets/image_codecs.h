@@ -1,0 +1,22 @@
+// PNG (libpng) and JPEG (libjpeg) in memory to RGBA pixels, top row first, and RGBA to PNG.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct DecodedImage {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+bool IsPNG(const std::vector<uint8_t>& bytes);
+bool IsJPEG(const std::vector<uint8_t>& bytes);
+// False with the reason in `why` when the bytes are neither format or do not decode.
+bool DecodeImage(const std::vector<uint8_t>& bytes, DecodedImage& out, std::string& why);
+// Empty (and the reason in `why`) when the picture has no pixels or cannot be written.
+std::vector<uint8_t> EncodePNG(int width, int height, const std::vector<uint8_t>& rgba,
+                               std::string& why);
+
+}  // namespace engine
