@@ -1,15 +1,14 @@
 #include "tests/engine/render/x_display.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 extern char** environ;
 
@@ -35,30 +34,33 @@ struct PrivateXvfb {
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
     }
+    // Xvfb picks a free display itself and writes its number to the pipe once it listens, so
+    // test processes started side by side never race for one.
     bool Start() {
-        for (int n = 140; n < 200; ++n) {
-            if (SocketExists(n) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-            std::string display = ":" + std::to_string(n);
-            const char* argv[] = {"Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr};
-            if (posix_spawnp(&pid, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-                pid = 0;
-                return false;
-            }
-            for (int i = 0; i < 100; ++i) {
-                if (SocketExists(n)) {
-                    setenv("DISPLAY", display.c_str(), 1);
-                    return true;
-                }
-                if (waitpid(pid, nullptr, WNOHANG) == pid) break;  // it gave up (display taken)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            if (waitpid(pid, nullptr, WNOHANG) == 0) {
-                kill(pid, SIGTERM);
-                waitpid(pid, nullptr, 0);
-            }
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        std::string fd = std::to_string(fds[1]);
+        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
+                              "-nolisten", "tcp", nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        int rc = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (rc != 0) {
             pid = 0;
+            close(fds[0]);
+            return false;
         }
-        return false;
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        char c;
+        while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (number.empty()) return false;
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+        return true;
     }
 };
 }  // namespace
