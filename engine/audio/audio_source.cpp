@@ -7,9 +7,10 @@
 
 namespace engine {
 namespace {
-// The device reader is pulled back to the game position when it strays further than this,
-// e.g. after a device stopped pulling for a while.
-constexpr double kMaxReaderDriftSeconds = 0.1;
+// The device reader runs ahead of the game position by the device's queue (a few frames); it
+// is pulled back to the game position only when it strays further than this, e.g. after the
+// device stopped pulling for a while or the game clock jumped.
+constexpr double kMaxReaderDriftSeconds = 0.25;
 
 int64_t CurrentFrame() {
     return Engine::Get().frameCount();
@@ -63,8 +64,9 @@ void AudioSource::OnDisable() {
 }
 
 void AudioSource::FollowClip() {
-    if (clip == main_.clip) return;
-    main_ = Voice{clip};
+    if (clip.assignments() == followedAssignment_) return;
+    followedAssignment_ = clip.assignments();
+    main_ = Voice{clip.shared()};
     state_ = State::Stopped;
 }
 
@@ -133,7 +135,7 @@ bool AudioSource::isPlaying() const {
 }
 
 float AudioSource::time() const {
-    if (!clip || clip != main_.clip) return 0;
+    if (!clip || clip.assignments() != followedAssignment_) return 0;
     return static_cast<float>(main_.position / clip->frequency);
 }
 
@@ -144,7 +146,7 @@ void AudioSource::SetTime(float seconds) {
 }
 
 int AudioSource::timeSamples() const {
-    return clip && clip == main_.clip ? static_cast<int>(main_.position) : 0;
+    return clip && clip.assignments() == followedAssignment_ ? static_cast<int>(main_.position) : 0;
 }
 
 void AudioSource::SetTimeSamples(int samples) {

@@ -17,12 +17,39 @@ namespace engine {
 
 class AudioMixer;
 
+// The clip field of a source. It reads like the shared_ptr it holds; every assignment stops and
+// rewinds the source, the same clip included (game code sets none and then the clip again to
+// start a sound over).
+class AudioClipField {
+  public:
+    AudioClipField& operator=(std::shared_ptr<AudioClip> clip) {
+        clip_ = std::move(clip);
+        ++assignments_;
+        return *this;
+    }
+    AudioClipField& operator=(const AudioClipField& other) { return *this = other.clip_; }
+    operator const std::shared_ptr<AudioClip>&() const { return clip_; }
+    const std::shared_ptr<AudioClip>& shared() const { return clip_; }
+    AudioClip* get() const { return clip_.get(); }
+    AudioClip* operator->() const { return clip_.get(); }
+    AudioClip& operator*() const { return *clip_; }
+    explicit operator bool() const { return clip_ != nullptr; }
+    friend bool operator==(const AudioClipField& a, const std::shared_ptr<AudioClip>& b) {
+        return a.clip_ == b;
+    }
+    friend bool operator==(const AudioClipField& a, std::nullptr_t) { return !a.clip_; }
+    uint64_t assignments() const { return assignments_; }
+
+  private:
+    std::shared_ptr<AudioClip> clip_;
+    uint64_t assignments_ = 0;
+};
+
 class AudioSource : public Component {
   public:
     ~AudioSource() override;
 
-    // Assigning another clip stops the source and rewinds it, as with any engine source.
-    std::shared_ptr<AudioClip> clip;
+    AudioClipField clip;
     float volume = 1;  // 0 to 1
     bool loop = false;
     bool mute = false;
@@ -79,6 +106,7 @@ class AudioSource : public Component {
     void MarkMoved(Voice& v) const;
 
     Voice main_;
+    uint64_t followedAssignment_ = 0;  // the assignment of `clip` that main_ plays
     State state_ = State::Stopped;
     std::vector<Voice> oneShots_;
     AudioMixer* mixer_ = nullptr;

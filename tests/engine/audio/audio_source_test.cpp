@@ -136,6 +136,19 @@ TEST_F(AudioSourceTest, AnotherClipStopsAndRewindsTheSource) {
     EXPECT_NEAR(source->time(), 0.3f, 1e-4f);
 }
 
+TEST_F(AudioSourceTest, SettingTheSameClipAgainStartsItOver) {
+    auto word = source->clip.shared();
+    source->Play();
+    Run(4);
+    source->Pause();  // stop what plays, set the clip (none, then the clip), play
+    source->clip = nullptr;
+    source->clip = word;
+    source->Play();
+    Run(1);
+    EXPECT_NEAR(source->time(), 0.1f, 1e-4f);
+    EXPECT_TRUE(source->clip == word);
+}
+
 TEST_F(AudioSourceTest, OneShotsPlayOverTheClipWithoutTouchingIt) {
     source->Play();
     Run(3);
@@ -182,7 +195,7 @@ TEST_F(AudioSourceTest, PlayOnAwakeStartsTheClipWhenTheSourceIsEnabled) {
     auto& obj = engine.CreateObject("Auto");
     obj.SetActive(false);
     auto& autoSource = obj.AddComponent<AudioSource>();
-    autoSource.clip = source->clip;
+    autoSource.clip = source->clip.shared();
     EXPECT_FALSE(autoSource.isPlaying());
     obj.SetActive(true);
     EXPECT_TRUE(autoSource.isPlaying());
