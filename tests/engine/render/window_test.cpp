@@ -196,3 +196,22 @@ TEST_F(WindowTest, ClosingTheWindowAsksToQuit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WindowWithoutDisplayTest, OpenGivesNothingAndLeavesTheFrameAlone) {
+    Engine engine;
+    HeadlessBackend backend{engine};
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    auto window = SdlWindow::Open(engine, backend);
+    unsetenv("SDL_VIDEODRIVER");
+    EXPECT_EQ(window, nullptr);
+    EXPECT_FALSE(backend.options().realtime);
+    EXPECT_FALSE(engine.onRender);
+    bool fed = false;
+    backend.afterInput = [&] { fed = true; };
+    backend.Frame();  // still the headless backend's own frame
+    EXPECT_TRUE(fed);
+}
+
+}  // namespace
