@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/audio/microphone_automation.h"
 #include "engine/ui/event_system.h"
 
 namespace app {
@@ -11,7 +12,9 @@ void InstallFrameHooks(engine::Engine& eng, engine::HeadlessBackend& backend) {
     backend.afterInput = [] { engine::EventSystem::Process(); };
 }
 
-void AddAppCommands(engine::Automation& automation, engine::Engine& eng, engine::HeadlessBackend& backend) {}
+void AddAppCommands(engine::Automation& automation, engine::Engine& eng, engine::HeadlessBackend& backend) {
+    engine::AddMicrophoneCommands(automation);
+}
 
 int RunDesktop(engine::Engine& eng, const std::vector<std::string>& deeplinks, const std::string& screenshotAtExit) {
     const char* display = std::getenv("DISPLAY");
