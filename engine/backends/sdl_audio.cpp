@@ -44,7 +44,8 @@ void SdlAudioOutput::Close() {
 
 double SdlAudioOutput::queuedSeconds() const {
     if (!device_) return 0;
-    return static_cast<double>(SDL_GetQueuedAudioSize(device_)) / (sizeof(float) * channels_ * rate_);
+    return static_cast<double>(SDL_GetQueuedAudioSize(device_)) /
+           (sizeof(float) * channels_ * rate_);
 }
 
 void SdlAudioOutput::Pump() {
@@ -117,7 +118,8 @@ void SdlMicrophone::Capture(const std::string& device, int due, std::vector<floa
     if (n == 0) return;
     size_t at = out.size();
     out.resize(at + n);
-    Uint32 got = SDL_DequeueAudio(it->second, out.data() + at, static_cast<Uint32>(n * sizeof(float)));
+    Uint32 got =
+        SDL_DequeueAudio(it->second, out.data() + at, static_cast<Uint32>(n * sizeof(float)));
     out.resize(at + got / sizeof(float));
 }
 

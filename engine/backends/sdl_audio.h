@@ -14,7 +14,7 @@
 namespace engine {
 
 class SdlAudioOutput {
-public:
+  public:
     ~SdlAudioOutput() { Close(); }
     // Opens the default output device; false (and a log line) when there is none.
     bool Open();
@@ -28,7 +28,7 @@ public:
     // How far ahead of the speaker the mix runs: a little over two frames at 30 per second.
     static constexpr double kLeadSeconds = 0.08;
 
-private:
+  private:
     bool subsystem_ = false;
     uint32_t device_ = 0;
     int rate_ = 0, channels_ = 0;
@@ -37,7 +37,7 @@ private:
 
 // The capture devices SDL knows, as the engine's microphone input.
 class SdlMicrophone : public MicrophoneInput {
-public:
+  public:
     // The input, or nullptr (and a log line) when SDL has no capture device.
     static std::unique_ptr<SdlMicrophone> Create();
     ~SdlMicrophone() override;
@@ -46,7 +46,7 @@ public:
     void Close(const std::string& device) override;
     void Capture(const std::string& device, int due, std::vector<float>& out) override;
 
-private:
+  private:
     SdlMicrophone() = default;
     std::map<std::string, uint32_t> open_;
 };

@@ -18,7 +18,7 @@
 namespace engine {
 
 class MouseTouches {
-public:
+  public:
     explicit MouseTouches(HeadlessBackend& backend) : backend_(backend) {}
 
     // Window size in pixels: y is flipped against it, and gestures turn about its centre.
@@ -40,7 +40,7 @@ public:
     static constexpr float kWheelStep = 1.1f;   // spread factor per notch
     static constexpr float kWheelTurn = 10.0f;  // degrees per notch
 
-private:
+  private:
     Vec2 Centre() const { return {width_ / 2.0f, height_ / 2.0f}; }
     Vec2 Mirror(Vec2 p) const { return Centre() * 2 - p; }
     void PutDown();

@@ -16,7 +16,9 @@ namespace engine {
 namespace {
 
 // Keys that type a character arrive as text input; their names stay out of keysDown.
-bool TypesCharacter(SDL_Keycode key) { return key >= SDLK_SPACE && key < SDLK_DELETE; }
+bool TypesCharacter(SDL_Keycode key) {
+    return key >= SDLK_SPACE && key < SDLK_DELETE;
+}
 
 std::string KeyName(SDL_Keycode key) {
     const char* name = SDL_GetKeyName(key);
@@ -25,9 +27,12 @@ std::string KeyName(SDL_Keycode key) {
 
 int MouseButtonIndex(Uint8 button) {
     switch (button) {
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        default: return 3;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return 3;
     }
 }
 
@@ -56,7 +61,8 @@ std::string EncodeUtf8(char32_t c) {
 SdlWindow::SdlWindow(Engine& engine, HeadlessBackend& backend, Options options)
     : engine_(engine), backend_(backend), options_(std::move(options)), mouse_(backend) {}
 
-std::unique_ptr<SdlWindow> SdlWindow::Open(Engine& engine, HeadlessBackend& backend, Options options) {
+std::unique_ptr<SdlWindow> SdlWindow::Open(Engine& engine, HeadlessBackend& backend,
+                                           Options options) {
     SDL_SetMainReady();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Debug::Log(std::string("window: no display (") + SDL_GetError() + ")");
@@ -72,8 +78,8 @@ bool SdlWindow::Create() {
     if ((Screen::orientation() == ScreenOrientation::LandscapeLeft) != (w > h)) std::swap(w, h);
     Uint32 flags = (options_.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN) |
                    (options_.resizable ? SDL_WINDOW_RESIZABLE : 0);
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               w, h, flags);
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) {
         Debug::Log(std::string("window: cannot open (") + SDL_GetError() + ")");
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -119,7 +125,9 @@ SdlWindow::~SdlWindow() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-uint32_t SdlWindow::windowId() const { return SDL_GetWindowID(window_); }
+uint32_t SdlWindow::windowId() const {
+    return SDL_GetWindowID(window_);
+}
 
 void SdlWindow::Run(const std::function<bool()>& keepGoing) {
     while (!quit_ && (!keepGoing || keepGoing())) backend_.Frame();
@@ -176,7 +184,8 @@ void SdlWindow::Handle(const SDL_Event& e) {
             break;
         case SDL_MOUSEWHEEL: {
             float sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-            mouse_.Wheel(sign * static_cast<float>(e.wheel.y), sign * static_cast<float>(e.wheel.x));
+            mouse_.Wheel(sign * static_cast<float>(e.wheel.y),
+                         sign * static_cast<float>(e.wheel.x));
             break;
         }
         case SDL_KEYDOWN:
@@ -193,7 +202,8 @@ void SdlWindow::Handle(const SDL_Event& e) {
             }
             in.keys.insert(name);
             // A held Backspace repeats, as it does in a text field.
-            if (!TypesCharacter(key) && (!e.key.repeat || key == SDLK_BACKSPACE)) in.keysDown.insert(name);
+            if (!TypesCharacter(key) && (!e.key.repeat || key == SDLK_BACKSPACE))
+                in.keysDown.insert(name);
             break;
         }
         case SDL_TEXTINPUT:
@@ -209,7 +219,8 @@ void SdlWindow::FollowOrientation() {
     if (now == orientation_) return;
     orientation_ = now;
     bool landscape = now == ScreenOrientation::LandscapeLeft;
-    if (landscape != (width_ > height_) && width_ != height_) SDL_SetWindowSize(window_, height_, width_);
+    if (landscape != (width_ > height_) && width_ != height_)
+        SDL_SetWindowSize(window_, height_, width_);
 }
 
 void SdlWindow::SyncSize() {
@@ -232,7 +243,8 @@ void SdlWindow::Present() {
         surfaceFailed_ = true;
         return;
     }
-    if (frame_.width() != surface->w || frame_.height() != surface->h) frame_.Resize(surface->w, surface->h);
+    if (frame_.width() != surface->w || frame_.height() != surface->h)
+        frame_.Resize(surface->w, surface->h);
     Renderer::Get().Render(frame_);
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_RGBA32, frame_.pixels().data(),
@@ -248,7 +260,8 @@ bool SdlWindow::ReadWindowPixels(Frame& out) const {
     out.Resize(surface->w, surface->h);
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     int rc = SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
-                               surface->pitch, SDL_PIXELFORMAT_RGBA32, out.pixels().data(), surface->w * 4);
+                               surface->pitch, SDL_PIXELFORMAT_RGBA32, out.pixels().data(),
+                               surface->w * 4);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     return rc == 0;
 }

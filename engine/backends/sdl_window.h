@@ -36,7 +36,7 @@ union SDL_Event;
 namespace engine {
 
 class SdlWindow {
-public:
+  public:
     struct Options {
         int width = 360, height = 640;  // the portrait size; landscape swaps them
         std::string title = "Sorvanta";
@@ -48,7 +48,8 @@ public:
 
     // Opens the window and hooks it into the engine's frame; nullptr (and a log line) when no
     // display is available. The backend must outlive the window.
-    static std::unique_ptr<SdlWindow> Open(Engine& engine, HeadlessBackend& backend, Options options);
+    static std::unique_ptr<SdlWindow> Open(Engine& engine, HeadlessBackend& backend,
+                                           Options options);
     static std::unique_ptr<SdlWindow> Open(Engine& engine, HeadlessBackend& backend) {
         return Open(engine, backend, Options{});
     }
@@ -70,7 +71,7 @@ public:
     bool microphoneOpen() const { return microphone_; }
     uint32_t windowId() const;
 
-private:
+  private:
     SdlWindow(Engine& engine, HeadlessBackend& backend, Options options);
     bool Create();
     void PumpEvents();

@@ -18,7 +18,9 @@ constexpr const char* kDefaultPattern = "sans-serif:lang=zh-cn";
 uint64_t GlyphKey(char32_t c, int pixelSize) {
     return (static_cast<uint64_t>(pixelSize) << 32) | static_cast<uint64_t>(c);
 }
-float FromFixed(FT_Pos v) { return static_cast<float>(v) / 64.0f; }
+float FromFixed(FT_Pos v) {
+    return static_cast<float>(v) / 64.0f;
+}
 }  // namespace
 
 struct FontLibrary::Library {
@@ -57,7 +59,8 @@ FontFile FindFont(const std::string& pattern) {
     if (FcPattern* match = FcFontMatch(nullptr, pat, &result)) {
         FcChar8* file = nullptr;
         int index = 0;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) found.path = reinterpret_cast<const char*>(file);
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
+            found.path = reinterpret_cast<const char*>(file);
         if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) found.index = index;
         FcPatternDestroy(match);
     }
@@ -85,7 +88,8 @@ FontFile FindFontCovering(char32_t c) {
             FcCharSetHasChar(has, static_cast<FcChar32>(c)) &&
             FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
             found.path = reinterpret_cast<const char*>(file);
-            if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) found.index = index;
+            if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch)
+                found.index = index;
         }
         FcPatternDestroy(match);
     }
@@ -136,7 +140,8 @@ FontLibrary::Face* FontLibrary::LoadFace(const std::string& path, int index) {
 FontLibrary::Face* FontLibrary::Primary() {
     if (!primaryTried_) {
         primaryTried_ = true;
-        FontFile file = overridePath_.empty() ? FindFont(kDefaultPattern) : FontFile{overridePath_, 0};
+        FontFile file =
+            overridePath_.empty() ? FindFont(kDefaultPattern) : FontFile{overridePath_, 0};
         primary_ = LoadFace(file.path, file.index);
         if (!primary_) Debug::LogWarning("font: no font available; text is not drawn");
     }

@@ -25,7 +25,7 @@ struct FontMetrics {
 };
 
 class FontLibrary {
-public:
+  public:
     FontLibrary();
     ~FontLibrary();
     FontLibrary(const FontLibrary&) = delete;
@@ -47,7 +47,7 @@ public:
     void Trim();
     size_t cachedGlyphs() const { return glyphs_.size(); }
 
-private:
+  private:
     struct Face;
     Face* Primary();
     Face* FaceFor(char32_t c);

@@ -8,7 +8,9 @@ namespace engine {
 
 namespace {
 
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+uint8_t ToByte(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
 
 // x * y / 255, rounded, for bytes.
 inline uint32_t Mul255(uint32_t x, uint32_t y) {
@@ -24,7 +26,9 @@ inline uint32_t Load(const uint8_t* p) {
     std::memcpy(&v, p, 4);
     return v;
 }
-inline void Store(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+inline void Store(uint8_t* p, uint32_t v) {
+    std::memcpy(p, &v, 4);
+}
 inline uint32_t Pack(Rgba8 c) {
     return c.r | (uint32_t(c.g) << 8) | (uint32_t(c.b) << 16) | (uint32_t(c.a) << 24);
 }
@@ -99,7 +103,8 @@ std::vector<Tap> Taps(int p0, int p1, float d0, float d1, float s0, float sLen) 
     int lo, hi;
     TexelRange(s0, sLen, lo, hi);
     float scale = sLen / (d1 - d0);
-    for (int p = p0; p < p1; ++p) taps.push_back(MakeTap(s0 + (p + 0.5f - d0) * scale - 0.5f, lo, hi));
+    for (int p = p0; p < p1; ++p)
+        taps.push_back(MakeTap(s0 + (p + 0.5f - d0) * scale - 0.5f, lo, hi));
     return taps;
 }
 
@@ -116,7 +121,9 @@ PixelBox PixelBox::Intersect(const PixelBox& o) const {
     return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
 }
 
-Rgba8 Rgba8::From(const Color& c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+Rgba8 Rgba8::From(const Color& c) {
+    return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
 
 PixelBox ToPixelBox(const FrameRect& r) {
     // A pixel belongs to the rectangle when its centre does: round the edges half down.
@@ -168,7 +175,8 @@ void Frame::DrawPicture(const Texture2D& tex, SourceRect src, FrameRect dest, Rg
         uint8_t* d = Row(y) + box.x0 * 4;
         const Tap* tx = xs.data();
         for (int x = box.x0; x < box.x1; ++x, d += 4, ++tx) {
-            if (keep && !keep((x + 0.5f - dest.x0) / dest.width(), (y + 0.5f - dest.y0) / dest.height()))
+            if (keep &&
+                !keep((x + 0.5f - dest.x0) / dest.width(), (y + 0.5f - dest.y0) / dest.height()))
                 continue;
             uint32_t s = Sample(row0, row1, *tx, ty.w);
             BlendOver(d, plain ? s : Tint(s, tint));
@@ -180,7 +188,8 @@ void Frame::DrawMapped(const Texture2D* tex, SourceRect src, PixelBox box, const
                        Rgba8 tint, const Keep& keep) {
     box = box.Intersect(clip).Intersect(Bounds());
     if (box.Empty() || tint.a == 0) return;
-    if (tex && (tex->width() <= 0 || tex->height() <= 0 || src.width <= 0 || src.height <= 0)) return;
+    if (tex && (tex->width() <= 0 || tex->height() <= 0 || src.width <= 0 || src.height <= 0))
+        return;
     int lo[2] = {0, 0}, hi[2] = {0, 0};
     if (tex) {
         TexelRange(src.x, src.width, lo[0], hi[0]);
@@ -203,7 +212,8 @@ void Frame::DrawMapped(const Texture2D* tex, SourceRect src, PixelBox box, const
             Tap ty = MakeTap(src.y + v * src.height - 0.5f, lo[1], hi[1]);
             const uint8_t* texels = tex->pixels().data();
             const size_t pitch = static_cast<size_t>(tex->width()) * 4;
-            BlendOver(d, Tint(Sample(texels + ty.i0 * pitch, texels + ty.i1 * pitch, tx, ty.w), tint));
+            BlendOver(d,
+                      Tint(Sample(texels + ty.i0 * pitch, texels + ty.i1 * pitch, tx, ty.w), tint));
         }
     }
 }

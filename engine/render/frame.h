@@ -49,7 +49,7 @@ struct InverseMap {
 };
 
 class Frame {
-public:
+  public:
     Frame() = default;
     Frame(int w, int h) { Resize(w, h); }
     void Resize(int w, int h);
@@ -81,10 +81,10 @@ public:
                     Rgba8 tint, const Keep& keep = {});
     // Blends a coverage mask (one byte a pixel, 255 = fully covered) in a colour; the mask's
     // top-left lands on (x, y). Text glyphs are drawn this way.
-    void BlendMask(const uint8_t* mask, int maskWidth, int maskHeight, int maskPitch, int x,
-                   int y, Rgba8 c);
+    void BlendMask(const uint8_t* mask, int maskWidth, int maskHeight, int maskPitch, int x, int y,
+                   Rgba8 c);
 
-private:
+  private:
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> pixels_;
 };

@@ -53,7 +53,7 @@ FrameRect BoundsOf(const Affine2D& m, const Rect& r) {
 // Frame pixel -> (u, v) across the rectangle r of the object's frame, v from the top.
 InverseMap MapOnto(const Affine2D& inverse, const Rect& r) {
     const Affine2D& n = inverse;
-    return {n.a / r.width,  n.c / r.width,  (n.tx - r.x) / r.width,
+    return {n.a / r.width,   n.c / r.width,   (n.tx - r.x) / r.width,
             -n.b / r.height, -n.d / r.height, (r.y + r.height - n.ty) / r.height};
 }
 
@@ -142,7 +142,8 @@ struct Renderer::Pass {
         if (sprite && sprite->texture) {
             p.texture = sprite->texture.get();
             p.source = SourceOf(*sprite);
-            if (image.preserveAspect) p.local = PreserveAspect(p.local, p.source, image.gameObject().rect.pivot);
+            if (image.preserveAspect)
+                p.local = PreserveAspect(p.local, p.source, image.gameObject().rect.pivot);
         } else {
             p.source = {0, 0, 1, 1};
         }
@@ -171,8 +172,8 @@ struct Renderer::Pass {
         float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
         TextBox box{at.local.width * sx, at.local.height * sy, sx, text.alignment, text.fontSize};
         if (box.width <= 0 || box.height <= 0) return;
-        TextLayout layout =
-            LayoutText(fonts, ParseRichText(text.text, text.fontSize, text.color, text.richText), box);
+        TextLayout layout = LayoutText(
+            fonts, ParseRichText(text.text, text.fontSize, text.color, text.richText), box);
         // A turned label is drawn upright at its top-left corner's place.
         Vec2 origin = m.Apply({at.local.x, at.local.y + at.local.height});
         for (const PlacedGlyph& g : layout.glyphs) {
@@ -196,7 +197,9 @@ FrameRect FlipToFrame(const Frame& frame, const Rect& r) {
     return {r.x, h - (r.y + r.height), r.x + r.width, h - r.y};
 }
 
-Renderer& Renderer::Get() { return Engine::Get().Service<Renderer>(); }
+Renderer& Renderer::Get() {
+    return Engine::Get().Service<Renderer>();
+}
 
 void Renderer::DrawObject(Pass& pass, GameObject& obj, const UiPlacement& at) {
     Affine2D m = pass.canvasToFrame * at.toCanvas;
@@ -232,7 +235,9 @@ void Renderer::Render(Frame& frame) {
     // canvas centred.
     float scale = static_cast<float>(frame.height()) / ReferenceHeight();
     float offsetX = (frame.width() - CanvasSize().x * scale) / 2;
-    Pass pass{frame, {scale, 0, 0, -scale, offsetX, static_cast<float>(frame.height())}, drawers_,
+    Pass pass{frame,
+              {scale, 0, 0, -scale, offsetX, static_cast<float>(frame.height())},
+              drawers_,
               fonts_};
     VisitInterface([&](GameObject& obj, const UiPlacement& at) {
         DrawObject(pass, obj, at);

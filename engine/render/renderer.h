@@ -21,7 +21,7 @@ namespace engine {
 // An interface component that draws itself: 3D views (the panorama, the camera picture behind
 // the AR scene) sit in the interface tree as one of these.
 class CustomDraw : public Component {
-public:
+  public:
     // Called in drawing order with the object's rectangle in frame pixels (lower-left corner,
     // y up, like screen positions; the box around it when turned). frame.clip is the frame.
     virtual void Draw(Frame& frame, const Rect& screenRect) = 0;
@@ -31,7 +31,7 @@ public:
 FrameRect FlipToFrame(const Frame& frame, const Rect& screenRect);
 
 class Renderer : public FrameService {
-public:
+  public:
     // The engine's renderer (its glyph cache lives as long as the engine).
     static Renderer& Get();
 
@@ -54,7 +54,7 @@ public:
     Color clearColor = Color::Black();
     FontLibrary& fonts() { return fonts_; }
 
-private:
+  private:
     struct Pass;
     void DrawObject(Pass& pass, GameObject& obj, const UiPlacement& placement);
 

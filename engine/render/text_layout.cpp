@@ -13,11 +13,19 @@ bool IsCjk(char32_t c) {
            (c >= 0x20000 && c <= 0x2FFFF);
 }
 
-bool In(char32_t c, std::u32string_view set) { return set.find(c) != std::u32string_view::npos; }
+bool In(char32_t c, std::u32string_view set) {
+    return set.find(c) != std::u32string_view::npos;
+}
 // Closing punctuation never starts a line; opening punctuation never ends one.
-bool NoBreakBefore(char32_t c) { return In(c, U"，。、；：！？）」』》〉】〕”’・…—,.;:!?)]}%"); }
-bool NoBreakAfter(char32_t c) { return In(c, U"（「『《〈【〔“‘([{"); }
-bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
+bool NoBreakBefore(char32_t c) {
+    return In(c, U"，。、；：！？）」』》〉】〕”’・…—,.;:!?)]}%");
+}
+bool NoBreakAfter(char32_t c) {
+    return In(c, U"（「『《〈【〔“‘([{");
+}
+bool IsSpace(char32_t c) {
+    return c == U' ' || c == U'\t' || c == 0x3000;
+}
 
 struct Char {
     char32_t c;
@@ -31,13 +39,16 @@ struct Line {
     int emptyPx;  // the size an empty line takes
 };
 
-int PixelSize(float size, float scale) { return std::max(1, static_cast<int>(std::lround(size * scale))); }
+int PixelSize(float size, float scale) {
+    return std::max(1, static_cast<int>(std::lround(size * scale)));
+}
 
 // Appends the characters of one line of runs, each with its glyph.
 void Shape(FontLibrary& fonts, const TextLine& line, float scale, std::vector<Char>& chars) {
     for (const TextRun& run : line.runs) {
         int px = PixelSize(static_cast<float>(run.size), scale);
-        for (char32_t c : DecodeUtf8(run.text)) chars.push_back({c, px, run.color, &fonts.GetGlyph(c, px)});
+        for (char32_t c : DecodeUtf8(run.text))
+            chars.push_back({c, px, run.color, &fonts.GetGlyph(c, px)});
     }
 }
 
@@ -78,7 +89,9 @@ void WrapParagraph(const std::vector<Char>& chars, size_t b, size_t e, float max
     lines.push_back({start, e, px});
 }
 
-float Offset(float room, int step) { return step == 0 ? 0 : step == 1 ? room / 2 : room; }
+float Offset(float room, int step) {
+    return step == 0 ? 0 : step == 1 ? room / 2 : room;
+}
 
 }  // namespace
 

@@ -27,7 +27,7 @@ struct TextBox {
     float width = 0, height = 0;  // pixels
     float scale = 1;              // pixels per layout unit
     TextAnchor alignment = TextAnchor::UpperLeft;
-    int emptyLineSize = 28;       // layout units: the height of a line without runs
+    int emptyLineSize = 28;  // layout units: the height of a line without runs
 };
 
 // Lines as rich text yields them (sizes in layout units); each may wrap into several.

@@ -67,11 +67,14 @@ void BuildTypicalScreen(Engine& engine, int& widgets, int& labels) {
     labels += 1;
     for (int i = 0; i < 10; ++i) {
         float y = 1040 - i * 95.0f;
-        auto& card = AddImage(canvas, "Row", {20, y}, {680, 88}, nullptr, {1, 1, 1, 0.9f}).gameObject();
+        auto& card =
+            AddImage(canvas, "Row", {20, y}, {680, 88}, nullptr, {1, 1, 1, 0.9f}).gameObject();
         AddImage(card, "Icon", {8, 8}, {72, 72}, icon);
-        AddText(card, "Name", {96, 44}, {380, 40}, "第" + std::to_string(i + 1) + "課 詞語練習 Lesson", 26);
+        AddText(card, "Name", {96, 44}, {380, 40},
+                "第" + std::to_string(i + 1) + "課 詞語練習 Lesson", 26);
         AddText(card, "Hint", {96, 6}, {380, 36}, "Read the new words aloud 朗讀新詞", 20);
-        auto& button = AddImage(card, "Go", {520, 16}, {140, 56}, nullptr, {0.95f, 0.6f, 0.15f}).gameObject();
+        auto& button =
+            AddImage(card, "Go", {520, 16}, {140, 56}, nullptr, {0.95f, 0.6f, 0.15f}).gameObject();
         button.AddComponent<Button>();
         AddText(button, "Caption", {0, 0}, {140, 56}, "開始", 26, TextAnchor::MiddleCenter);
         auto& badge = AddImage(card, "Score", {480, 52}, {30, 30}, icon);
@@ -82,13 +85,15 @@ void BuildTypicalScreen(Engine& engine, int& widgets, int& labels) {
         widgets += 8;
         labels += 3;
     }
-    auto& tabs = AddImage(canvas, "Tabs", {0, 0}, {720, 90}, nullptr, {0.97f, 0.97f, 0.97f}).gameObject();
+    auto& tabs =
+        AddImage(canvas, "Tabs", {0, 0}, {720, 90}, nullptr, {0.97f, 0.97f, 0.97f}).gameObject();
     const char* names[] = {"首頁", "地圖", "任務", "我的"};
     for (int i = 0; i < 4; ++i) {
         AddImage(tabs, "TabIcon", {50 + i * 180.0f, 40}, {40, 40}, icon);
         widgets += 2;
         labels += 1;
-        AddText(tabs, "TabName", {20 + i * 180.0f, 4}, {100, 34}, names[i], 22, TextAnchor::MiddleCenter);
+        AddText(tabs, "TabName", {20 + i * 180.0f, 4}, {100, 34}, names[i], 22,
+                TextAnchor::MiddleCenter);
     }
     auto& ring = AddImage(canvas, "Progress", {560, 1150}, {120, 120}, icon);
     ring.filled = true;

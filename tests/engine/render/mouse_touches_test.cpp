@@ -25,7 +25,9 @@ struct MouseTouchesTest : RenderTest {
         mouse.BeginFrame();
         return spy.touches.back();
     }
-    static float Spread(const std::vector<Touch>& t) { return (t[1].position - t[0].position).Magnitude(); }
+    static float Spread(const std::vector<Touch>& t) {
+        return (t[1].position - t[0].position).Magnitude();
+    }
 };
 
 TEST_F(MouseTouchesTest, TheLeftButtonIsOneFinger) {

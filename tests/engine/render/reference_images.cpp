@@ -74,12 +74,14 @@ std::string ReferencePath(const std::string& name) {
 ::testing::AssertionResult MatchesReference(const Frame& actual, const std::string& name) {
     std::string reference = ReferencePath(name);
     if (UpdatingReferences()) {
-        if (!WritePng(reference, actual)) return ::testing::AssertionFailure() << "cannot write " << reference;
+        if (!WritePng(reference, actual))
+            return ::testing::AssertionFailure() << "cannot write " << reference;
         return ::testing::AssertionSuccess() << "rewrote " << reference;
     }
     Frame expected;
     bool readable = ReadPng(reference, expected);
-    bool sameSize = readable && expected.width() == actual.width() && expected.height() == actual.height();
+    bool sameSize =
+        readable && expected.width() == actual.width() && expected.height() == actual.height();
     PixelDifference d = sameSize ? Compare(actual, expected, kThreshold) : PixelDifference{};
     int allowed = static_cast<int>(actual.width() * actual.height() * kAllowedShare);
     if (sameSize && d.differing <= allowed) return ::testing::AssertionSuccess();
@@ -96,8 +98,9 @@ std::string ReferencePath(const std::string& name) {
     else {
         fs::path diffPath = OutputFolder() / (name + ".diff.png");
         WritePng(diffPath.string(), DiffPicture(actual, expected, kThreshold));
-        failure << d.differing << " pixels differ (" << allowed << " allowed, largest channel difference "
-                << d.largest << "); diff: " << diffPath.string();
+        failure << d.differing << " pixels differ (" << allowed
+                << " allowed, largest channel difference " << d.largest
+                << "); diff: " << diffPath.string();
     }
     return failure << "; actual: " << actualPath.string()
                    << " (SORVANTA_UPDATE_REFERENCES=1 rewrites the references)";

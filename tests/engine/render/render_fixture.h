@@ -25,7 +25,9 @@ struct RenderTest : UiTest {
         label.fontSize = fontSize;
         return label;
     }
-    Frame Render(int width = 360, int height = 640) { return Renderer::Get().Render(width, height); }
+    Frame Render(int width = 360, int height = 640) {
+        return Renderer::Get().Render(width, height);
+    }
 };
 
 // What Update saw of the input, frame by frame.
@@ -50,9 +52,9 @@ inline std::shared_ptr<Texture2D> QuadrantTexture(int size = 16) {
             bool right = x >= size / 2, bottom = y >= size / 2;
             bool edge = x == 0 || y == 0 || x == size - 1 || y == size - 1;
             uint8_t c[4] = {255, 255, 255, 255};
-            if (!bottom && !right) c[1] = c[2] = 0;        // red
-            if (!bottom && right) c[0] = c[2] = 0;         // green
-            if (bottom && !right) c[0] = c[1] = 0;         // blue
+            if (!bottom && !right) c[1] = c[2] = 0;  // red
+            if (!bottom && right) c[0] = c[2] = 0;   // green
+            if (bottom && !right) c[0] = c[1] = 0;   // blue
             if (edge) c[0] = c[1] = c[2] = 40;
             std::copy(c, c + 4, p);
         }

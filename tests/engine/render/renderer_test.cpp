@@ -74,12 +74,15 @@ TEST_F(RendererTest, LaterObjectsDrawOverEarlierOnesAndCanvasesBySortingOrder) {
     Panel(bottom, "Below", {0, 0}, {720, 1280}, {1, 1, 0});
 
     Frame f = Render(720, 1280);
-    auto at = [&](float x, float y) { return f.At(static_cast<int>(x), static_cast<int>(1280 - y)); };
-    EXPECT_EQ(at(50, 50), (Rgba8{0, 255, 0, 255}));      // child over parent
-    EXPECT_EQ(at(150, 150), (Rgba8{0, 0, 255, 255}));    // later sibling over the child
+    auto at = [&](float x, float y) {
+        return f.At(static_cast<int>(x), static_cast<int>(1280 - y));
+    };
+    EXPECT_EQ(at(50, 50), (Rgba8{0, 255, 0, 255}));        // child over parent
+    EXPECT_EQ(at(150, 150), (Rgba8{0, 0, 255, 255}));      // later sibling over the child
     EXPECT_EQ(at(390, 390), (Rgba8{255, 255, 255, 255}));  // higher canvas over everything
     EXPECT_EQ(at(350, 50), (Rgba8{255, 0, 0, 255}));
-    EXPECT_EQ(at(600, 600), (Rgba8{255, 255, 0, 255}));  // lower canvas shows where nothing covers it
+    EXPECT_EQ(at(600, 600),
+              (Rgba8{255, 255, 0, 255}));  // lower canvas shows where nothing covers it
 }
 
 TEST_F(RendererTest, ColoursTintPicturesAndBlendByAlpha) {
@@ -102,8 +105,9 @@ TEST_F(RendererTest, FillAmountsDrawTheirShareOfThePicture) {
         FillMethod method;
         float amount;
     } cases[] = {
-        {FillMethod::Horizontal, 0.25f}, {FillMethod::Vertical, 0.7f}, {FillMethod::Radial360, 0.125f},
-        {FillMethod::Radial360, 0.5f},   {FillMethod::Radial360, 1.0f}, {FillMethod::Horizontal, 0.0f},
+        {FillMethod::Horizontal, 0.25f}, {FillMethod::Vertical, 0.7f},
+        {FillMethod::Radial360, 0.125f}, {FillMethod::Radial360, 0.5f},
+        {FillMethod::Radial360, 1.0f},   {FillMethod::Horizontal, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.method)) + " " + std::to_string(c.amount));
@@ -205,7 +209,7 @@ TEST_F(RendererTest, CustomDrawAndDrawersPaintInTheirPlaceInTheOrder) {
     EXPECT_EQ(seen[0].width, 100);
     EXPECT_EQ(seen[0].height, 50);
     EXPECT_EQ(order, (std::vector<std::string>{"world", "overlay"}));
-    EXPECT_EQ(f.At(75, 620), (Rgba8{0, 0, 255, 255}));  // over the panel drawn before it
+    EXPECT_EQ(f.At(75, 620), (Rgba8{0, 0, 255, 255}));   // over the panel drawn before it
     EXPECT_EQ(f.At(140, 620), (Rgba8{0, 255, 0, 255}));  // under the panel drawn after it
 }
 

@@ -77,8 +77,8 @@ TEST_F(ScreenshotTest, FillAmountsCutImages) {
         float amount;
         Vec2 corner;
     } cases[] = {
-        {FillMethod::Horizontal, 0.3f, {40, 900}},  {FillMethod::Vertical, 0.6f, {380, 900}},
-        {FillMethod::Radial360, 0.25f, {40, 500}},  {FillMethod::Radial360, 0.625f, {380, 500}},
+        {FillMethod::Horizontal, 0.3f, {40, 900}}, {FillMethod::Vertical, 0.6f, {380, 900}},
+        {FillMethod::Radial360, 0.25f, {40, 500}}, {FillMethod::Radial360, 0.625f, {380, 500}},
         {FillMethod::Radial360, 0.9f, {40, 100}},
     };
     for (const Case& c : cases) {
@@ -99,12 +99,14 @@ TEST_F(ScreenshotTest, FillAmountsCutImages) {
 
 TEST_F(ScreenshotTest, ChineseTextInBothScriptsWrapsInsideItsRectangle) {
     Panel(*canvas, "SimplifiedBox", {40, 800}, {640, 420}, {1, 1, 1});
-    auto& simplified = Label(*canvas, "Simplified", {40, 800}, {640, 420},
-                             "简体中文：欢迎来到校园学习。今天我们认识新的词语，请跟着老师读一遍。");
+    auto& simplified =
+        Label(*canvas, "Simplified", {40, 800}, {640, 420},
+              "简体中文：欢迎来到校园学习。今天我们认识新的词语，请跟着老师读一遍。");
     simplified.color = kInk;
     Panel(*canvas, "TraditionalBox", {40, 380}, {640, 380}, {1, 1, 1});
-    auto& traditional = Label(*canvas, "Traditional", {40, 380}, {640, 380},
-                              "繁體中文：歡迎來到校園學習。今天我們認識新的詞語，請跟著老師讀一遍。", 36);
+    auto& traditional =
+        Label(*canvas, "Traditional", {40, 380}, {640, 380},
+              "繁體中文：歡迎來到校園學習。今天我們認識新的詞語，請跟著老師讀一遍。", 36);
     traditional.color = kInk;
     auto& english = Label(*canvas, "English", {40, 60}, {640, 280},
                           "Mixed 中英 text wraps at spaces: a rather long sentence for the label.");
@@ -118,9 +120,10 @@ TEST_F(ScreenshotTest, RichTextSizesColoursBreaksAndAlignment) {
                        "第一行 <size=56>大字</size> small\r\n<color=#c03020>紅色</color> line two\n"
                        "<size=20>tiny 小字</size>");
     rich.color = kInk;
-    const TextAnchor anchors[] = {TextAnchor::UpperLeft,   TextAnchor::UpperCenter,  TextAnchor::UpperRight,
-                                  TextAnchor::MiddleLeft,  TextAnchor::MiddleCenter, TextAnchor::MiddleRight,
-                                  TextAnchor::LowerLeft,   TextAnchor::LowerCenter,  TextAnchor::LowerRight};
+    const TextAnchor anchors[] = {
+        TextAnchor::UpperLeft,  TextAnchor::UpperCenter,  TextAnchor::UpperRight,
+        TextAnchor::MiddleLeft, TextAnchor::MiddleCenter, TextAnchor::MiddleRight,
+        TextAnchor::LowerLeft,  TextAnchor::LowerCenter,  TextAnchor::LowerRight};
     for (int i = 0; i < 9; ++i) {
         Vec2 corner{40.0f + (i % 3) * 220, 620.0f - (i / 3) * 260};
         Panel(*canvas, "Cell", corner, {200, 240}, {1, 1, 1});

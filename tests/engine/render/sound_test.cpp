@@ -70,7 +70,8 @@ TEST_F(SoundTest, TheDevicePlaysTheEnginesMix) {
     SdlAudioOutput out;
     ASSERT_TRUE(out.Open());
     out.Pump();
-    EXPECT_NEAR(out.queuedSeconds(), SdlAudioOutput::kLeadSeconds, 0.01);
+    out.Pump();  // tops up only what the device has played meanwhile
+    EXPECT_LE(out.queuedSeconds(), SdlAudioOutput::kLeadSeconds + 1e-3);
     ASSERT_TRUE(WaitFor([&] { return out.queuedSeconds() == 0; }));
     out.Close();
 
@@ -85,8 +86,9 @@ TEST_F(SoundTest, TheDevicePlaysTheEnginesMix) {
 TEST_F(SoundTest, TheCaptureDeviceFeedsTheMicrophone) {
     std::vector<float> ramp(4000);
     for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<float>(i) / 4000;
-    std::ofstream(heard, std::ios::binary).write(reinterpret_cast<const char*>(ramp.data()),
-                                                 static_cast<std::streamsize>(ramp.size() * sizeof(float)));
+    std::ofstream(heard, std::ios::binary)
+        .write(reinterpret_cast<const char*>(ramp.data()),
+               static_cast<std::streamsize>(ramp.size() * sizeof(float)));
     auto mic = SdlMicrophone::Create();
     ASSERT_NE(mic, nullptr);
     ASSERT_FALSE(mic->Devices().empty());

@@ -1,10 +1,10 @@
 // Line breaking, sizes and alignment of labels, measured on the real font.
+#include "engine/render/text_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "engine/render/text_layout.h"
 
 using namespace engine;
 
@@ -13,12 +13,15 @@ namespace {
 struct TextLayoutTest : ::testing::Test {
     FontLibrary fonts;
 
-    TextLayout Lay(const std::string& text, float width, TextAnchor alignment = TextAnchor::UpperLeft,
-                   float height = 1000, int size = 20) {
+    TextLayout Lay(const std::string& text, float width,
+                   TextAnchor alignment = TextAnchor::UpperLeft, float height = 1000,
+                   int size = 20) {
         TextBox box{width, height, 1, alignment, size};
         return LayoutText(fonts, ParseRichText(text, size, Color::White()), box);
     }
-    float Width(const std::string& text, int size = 20) { return Lay(text, 0, TextAnchor::UpperLeft, 1000, size).lineWidths.at(0); }
+    float Width(const std::string& text, int size = 20) {
+        return Lay(text, 0, TextAnchor::UpperLeft, 1000, size).lineWidths.at(0);
+    }
     // The text of each laid-out line.
     std::vector<std::u32string> Lines(const TextLayout& layout, const std::string& text) {
         std::u32string chars;
@@ -106,9 +109,13 @@ TEST_F(TextLayoutTest, AlignmentPlacesTheBlockInsideTheBox) {
 }
 
 TEST_F(TextLayoutTest, BrokenUtf8ShowsReplacementCharacters) {
-    EXPECT_EQ(DecodeUtf8("a\xE4\xB8\xAD" "b"), U"a中b");
+    EXPECT_EQ(DecodeUtf8("a\xE4\xB8\xAD"
+                         "b"),
+              U"a中b");
     EXPECT_EQ(DecodeUtf8("a\xE4\xB8"), U"a\uFFFD\uFFFD");
-    EXPECT_EQ(DecodeUtf8("\xFF" "c"), U"\uFFFDc");
+    EXPECT_EQ(DecodeUtf8("\xFF"
+                         "c"),
+              U"\uFFFDc");
 }
 
 TEST(FontLibraryTest, AMissingFontFileDrawsNothingAndBreaksNothing) {

@@ -80,7 +80,8 @@ struct WindowTest : RenderTest {
 
 TEST_F(WindowTest, ShowsTheSameFrameAsAHeadlessScreenshot) {
     Panel(*canvas, "Card", {60, 700}, {600, 500}, {0.55f, 0.75f, 0.95f});
-    Label(*canvas, "Title", {80, 1000}, {560, 160}, "視窗 <size=40>window</size>").color = {0.1f, 0.1f, 0.2f};
+    Label(*canvas, "Title", {80, 1000}, {560, 160}, "視窗 <size=40>window</size>").color = {
+        0.1f, 0.1f, 0.2f};
     auto& fill = Panel(*canvas, "Fill", {200, 200}, {300, 300}, {0.9f, 0.4f, 0.2f});
     fill.filled = true;
     fill.fillMethod = FillMethod::Radial360;

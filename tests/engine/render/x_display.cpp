@@ -17,7 +17,9 @@ namespace engine::testing {
 namespace {
 namespace fs = std::filesystem;
 
-bool SocketExists(int display) { return fs::exists("/tmp/.X11-unix/X" + std::to_string(display)); }
+bool SocketExists(int display) {
+    return fs::exists("/tmp/.X11-unix/X" + std::to_string(display));
+}
 
 bool DisplayAnswers(const char* display) {
     if (!display || !*display) return false;
@@ -40,8 +42,8 @@ struct PrivateXvfb {
         int fds[2];
         if (pipe(fds) != 0) return false;
         std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
-                              "-nolisten", "tcp", nullptr};
+        const char* argv[] = {"Xvfb",        "-displayfd", fd.c_str(), "-screen", "0",
+                              "1024x768x24", "-nolisten",  "tcp",      nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
