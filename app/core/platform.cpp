@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/app/application.h"
 #include "engine/audio/microphone_automation.h"
+#include "engine/backends/sdl_window.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/event_system.h"
 
 namespace app {
@@ -14,16 +17,33 @@ void InstallFrameHooks(engine::Engine& eng, engine::HeadlessBackend& backend) {
 
 void AddAppCommands(engine::Automation& automation, engine::Engine& eng, engine::HeadlessBackend& backend) {
     engine::AddMicrophoneCommands(automation);
+    automation.AddCommand("screenshot", "screenshot FILE.png [WIDTH HEIGHT]", [](const std::vector<std::string>& a) {
+        if (a.size() != 1 && a.size() != 3) throw engine::AutomationError("usage: screenshot FILE.png [WIDTH HEIGHT]");
+        int w = a.size() == 3 ? engine::Automation::ParseInt(a[1], "WIDTH") : 0;
+        int h = a.size() == 3 ? engine::Automation::ParseInt(a[2], "HEIGHT") : 0;
+        if (!engine::SaveScreenshot(a[0], w, h)) throw engine::AutomationError("cannot write " + a[0]);
+        return std::string();
+    });
 }
 
 int RunDesktop(engine::Engine& eng, const std::vector<std::string>& deeplinks, const std::string& screenshotAtExit) {
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
+    engine::HeadlessBackend backend(eng);
+    InstallFrameHooks(eng, backend);
+    auto window = display && *display ? engine::SdlWindow::Open(eng, backend) : nullptr;
+    if (!window) {
         std::fprintf(stderr, "sorvanta: no display found; run with --headless (e.g. --headless --script FILE)\n");
         return 2;
     }
-    std::fprintf(stderr, "sorvanta: the desktop window is not available in this build; use --headless\n");
-    return 2;
+    for (const auto& link : deeplinks) engine::Application::DeliverDeepLink(link);
+    window->Run();
+    int rc = 0;
+    if (!screenshotAtExit.empty() && !engine::SaveScreenshot(screenshotAtExit)) {
+        std::fprintf(stderr, "sorvanta: cannot write %s\n", screenshotAtExit.c_str());
+        rc = 1;
+    }
+    window.reset();
+    return rc;
 }
 
 }  // namespace app
