@@ -1,0 +1,41 @@
+// The content check after every login: compares the installed app version with the newest one,
+// lists the missing or stale content files in SysValue::UpdateList (without fetching them),
+// fetches the news, extension and map lists, and opens the main scene.
+#pragma once
+#include <string>
+
+#include "app/content/file_download.h"
+#include "app/net/callers.h"
+
+namespace app {
+
+class FileCheck : public ContentDownloadPanel, public FileCheckCaller {
+  public:
+    engine::GameObject* UpdateHint = nullptr;  // the app-update prompt
+
+    // Asks for the content file list; called after a login or after reading the saved token.
+    void GetFileList();
+    void GetFileListSuccess() override;
+    // The version check and the stale-file list, then the other catalogue requests.
+    void CheckUpdate();
+    // The update prompt's button: the app's store page in the browser.
+    void CallAPPUpdate();
+    // A panel button: fetches the stale files before going on.
+    void DoUpdate();
+    void GetOtherData();
+    void GetOtherDataSuccess() override;
+
+    // True when the installed version is older than the server's: equal strings never are;
+    // otherwise both are read as whole numbers with their dots removed. A version that does
+    // not read as a number prompts no update.
+    static bool IsOlder(const std::string& installed, const std::string& newest);
+
+  protected:
+    void FilesLoaded() override;
+
+  private:
+    // Replies still awaited from the catalogue requests of this check.
+    int otherDataPending_ = 0;
+};
+
+}  // namespace app
