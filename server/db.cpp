@@ -4,19 +4,45 @@ namespace server {
 
 namespace {
 
+// Memory statistics make every SQLite allocation take one process-wide mutex, which is where many
+// handler threads would queue; the server does not read them. This has to run before SQLite
+// initialises, hence at static initialisation.
+[[maybe_unused]] const int kNoMemoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+
 [[noreturn]] void Fail(sqlite3* db, const char* what) {
     throw DbError(std::string(what) + ": " + sqlite3_errmsg(db));
 }
 
 }  // namespace
 
-Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
-    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) !=
-        SQLITE_OK)
-        Fail(db, "prepare");
+Statement::Statement(Database& db, std::string_view sql) : db_(db.db_) {
+    auto [entry, added] = db.cache_.try_emplace(std::string(sql));
+    Database::Cached& cached = entry->second;
+    if (!added && !cached.busy) {
+        stmt_ = cached.stmt;
+    } else {
+        unsigned flags = added ? SQLITE_PREPARE_PERSISTENT : 0;
+        if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), flags, &stmt_,
+                               nullptr) != SQLITE_OK) {
+            if (added) db.cache_.erase(entry);
+            Fail(db_, "prepare");
+        }
+        if (added) cached.stmt = stmt_;
+        else return;  // the cached one is running: this one is used once
+    }
+    cached.busy = true;
+    cached_busy_ = &cached.busy;
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement() {
+    if (!cached_busy_) {
+        sqlite3_finalize(stmt_);
+        return;
+    }
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    *cached_busy_ = false;
+}
 
 bool Statement::Step() {
     int rc = sqlite3_step(stmt_);
@@ -85,7 +111,10 @@ Database::Database(const std::string& path) {
     Exec("PRAGMA foreign_keys = ON");
 }
 
-Database::~Database() { sqlite3_close(db_); }
+Database::~Database() {
+    for (auto& [sql, cached] : cache_) sqlite3_finalize(cached.stmt);
+    sqlite3_close(db_);
+}
 
 void Database::Exec(const char* sql) {
     char* error = nullptr;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 namespace server {
@@ -18,9 +19,14 @@ struct DbError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+class Database;
+
+// A prepared statement of a connection. Statements come from the connection's cache, prepared once
+// per SQL text; when the cached one is in use (a query of the same text running inside another)
+// a fresh one is prepared and thrown away after.
 class Statement {
 public:
-    Statement(sqlite3* db, std::string_view sql);
+    Statement(Database& db, std::string_view sql);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -66,6 +72,7 @@ private:
 
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
+    bool* cached_busy_ = nullptr;  // the cache entry's flag, or null for a statement of its own
 };
 
 class Database {
@@ -77,12 +84,19 @@ public:
 
     // Runs fixed SQL text (schema, pragmas); never built from outside input.
     void Exec(const char* sql);
-    Statement Prepare(std::string_view sql) { return Statement(db_, sql); }
+    Statement Prepare(std::string_view sql) { return Statement(*this, sql); }
     int64_t LastInsertId() const;
     sqlite3* Handle() const { return db_; }
 
 private:
+    friend class Statement;
+    struct Cached {
+        sqlite3_stmt* stmt = nullptr;
+        bool busy = false;
+    };
+
     sqlite3* db_ = nullptr;
+    std::unordered_map<std::string, Cached> cache_;  // elements keep their address
 };
 
 // BEGIN IMMEDIATE takes the write lock up front, so two writers wait on the busy timeout instead

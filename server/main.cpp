@@ -91,7 +91,7 @@ int AddPupil(const Args& args) {
     if (password.empty()) throw std::invalid_argument("the password is empty");
     std::filesystem::create_directories(DataDir(args));
     server::Store store(server::DatabasePath(DataDir(args)), 1);
-    auto db = store.Acquire();
+    auto db = store.Write();
     server::Transaction transaction(*db);
     auto school_name = args.Value("school");
     int64_t school = school_name ? server::EnsureSchool(*db, *school_name)
@@ -105,7 +105,7 @@ int AddPupil(const Args& args) {
 
 int SignOnCode(const Args& args) {
     server::Store store(server::DatabasePath(DataDir(args)), 1);
-    auto db = store.Acquire();
+    auto db = store.Write();
     auto pupil = server::FindPupilId(*db, args.Required("account"));
     if (!pupil) throw std::invalid_argument("no pupil " + args.Required("account"));
     server::Transaction transaction(*db);
@@ -117,7 +117,7 @@ int SignOnCode(const Args& args) {
 }
 
 void LoadDemo(server::SchoolServer& school, uint32_t iterations, const std::string& data_dir) {
-    auto db = school.store().Acquire();
+    auto db = school.store().Write();
     if (server::HasSchool(*db)) {
         std::cerr << "the demo school is already in " << data_dir
                   << "; its passwords were shown when it was loaded" << std::endl;
@@ -134,7 +134,7 @@ int Serve(const Args& args) {
     if (auto media = args.Value("media")) options.media_dir = *media;
     options.host = args.Value("host").value_or("127.0.0.1");
     options.port = static_cast<int>(args.Number("port", 8080));
-    options.threads = static_cast<int>(args.Number("threads", 64));
+    options.threads = static_cast<int>(args.Number("threads", 256));
     options.token_lifetime_seconds = args.Number("token-hours", 30 * 24) * 3600;
     if (options.port > 65535) throw std::invalid_argument("--port is out of range");
 

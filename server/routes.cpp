@@ -124,14 +124,14 @@ void Login(const RouteContext& context, const httplib::Request& request,
 
     if (by_password) {
         Pupil pupil = CheckPassword(context, form.Text("account"), form.Text("password"));
-        auto db = context.store.Acquire();
+        auto db = context.store.Write();
         Transaction transaction(*db);
         std::string token = IssueToken(*db, pupil.id, Now(), context.token_lifetime_seconds);
         transaction.Commit();
         Reply(response, Success(pupil.school_id, token));
         return;
     }
-    auto db = context.store.Acquire();
+    auto db = context.store.Write();
     Transaction transaction(*db);
     auto redeemed = RedeemSignOnCode(*db, form.Text("sso_code"), Now());
     if (!redeemed) {
@@ -197,7 +197,7 @@ void SendSingle(const RouteContext& context, const httplib::Request& request,
         }
     }
     result.create_time = form.LocalTime("create_time");
-    std::string score = RecordSingle(*db, pupil, result, Now());
+    std::string score = RecordSingle(*context.store.Write(), pupil, result, Now());
     Reply(response, Success(pupil.school_id, "", score));
 }
 
@@ -235,7 +235,7 @@ void SendCourse(const RouteContext& context, const httplib::Request& request,
     } else {
         result.random_code = form.Text("random_code");
     }
-    std::string score = RecordCourse(*db, pupil, result, Now());
+    std::string score = RecordCourse(*context.store.Write(), pupil, result, Now());
     Reply(response, Success(pupil.school_id, "", score));
 }
 
@@ -251,7 +251,7 @@ void KeepCounting(const RouteContext& context, const httplib::Request& request,
     count.cost_time = Seconds(form, "cost_time");
     count.create_time = form.LocalTime("create_time");
     count.random_code = form.Text("random_code");
-    RecordTimeCount(*db, pupil, count, Now());
+    RecordTimeCount(*context.store.Write(), pupil, count, Now());
     Reply(response, Success(pupil.school_id));
 }
 

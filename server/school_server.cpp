@@ -1,5 +1,7 @@
 #include "server/school_server.h"
 
+#include <sys/socket.h>
+
 #include <chrono>
 #include <iostream>
 #include <stdexcept>
@@ -30,6 +32,13 @@ SchoolServer::SchoolServer(ServerOptions options)
     http_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     http_.set_payload_max_length(16 * 1024 * 1024);  // a minute of recording is under 1 MB
     http_.set_keep_alive_max_count(1000);
+    // Replies go out as header and body in two writes; with Nagle's algorithm the second waits
+    // for the peer's delayed acknowledgement (40 ms on Linux).
+    http_.set_tcp_nodelay(true);
+    http_.set_socket_options([this](socket_t socket) {
+        httplib::default_socket_options(socket);
+        listen_socket_ = socket;
+    });
     InstallRoutes(http_, context_);
 }
 
@@ -46,6 +55,9 @@ int SchoolServer::Bind() {
     } else if (!http_.bind_to_port(options_.host, port)) {
         throw std::runtime_error("cannot bind " + options_.host + ":" + std::to_string(port));
     }
+    // The HTTP layer listens with a backlog of 5; a class signing in at once needs more, or
+    // connection attempts are dropped and retried a second later.
+    if (listen_socket_ >= 0) ::listen(listen_socket_, SOMAXCONN);
     return port;
 }
 

@@ -23,7 +23,7 @@ struct ServerOptions {
     std::filesystem::path media_dir;  // empty: DATA/media
     std::string host = "127.0.0.1";
     int port = 8080;  // 0 picks a free port
-    int threads = 64;
+    int threads = 256;  // one per open connection: kept-alive connections hold a thread each
     int64_t token_lifetime_seconds = 30 * 24 * 3600;
     int64_t sign_on_lifetime_seconds = 10 * 60;
     std::function<void(const std::string&)> log;  // refusals and errors; empty: standard error
@@ -55,6 +55,7 @@ private:
     MediaFolder media_;
     RouteContext context_;
     httplib::Server http_;
+    std::atomic<int> listen_socket_{-1};
     std::atomic<bool> serving_{false}, stop_requested_{false}, finished_{false};
     std::thread background_;
 };

@@ -6,10 +6,8 @@ namespace server {
 
 Store::Store(std::filesystem::path file, size_t max_connections)
     : file_(std::move(file)), max_connections_(max_connections) {
-    auto db = Open();
-    CreateSchema(*db);
-    Release(std::move(db));
-    open_ = 1;
+    writer_ = Open();
+    CreateSchema(*writer_);
 }
 
 std::unique_ptr<Database> Store::Open() const {

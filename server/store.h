@@ -1,6 +1,7 @@
-// The school database (DIR/school.db) and a small pool of connections to it. The HTTP server
-// runs handlers on many threads; each takes a connection for as long as it needs one, so readers
-// run side by side (WAL) while writers queue on SQLite's lock.
+// The school database (DIR/school.db): a small pool of connections for reading, and one connection
+// for writing. The HTTP server runs handlers on many threads; each takes a reading connection for
+// as long as it needs one, so readers run side by side (WAL), and writes take turns on the one
+// writer.
 #pragma once
 
 #include <condition_variable>
@@ -34,6 +35,21 @@ public:
     // Waits while every connection is in use.
     Lease Acquire();
 
+    // The writing connection, held by one thread at a time. Writers queue here rather than on
+    // SQLite's lock, whose busy handler sleeps in steps of up to 100 ms; and with one writer its
+    // page cache stays valid from one write to the next.
+    class Writer {
+    public:
+        Writer(std::mutex& mutex, Database& db) : lock_(mutex), db_(&db) {}
+        Database& operator*() const { return *db_; }
+        Database* operator->() const { return db_; }
+
+    private:
+        std::unique_lock<std::mutex> lock_;
+        Database* db_;
+    };
+    Writer Write() { return Writer(write_mutex_, *writer_); }
+
 private:
     std::unique_ptr<Database> Open() const;
     void Release(std::unique_ptr<Database> db);
@@ -44,6 +60,8 @@ private:
     std::vector<std::unique_ptr<Database>> idle_;
     std::mutex mutex_;
     std::condition_variable available_;
+    std::unique_ptr<Database> writer_;
+    std::mutex write_mutex_;
 };
 
 // Settings kept in the database (app version, product id).

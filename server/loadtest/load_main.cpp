@@ -1,1 +1,391 @@
-int main() { return 0; }
+// sorvanta-server-load: a bounded load test of the school server, run by hand (never by ctest).
+//
+//   sorvanta-server-load [--pupils 200] [--seconds 30] [--threads 256]
+//
+// It loads the demo school into a temporary data folder, adds the pupils, starts the server on a
+// free loopback port and lets every pupil, on a thread of its own with its own kept-alive
+// connection, post results without pause for the given time: AR targets, panorama pins, spoken
+// words with a recording, matching games, missions and time counts, in turn. Then it counts the
+// stored rows per pupil and kind against the uploads the server acknowledged, and prints the
+// throughput and the latency percentiles. Exit status 0 when nothing was refused or lost.
+#include <httplib.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/accounts.h"
+#include "server/demo.h"
+#include "server/school_server.h"
+#include "server/secrets.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct Settings {
+    int pupils = 200;
+    double seconds = 30;
+    int threads = 256;
+};
+
+Settings ParseSettings(int argc, char** argv) {
+    Settings settings;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string name = argv[i];
+        double value = std::atof(argv[i + 1]);
+        if (name == "--pupils") settings.pupils = static_cast<int>(value);
+        else if (name == "--seconds") settings.seconds = value;
+        else if (name == "--threads") settings.threads = static_cast<int>(value);
+        else throw std::invalid_argument("unknown option " + name);
+    }
+    if (settings.pupils < 1 || settings.seconds <= 0 || settings.threads < 1)
+        throw std::invalid_argument("pupils, seconds and threads must be positive");
+    return settings;
+}
+
+// Ids of the demo school that the uploads refer to.
+struct Targets {
+    int64_t word_point = 0, word = 0;
+    int64_t media_point = 0, target = 0;
+    int64_t pano_point = 0, pin = 0;
+    int64_t game_point = 0, game = 0;
+    int64_t mission_point = 0, mission = 0;
+};
+
+int64_t One(server::Database& db, const char* sql) {
+    auto query = db.Prepare(sql);
+    if (!query.Step()) throw std::runtime_error(std::string("demo school lacks: ") + sql);
+    return query.Int(0);
+}
+
+Targets FindTargets(server::Database& db) {
+    Targets t;
+    t.word = One(db, "SELECT q.id FROM questions q JOIN courses c ON c.id = q.course_id WHERE c.type = 1 LIMIT 1");
+    t.word_point = One(db, "SELECT c.point_id FROM questions q JOIN courses c ON c.id = q.course_id WHERE c.type = 1 LIMIT 1");
+    t.target = One(db, "SELECT q.id FROM questions q JOIN courses c ON c.id = q.course_id WHERE c.type = 2 LIMIT 1");
+    t.media_point = One(db, "SELECT c.point_id FROM questions q JOIN courses c ON c.id = q.course_id WHERE c.type = 2 LIMIT 1");
+    t.pin = One(db, "SELECT p.id FROM pins p WHERE p.mode = 3 LIMIT 1");
+    t.pano_point = One(db, "SELECT c.point_id FROM pins p JOIN stages s ON s.id = p.stage_id JOIN courses c ON c.id = s.course_id WHERE p.mode = 3 LIMIT 1");
+    t.game = One(db, "SELECT id FROM courses WHERE type = 3 LIMIT 1");
+    t.game_point = One(db, "SELECT point_id FROM courses WHERE type = 3 LIMIT 1");
+    t.mission = One(db, "SELECT id FROM courses WHERE type = 4 LIMIT 1");
+    t.mission_point = One(db, "SELECT point_id FROM courses WHERE type = 4 LIMIT 1");
+    return t;
+}
+
+enum Kind { kSingle, kCourse, kCount, kKinds };
+const char* const kTables[kKinds] = {"single_results", "course_results", "time_counts"};
+
+struct PupilRun {
+    std::string account;
+    std::string token;
+    int64_t stored_id = 0;
+    int64_t acknowledged[kKinds] = {};
+    int64_t refused = 0;
+    int64_t failed = 0;
+    std::vector<float> latencies_ms;
+    std::vector<float> latencies_by_step[6];
+};
+
+std::string MakeRecording() {
+    constexpr int kRate = 8000;
+    constexpr int kFrames = kRate;  // one second: 16,000 bytes of samples
+    std::string wav(44 + kFrames * 2, '\0');
+    auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&wav[at], &v, 4); };
+    auto put16 = [&](size_t at, uint16_t v) { std::memcpy(&wav[at], &v, 2); };
+    std::memcpy(&wav[0], "RIFF", 4);
+    put32(4, static_cast<uint32_t>(wav.size() - 8));
+    std::memcpy(&wav[8], "WAVEfmt ", 8);
+    put32(16, 16);
+    put16(20, 1);
+    put16(22, 1);
+    put32(24, kRate);
+    put32(28, kRate * 2);
+    put16(32, 2);
+    put16(34, 16);
+    std::memcpy(&wav[36], "data", 4);
+    put32(40, kFrames * 2);
+    for (int i = 0; i < kFrames; ++i) {
+        auto sample = static_cast<int16_t>(9000 * std::sin(2 * M_PI * 220.0 * i / kRate));
+        std::memcpy(&wav[44 + 2 * i], &sample, 2);
+    }
+    return wav;
+}
+
+class Pupil {
+public:
+    Pupil(PupilRun& run, int port, const Targets& targets, const std::string& recording)
+        : run_(run), client_("127.0.0.1", port), t_(targets), recording_(recording) {
+        client_.set_keep_alive(true);
+        client_.set_tcp_nodelay(true);  // as curl, the app's transport, does
+        client_.set_read_timeout(60, 0);
+    }
+
+    bool Login(const std::string& password) {
+        auto result = client_.Post("/api/orvela/user/login",
+                                   httplib::Params{{"account", run_.account}, {"password", password}});
+        if (!result || result->status != 200) return false;
+        run_.token = nlohmann::json::parse(result->body)["data"]["token"];
+        return true;
+    }
+
+    void PostNext(int step) {
+        const std::string time = "2024-09-02 10:11:12";
+        step_ = step % 6;
+        switch (step_) {
+            case 0:
+                Timed(kSingle, [&] {
+                    return client_.Post("/api/orvela/exam/send_single_test_result",
+                                        httplib::Params{{"token", run_.token},
+                                                        {"point_id", Text(t_.media_point)},
+                                                        {"question_id", Text(t_.target)},
+                                                        {"create_time", time},
+                                                        {"is_watch_video", "True"}});
+                });
+                break;
+            case 1:
+                Timed(kSingle, [&] {
+                    return client_.Post("/api/orvela/exam/send_single_test_result",
+                                        httplib::Params{{"token", run_.token},
+                                                        {"point_id", Text(t_.pano_point)},
+                                                        {"pin_id", Text(t_.pin)},
+                                                        {"create_time", time}});
+                });
+                break;
+            case 2:
+                Timed(kSingle, [&] {
+                    httplib::MultipartFormDataItems items = {
+                        {"token", run_.token, "", ""},
+                        {"point_id", Text(t_.word_point), "", ""},
+                        {"question_id", Text(t_.word), "", ""},
+                        {"create_time", time, "", ""},
+                        {"score", "87.5", "", ""},
+                        {"score_source_data",
+                         R"({"Id":"x","AudioUrl":"","ImageUrl":"","Score":87.5,"WordScores":[87.5]})",
+                         "", ""},
+                        {"answer_recording_audio", recording_, "myfile.wav", "audio/wav"}};
+                    return client_.Post("/api/orvela/exam/send_single_test_result", items);
+                });
+                break;
+            case 3:
+                Timed(kCourse, [&] {
+                    return client_.Post("/api/orvela/exam/send_course_test_result",
+                                        httplib::Params{{"token", run_.token},
+                                                        {"point_id", Text(t_.game_point)},
+                                                        {"course_id", Text(t_.game)},
+                                                        {"cost_time", "42.5"},
+                                                        {"create_time", time},
+                                                        {"count_correct_pair", "3"},
+                                                        {"count_wrong_pair", "1"}});
+                });
+                break;
+            case 4:
+                Timed(kCourse, [&] {
+                    return client_.Post(
+                        "/api/orvela/exam/send_course_test_result",
+                        httplib::Params{{"token", run_.token},
+                                        {"point_id", Text(t_.mission_point)},
+                                        {"course_id", Text(t_.mission)},
+                                        {"cost_time", "300"},
+                                        {"create_time", time},
+                                        {"count_wrong_discover_choice", "1"},
+                                        {"count_wrong_discover_recording", "0"},
+                                        {"count_wrong_discover_text", "0"},
+                                        {"count_wrong_discover_sentence", "2"},
+                                        {"count_wrong_discover_spell", "0"}});
+                });
+                break;
+            default:
+                Timed(kCount, [&] {
+                    return client_.Post("/api/orvela/exam/keep_counting",
+                                        httplib::Params{{"token", run_.token},
+                                                        {"point_id", Text(t_.game_point)},
+                                                        {"course_id", Text(t_.game)},
+                                                        {"cost_time", "10"},
+                                                        {"create_time", time},
+                                                        {"random_code", "abc123xyz9"}});
+                });
+        }
+    }
+
+private:
+    static std::string Text(int64_t value) { return std::to_string(value); }
+
+    template <typename Send>
+    void Timed(Kind kind, Send send) {
+        auto start = Clock::now();
+        httplib::Result result = send();
+        auto elapsed = std::chrono::duration<float, std::milli>(Clock::now() - start).count();
+        run_.latencies_ms.push_back(elapsed);
+        run_.latencies_by_step[step_].push_back(elapsed);
+        if (!result)
+            ++run_.failed;
+        else if (result->status != 200)
+            ++run_.refused;
+        else
+            ++run_.acknowledged[kind];
+    }
+
+    PupilRun& run_;
+    int step_ = 0;
+    httplib::Client client_;
+    const Targets& t_;
+    const std::string& recording_;
+};
+
+// Rows per pupil and kind, as stored.
+std::map<int64_t, std::array<int64_t, kKinds>> StoredRows(server::Database& db) {
+    std::map<int64_t, std::array<int64_t, kKinds>> rows;
+    for (int kind = 0; kind < kKinds; ++kind) {
+        std::string sql =  // the table names are this program's own constants
+            std::string("SELECT pupil_id, COUNT(*) FROM ") + kTables[kind] + " GROUP BY pupil_id";
+        auto query = db.Prepare(sql);
+        while (query.Step()) rows[query.Int(0)][kind] = query.Int(1);
+    }
+    return rows;
+}
+
+float Percentile(const std::vector<float>& sorted, double fraction) {
+    if (sorted.empty()) return 0;
+    size_t index = static_cast<size_t>(std::ceil(fraction * sorted.size())) - 1;
+    return sorted[std::min(index, sorted.size() - 1)];
+}
+
+// Removed, with everything in it, after the server that uses it has gone.
+struct ScratchFolder {
+    ScratchFolder() : path(fs::temp_directory_path() / ("sorvanta-load-" + std::to_string(getpid()))) {
+        fs::remove_all(path);
+    }
+    ~ScratchFolder() { fs::remove_all(path); }
+    fs::path path;
+};
+
+int Run(const Settings& settings) {
+    ScratchFolder dir;
+    server::ServerOptions options;
+    options.data_dir = dir.path / "data";
+    options.port = 0;
+    options.threads = settings.threads;
+    std::atomic<int> logged{0};
+    options.log = [&](const std::string& line) {
+        if (logged++ < 10) std::cerr << "server: " << line << "\n";
+    };
+    server::SchoolServer school(options);
+
+    std::vector<PupilRun> runs(settings.pupils);
+    std::vector<std::string> passwords(settings.pupils);
+    Targets targets;
+    {
+        auto db = school.store().Write();
+        server::LoadSchool(*db, server::BuiltInDemoSchool(), 1000);
+        targets = FindTargets(*db);
+        server::Transaction transaction(*db);
+        int64_t school_id = server::FirstSchool(*db, "School");
+        for (int i = 0; i < settings.pupils; ++i) {
+            runs[i].account = "load" + std::to_string(i);
+            passwords[i] = server::NewPassword();
+            // Logins are not what is measured here, so the hash is a light one.
+            runs[i].stored_id = server::AddPupil(*db, school_id, runs[i].account,
+                                                 server::HashPassword(passwords[i], 1000), false);
+        }
+        transaction.Commit();
+    }
+    int port = school.StartInBackground();
+    const std::string recording = MakeRecording();
+
+    std::atomic<int> ready{0};
+    std::atomic<bool> go{false}, logins_failed{false};
+    Clock::time_point start, stop;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < settings.pupils; ++i)
+        threads.emplace_back([&, i] {
+            Pupil pupil(runs[i], port, targets, recording);
+            if (!pupil.Login(passwords[i])) logins_failed = true;
+            ++ready;
+            while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            for (int step = i; Clock::now() < stop; ++step) pupil.PostNext(step);
+        });
+    while (ready < settings.pupils) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    start = Clock::now();
+    stop = start + std::chrono::duration_cast<Clock::duration>(
+                       std::chrono::duration<double>(settings.seconds));
+    go = true;
+    for (auto& thread : threads) thread.join();
+    double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    school.Stop();
+
+    int64_t acknowledged = 0, refused = 0, failed = 0, lost = 0;
+    std::vector<float> latencies;
+    auto db = school.store().Acquire();
+    auto stored = StoredRows(*db);
+    for (const auto& run : runs) {
+        refused += run.refused;
+        failed += run.failed;
+        latencies.insert(latencies.end(), run.latencies_ms.begin(), run.latencies_ms.end());
+        for (int kind = 0; kind < kKinds; ++kind) {
+            acknowledged += run.acknowledged[kind];
+            int64_t rows = stored[run.stored_id][kind];
+            if (rows != run.acknowledged[kind]) {
+                lost += std::abs(rows - run.acknowledged[kind]);
+                std::cerr << run.account << " " << kTables[kind] << ": " << rows
+                          << " stored, " << run.acknowledged[kind] << " acknowledged\n";
+            }
+        }
+    }
+    std::sort(latencies.begin(), latencies.end());
+    std::printf("pupils %d, %.1f s, %d server threads%s\n", settings.pupils, elapsed,
+                settings.threads, logins_failed ? " (some logins failed)" : "");
+    std::printf("uploads acknowledged %lld, refused %lld, failed %lld\n",
+                static_cast<long long>(acknowledged), static_cast<long long>(refused),
+                static_cast<long long>(failed));
+    std::printf("throughput %.0f uploads/s\n", (acknowledged + refused) / elapsed);
+    std::printf("latency p50 %.1f ms, p90 %.1f ms, p99 %.1f ms, max %.1f ms\n",
+                Percentile(latencies, 0.50), Percentile(latencies, 0.90),
+                Percentile(latencies, 0.99), latencies.empty() ? 0.0f : latencies.back());
+    const char* const kSteps[6] = {"AR target", "panorama pin", "spoken word", "matching game",
+                                   "mission", "time count"};
+    for (int step = 0; step < 6; ++step) {
+        std::vector<float> of_step;
+        for (const auto& run : runs)
+            of_step.insert(of_step.end(), run.latencies_by_step[step].begin(),
+                           run.latencies_by_step[step].end());
+        std::sort(of_step.begin(), of_step.end());
+        std::printf("  %-13s p50 %.1f ms, p99 %.1f ms\n", kSteps[step], Percentile(of_step, 0.5),
+                    Percentile(of_step, 0.99));
+    }
+    for (int kind = 0; kind < kKinds; ++kind) {
+        int64_t rows = 0;
+        for (const auto& [pupil, counts] : stored) rows += counts[kind];
+        std::printf("stored %s: %lld\n", kTables[kind], static_cast<long long>(rows));
+    }
+    std::printf("%s\n", lost == 0 ? "none lost: every acknowledged upload is stored, once"
+                                  : "LOST OR EXTRA ROWS, see above");
+    return lost == 0 && refused == 0 && failed == 0 && !logins_failed ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(ParseSettings(argc, argv));
+    } catch (const std::exception& error) {
+        std::cerr << "sorvanta-server-load: " << error.what() << std::endl;
+        return 2;
+    }
+}

@@ -17,7 +17,7 @@ protected:
     Reply News(const std::string& token) { return Post("/api/orvela/news/all", {{"token", token}}); }
 
     std::string SignOnCode(const std::string& account, int64_t lifetime = 600) {
-        auto db = server_->store().Acquire();
+        auto db = server_->store().Write();
         return server::IssueSignOnCode(*db, *server::FindPupilId(*db, account), std::time(nullptr),
                                        lifetime);
     }
@@ -90,7 +90,7 @@ TEST_F(LoginTest, UnknownAndExpiredTokensAreRefusedAsExpired) {
 TEST_F(LoginTest, ASuspensionAfterLoginStopsTheToken) {
     std::string token = Login();
     {
-        auto db = server_->store().Acquire();
+        auto db = server_->store().Write();
         server::SetSuspended(*db, pupils_[0].account, true);
     }
     EXPECT_EQ(News(token).ErrorType(), "USER_SUSPEND");
