@@ -32,6 +32,7 @@
 #include "server/demo.h"
 #include "server/school_server.h"
 #include "server/secrets.h"
+#include "server/tone_wav.h"
 
 namespace {
 
@@ -102,31 +103,6 @@ struct PupilRun {
     std::vector<float> latencies_ms;
     std::vector<float> latencies_by_step[6];
 };
-
-std::string MakeRecording() {
-    constexpr int kRate = 8000;
-    constexpr int kFrames = kRate;  // one second: 16,000 bytes of samples
-    std::string wav(44 + kFrames * 2, '\0');
-    auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&wav[at], &v, 4); };
-    auto put16 = [&](size_t at, uint16_t v) { std::memcpy(&wav[at], &v, 2); };
-    std::memcpy(&wav[0], "RIFF", 4);
-    put32(4, static_cast<uint32_t>(wav.size() - 8));
-    std::memcpy(&wav[8], "WAVEfmt ", 8);
-    put32(16, 16);
-    put16(20, 1);
-    put16(22, 1);
-    put32(24, kRate);
-    put32(28, kRate * 2);
-    put16(32, 2);
-    put16(34, 16);
-    std::memcpy(&wav[36], "data", 4);
-    put32(40, kFrames * 2);
-    for (int i = 0; i < kFrames; ++i) {
-        auto sample = static_cast<int16_t>(9000 * std::sin(2 * M_PI * 220.0 * i / kRate));
-        std::memcpy(&wav[44 + 2 * i], &sample, 2);
-    }
-    return wav;
-}
 
 class Pupil {
 public:
@@ -307,7 +283,7 @@ int Run(const Settings& settings) {
         transaction.Commit();
     }
     int port = school.StartInBackground();
-    const std::string recording = MakeRecording();
+    const std::string recording = server::ToneWav(1.0, 0.27);  // 16,044 bytes
 
     std::atomic<int> ready{0};
     std::atomic<bool> go{false}, logins_failed{false};

@@ -33,7 +33,7 @@ protected:
             {"score_source_data", R"({"Id":"x","AudioUrl":"","ImageUrl":"","Score":)" +
                                       std::to_string(score) + R"(,"WordScores":[]})",
              "", ""},
-            {"answer_recording_audio", MakeWav(0.5, 0.3), "myfile.wav", "audio/wav"},
+            {"answer_recording_audio", ToneWav(0.5, 0.3), "myfile.wav", "audio/wav"},
         };
         if (!extra_field.empty()) items.push_back({extra_field, "1", "", ""});
         return PostMultipart(kSingle, items);
@@ -86,7 +86,7 @@ TEST_F(ResultsTest, ASpokenWordIsStoredWithItsRecordingAndAnsweredWithStars) {
         ASSERT_TRUE(query.Step());
         EXPECT_DOUBLE_EQ(query.Real(0), 87.5);
         EXPECT_EQ(query.Int(1), 3);
-        EXPECT_EQ(query.Int(2), static_cast<int64_t>(MakeWav(0.5, 0.3).size()));
+        EXPECT_EQ(query.Int(2), static_cast<int64_t>(ToneWav(0.5, 0.3).size()));
         EXPECT_EQ(query.Text(3), kTime);
         EXPECT_EQ(query.Int(4), 1);
     }

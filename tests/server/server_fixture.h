@@ -15,6 +15,7 @@
 
 #include "server/demo.h"
 #include "server/school_server.h"
+#include "server/tone_wav.h"
 
 namespace servertest {
 
@@ -36,8 +37,7 @@ private:
     std::filesystem::path path_;
 };
 
-// A 16-bit PCM mono WAV: `seconds` of a tone at `amplitude` (0 to 1), then silence to `total`.
-std::string MakeWav(double seconds, double amplitude, double total_seconds = 0, int rate = 8000);
+using server::ToneWav;
 
 class ServerTest : public ::testing::Test {
 protected:

@@ -14,27 +14,27 @@ TEST(SpeechScoreTest, ScoresHowMuchOfTheNeededTimeWasSpokenAndHowClearly) {
     double needed = server::ExpectedSpeechSeconds(sentence);
     EXPECT_NEAR(needed, 0.3 + 26 * 0.075, 1e-9);
 
-    auto full = server::ScoreRecording(MakeWav(needed, 0.3, needed + 1), sentence);
+    auto full = server::ScoreRecording(ToneWav(needed, 0.3, needed + 1), sentence);
     ASSERT_TRUE(full);
     EXPECT_GE(full->score, 95);
     EXPECT_NEAR(full->seconds, needed + 1, 0.01);
     ASSERT_EQ(full->word_scores.size(), 5u);
     for (double word : full->word_scores) EXPECT_GE(word, 90);
 
-    auto half = server::ScoreRecording(MakeWav(needed / 2, 0.3), sentence);
+    auto half = server::ScoreRecording(ToneWav(needed / 2, 0.3), sentence);
     EXPECT_NEAR(half->score, 50, 3);
-    auto too_long = server::ScoreRecording(MakeWav(needed * 2, 0.3), sentence);
+    auto too_long = server::ScoreRecording(ToneWav(needed * 2, 0.3), sentence);
     EXPECT_NEAR(too_long->score, 50, 3);
-    auto soft = server::ScoreRecording(MakeWav(needed, 0.03), sentence);
+    auto soft = server::ScoreRecording(ToneWav(needed, 0.03), sentence);
     EXPECT_LT(soft->score, full->score);
     EXPECT_GT(soft->score, 50);
-    auto silent = server::ScoreRecording(MakeWav(0, 0, 2), sentence);
+    auto silent = server::ScoreRecording(ToneWav(0, 0, 2), sentence);
     EXPECT_EQ(silent->score, 0);
 
     EXPECT_EQ(server::ExpectedSpeechSeconds(""), 0.5);
     EXPECT_NEAR(server::ExpectedSpeechSeconds("蘋果"), 0.8, 1e-9);
     EXPECT_FALSE(server::ScoreRecording("not a wav file", sentence));
-    EXPECT_FALSE(server::ScoreRecording(MakeWav(1, 0.3).substr(0, 30), sentence));
+    EXPECT_FALSE(server::ScoreRecording(ToneWav(1, 0.3).substr(0, 30), sentence));
 }
 
 class SpeechEndpointTest : public ServerTest {
@@ -57,7 +57,7 @@ protected:
 };
 
 TEST_F(SpeechEndpointTest, AnswersAVoiceResultThatIsTheSameForTheSameRecording) {
-    std::string wav = MakeWav(0.675, 0.3, 1.5);  // "apple": 0.3 + 5 x 0.075 s
+    std::string wav = ToneWav(0.675, 0.3, 1.5);  // "apple": 0.3 + 5 x 0.075 s
     Reply reply = Score("?stext=apple", wav);
     ASSERT_EQ(reply.status, 200) << reply.raw;
     auto result = api::ParseRecord<api::VoiceResult>(reply.raw);
@@ -76,7 +76,7 @@ TEST_F(SpeechEndpointTest, AnswersAVoiceResultThatIsTheSameForTheSameRecording) 
 }
 
 TEST_F(SpeechEndpointTest, RefusesRequestsItCannotScore) {
-    std::string wav = MakeWav(1, 0.3);
+    std::string wav = ToneWav(1, 0.3);
     EXPECT_EQ(Score("", wav).body["error"]["type"], "MISSING_PARAM");
     EXPECT_EQ(Score("?stext=apple", "RIFF....not audio").body["error"]["type"], "MISSING_PARAM");
     Reply extra = Score("?stext=apple&token=abc", wav);
