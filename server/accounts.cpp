@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "server/errors.h"
+#include "server/store.h"
 
 namespace server {
 
@@ -67,6 +68,18 @@ Pupil PupilOf(Database& db, int64_t pupil_id) {
     query.Bind(pupil_id);
     if (!query.Step()) throw std::runtime_error("no such pupil");
     return {pupil_id, query.Int(0)};
+}
+
+Pupil CheckPassword(Store& store, const std::string& account, const std::string& password) {
+    std::optional<StoredLogin> login;
+    {
+        auto db = store.Acquire();
+        login = FindLogin(*db, account);
+    }
+    if (!login || !VerifyPassword(password, login->hash))
+        throw ApiFailure(ErrorType::kLoginFailed, "wrong account or password");
+    if (login->suspended) throw ApiFailure(ErrorType::kUserSuspend, "account suspended");
+    return login->pupil;
 }
 
 std::string IssueToken(Database& db, int64_t pupil_id, int64_t now, int64_t lifetime_seconds) {

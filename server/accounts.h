@@ -35,6 +35,12 @@ void SetSuspended(Database& db, std::string_view account, bool suspended);
 std::optional<StoredLogin> FindLogin(Database& db, std::string_view account);
 std::optional<int64_t> FindPupilId(Database& db, std::string_view account);
 
+class Store;
+
+// The pupil whose account and password these are; throws ApiFailure LOGIN_FAILED or
+// USER_SUSPEND. The slow hash runs without holding a database connection.
+Pupil CheckPassword(Store& store, const std::string& account, const std::string& password);
+
 // A new token for the pupil; every older token of the pupil is superseded from now on.
 std::string IssueToken(Database& db, int64_t pupil_id, int64_t now, int64_t lifetime_seconds);
 

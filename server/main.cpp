@@ -1,7 +1,7 @@
 // sorvanta-server: the reference school server.
 //
 //   sorvanta-server --data DIR [--port N] [--host H] [--media DIR] [--demo] [--threads N]
-//                   [--token-hours N] [--hash-iterations N]
+//                   [--token-hours N] [--hash-iterations N] [--deep-link sorvanta://login]
 //   sorvanta-server add-pupil --data DIR --account NAME --password PW|- [--suspended]
 //                   [--school NAME] [--hash-iterations N]
 //   sorvanta-server sso-code --data DIR --account NAME
@@ -136,6 +136,7 @@ int Serve(const Args& args) {
     options.port = static_cast<int>(args.Number("port", 8080));
     options.threads = static_cast<int>(args.Number("threads", 256));
     options.token_lifetime_seconds = args.Number("token-hours", 30 * 24) * 3600;
+    if (auto link = args.Value("deep-link")) options.deep_link = *link;
     if (options.port > 65535) throw std::invalid_argument("--port is out of range");
 
     // Signals are taken by one thread with sigwait(); every other thread has them blocked.

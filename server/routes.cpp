@@ -97,20 +97,6 @@ double Seconds(const Form& form, std::string_view name) {
 
 // --- Login ---
 
-Pupil CheckPassword(const RouteContext& context, const std::string& account,
-                    const std::string& password) {
-    std::optional<StoredLogin> login;
-    {
-        auto db = context.store.Acquire();
-        login = FindLogin(*db, account);
-    }
-    // The slow hash runs without holding a database connection.
-    if (!login || !VerifyPassword(password, login->hash))
-        throw ApiFailure(ErrorType::kLoginFailed, "wrong account or password");
-    if (login->suspended) throw ApiFailure(ErrorType::kUserSuspend, "account suspended");
-    return login->pupil;
-}
-
 void Login(const RouteContext& context, const httplib::Request& request,
            httplib::Response& response) {
     Form form(request);
@@ -123,7 +109,7 @@ void Login(const RouteContext& context, const httplib::Request& request,
         throw ApiFailure(ErrorType::kMissingParam, "account and password, or sso_code");
 
     if (by_password) {
-        Pupil pupil = CheckPassword(context, form.Text("account"), form.Text("password"));
+        Pupil pupil = CheckPassword(context.store, form.Text("account"), form.Text("password"));
         auto db = context.store.Write();
         Transaction transaction(*db);
         std::string token = IssueToken(*db, pupil.id, Now(), context.token_lifetime_seconds);

@@ -6,6 +6,8 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "server/portal.h"
+
 namespace server {
 
 namespace fs = std::filesystem;
@@ -40,6 +42,7 @@ SchoolServer::SchoolServer(ServerOptions options)
         listen_socket_ = socket;
     });
     InstallRoutes(http_, context_);
+    InstallPortal(http_, context_, options_.deep_link);
 }
 
 SchoolServer::~SchoolServer() {

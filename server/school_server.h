@@ -26,6 +26,7 @@ struct ServerOptions {
     int threads = 256;  // one per open connection: kept-alive connections hold a thread each
     int64_t token_lifetime_seconds = 30 * 24 * 3600;
     int64_t sign_on_lifetime_seconds = 10 * 60;
+    std::string deep_link = "sorvanta://login";  // where the sign-on portal sends the code
     std::function<void(const std::string&)> log;  // refusals and errors; empty: standard error
 };
 

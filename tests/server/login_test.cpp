@@ -146,6 +146,31 @@ TEST_F(LoginTest, NoPasswordOrTokenIsKeptOrLoggedInClear) {
     }
 }
 
+TEST_F(LoginTest, ThePortalSendsTheBrowserBackToTheAppWithAOneTimeCode) {
+    httplib::Client browser("127.0.0.1", port_);
+    auto page = browser.Get("/sso");
+    ASSERT_TRUE(page);
+    EXPECT_NE(page->body.find("name=\"password\""), std::string::npos);
+
+    auto wrong = browser.Post("/sso", httplib::Params{{"account", pupils_[0].account},
+                                                      {"password", "wrong"}});
+    ASSERT_TRUE(wrong);
+    EXPECT_EQ(wrong->status, 401);
+    EXPECT_FALSE(wrong->has_header("Location"));
+
+    auto signed_in = browser.Post("/sso", httplib::Params{{"account", pupils_[0].account},
+                                                          {"password", pupils_[0].password}});
+    ASSERT_TRUE(signed_in);
+    EXPECT_EQ(signed_in->status, 302);
+    std::string location = signed_in->get_header_value("Location");
+    const std::string prefix = "sorvanta://login?code=";
+    ASSERT_EQ(location.rfind(prefix, 0), 0u) << location;
+    std::string code = location.substr(prefix.size());
+    Reply login = Post(kLogin, {{"sso_code", code}});
+    EXPECT_EQ(login.status, 200) << login.raw;
+    EXPECT_EQ(Post(kLogin, {{"sso_code", code}}).ErrorType(), "LOGIN_FAILED");
+}
+
 TEST(PasswordHashTest, VerifiesOnlyTheSamePasswordAndSaltsEachHash) {
     auto a = server::HashPassword("secret", 1000);
     auto b = server::HashPassword("secret", 1000);
