@@ -8,7 +8,9 @@
 namespace server {
 
 int64_t EnsureSchool(Database& db, std::string_view name) {
-    db.Prepare("INSERT INTO schools(name) VALUES(?1) ON CONFLICT(name) DO NOTHING").Bind(name).Run();
+    db.Prepare("INSERT INTO schools(name) VALUES(?1) ON CONFLICT(name) DO NOTHING")
+        .Bind(name)
+        .Run();
     auto query = db.Prepare("SELECT id FROM schools WHERE name = ?1");
     query.Bind(name);
     query.Step();
@@ -24,8 +26,9 @@ int64_t FirstSchool(Database& db, std::string_view fallback_name) {
 int64_t AddPupil(Database& db, int64_t school_id, std::string_view account,
                  const PasswordHash& hash, bool suspended) {
     if (FindPupilId(db, account)) throw std::runtime_error("the account exists already");
-    db.Prepare("INSERT INTO pupils(school_id, account, salt, hash, iterations, suspended) "
-               "VALUES(?1, ?2, ?3, ?4, ?5, ?6)")
+    db.Prepare(
+          "INSERT INTO pupils(school_id, account, salt, hash, iterations, suspended) "
+          "VALUES(?1, ?2, ?3, ?4, ?5, ?6)")
         .Bind(school_id, account, hash.salt, hash.hash, static_cast<int64_t>(hash.iterations),
               suspended)
         .Run();
@@ -33,7 +36,9 @@ int64_t AddPupil(Database& db, int64_t school_id, std::string_view account,
 }
 
 void SetSuspended(Database& db, std::string_view account, bool suspended) {
-    db.Prepare("UPDATE pupils SET suspended = ?2 WHERE account = ?1").Bind(account, suspended).Run();
+    db.Prepare("UPDATE pupils SET suspended = ?2 WHERE account = ?1")
+        .Bind(account, suspended)
+        .Run();
 }
 
 std::optional<StoredLogin> FindLogin(Database& db, std::string_view account) {
@@ -95,8 +100,7 @@ std::string IssueToken(Database& db, int64_t pupil_id, int64_t now, int64_t life
     return token;
 }
 
-std::string IssueSignOnCode(Database& db, int64_t pupil_id, int64_t now,
-                            int64_t lifetime_seconds) {
+std::string IssueSignOnCode(Database& db, int64_t pupil_id, int64_t now, int64_t lifetime_seconds) {
     db.Prepare("DELETE FROM sso_codes WHERE expires_at <= ?1").Bind(now).Run();
     std::string code = NewSignOnCode();
     db.Prepare("INSERT INTO sso_codes(digest, pupil_id, expires_at) VALUES(?1, ?2, ?3)")

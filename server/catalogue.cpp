@@ -63,8 +63,7 @@ std::vector<api::PinQues> PinQuestions(Database& db, int64_t pin_id) {
         pin_id);
     for (auto& item : items)
         item.question_options = ReadRows<api::PinQuesOpts>(
-            db,
-            "SELECT option FROM pin_question_options WHERE pin_question_id = ?1 ORDER BY ord",
+            db, "SELECT option FROM pin_question_options WHERE pin_question_id = ?1 ORDER BY ord",
             item.question_id);
     return items;
 }

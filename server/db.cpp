@@ -27,8 +27,10 @@ Statement::Statement(Database& db, std::string_view sql) : db_(db.db_) {
             if (added) db.cache_.erase(entry);
             Fail(db_, "prepare");
         }
-        if (added) cached.stmt = stmt_;
-        else return;  // the cached one is running: this one is used once
+        if (added)
+            cached.stmt = stmt_;
+        else
+            return;  // the cached one is running: this one is used once
     }
     cached.busy = true;
     cached_busy_ = &cached.busy;
@@ -56,8 +58,12 @@ void Statement::Run() {
     }
 }
 
-int64_t Statement::Int(int column) const { return sqlite3_column_int64(stmt_, column); }
-double Statement::Real(int column) const { return sqlite3_column_double(stmt_, column); }
+int64_t Statement::Int(int column) const {
+    return sqlite3_column_int64(stmt_, column);
+}
+double Statement::Real(int column) const {
+    return sqlite3_column_double(stmt_, column);
+}
 bool Statement::IsNull(int column) const {
     return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
@@ -125,9 +131,13 @@ void Database::Exec(const char* sql) {
     }
 }
 
-int64_t Database::LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+int64_t Database::LastInsertId() const {
+    return sqlite3_last_insert_rowid(db_);
+}
 
-Transaction::Transaction(Database& db) : db_(db) { db_.Exec("BEGIN IMMEDIATE"); }
+Transaction::Transaction(Database& db) : db_(db) {
+    db_.Exec("BEGIN IMMEDIATE");
+}
 
 Transaction::~Transaction() {
     if (!done_) sqlite3_exec(db_.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);

@@ -25,7 +25,7 @@ class Database;
 // per SQL text; when the cached one is in use (a query of the same text running inside another)
 // a fresh one is prepared and thrown away after.
 class Statement {
-public:
+  public:
     Statement(Database& db, std::string_view sql);
     ~Statement();
     Statement(const Statement&) = delete;
@@ -52,7 +52,7 @@ public:
     // The result column of that name, or -1.
     int ColumnIndex(std::string_view name) const;
 
-private:
+  private:
     void BindOne(int index, int64_t value);
     void BindOne(int index, int value) { BindOne(index, static_cast<int64_t>(value)); }
     void BindOne(int index, bool value) { BindOne(index, static_cast<int64_t>(value)); }
@@ -76,7 +76,7 @@ private:
 };
 
 class Database {
-public:
+  public:
     explicit Database(const std::string& path);
     ~Database();
     Database(const Database&) = delete;
@@ -88,7 +88,7 @@ public:
     int64_t LastInsertId() const;
     sqlite3* Handle() const { return db_; }
 
-private:
+  private:
     friend class Statement;
     struct Cached {
         sqlite3_stmt* stmt = nullptr;
@@ -102,12 +102,12 @@ private:
 // BEGIN IMMEDIATE takes the write lock up front, so two writers wait on the busy timeout instead
 // of failing halfway through their transaction.
 class Transaction {
-public:
+  public:
     explicit Transaction(Database& db);
     ~Transaction();
     void Commit();
 
-private:
+  private:
     Database& db_;
     bool done_ = false;
 };

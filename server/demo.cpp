@@ -60,7 +60,8 @@ void InsertQuestions(Database& db, int64_t course_id, const json& course) {
                   Str(q, "answer_title"), Str(q, "answer_3d"), Str(q, "answer_picture"),
                   Str(q, "answer_video"), Str(q, "answer_audio"), Str(q, "database_id"))
             .Run();
-        InsertOptions(db, "INSERT INTO question_options(question_id, ord, option) VALUES(?1, ?2, ?3)",
+        InsertOptions(db,
+                      "INSERT INTO question_options(question_id, ord, option) VALUES(?1, ?2, ?3)",
                       db.LastInsertId(), List(q, "question_options"));
     }
 }
@@ -72,9 +73,9 @@ void InsertPinQuestions(Database& db, int64_t pin_id, const json& pin) {
               "INSERT INTO pin_questions(pin_id, ord, mode, question_title, question_video, "
               "question_audio, question_picture, question_content, answer_title, answer_audio) "
               "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)")
-            .Bind(pin_id, ord++, Int(q, "mode"), Str(q, "question_title"),
-                  Str(q, "question_video"), Str(q, "question_audio"), Str(q, "question_picture"),
-                  Str(q, "question_content"), Str(q, "answer_title"), Str(q, "answer_audio"))
+            .Bind(pin_id, ord++, Int(q, "mode"), Str(q, "question_title"), Str(q, "question_video"),
+                  Str(q, "question_audio"), Str(q, "question_picture"), Str(q, "question_content"),
+                  Str(q, "answer_title"), Str(q, "answer_audio"))
             .Run();
         InsertOptions(db,
                       "INSERT INTO pin_question_options(pin_question_id, ord, option) "
@@ -114,8 +115,8 @@ void InsertStages(Database& db, int64_t course_id, const json& course) {
                   "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)")
                 .Bind(stage_id, pin_ord++, Int(pin, "mode"), Str(pin, "pos_x"), Str(pin, "pos_y"),
                       Str(pin, "pos_z"), Int(pin, "angle"), target, Str(pin, "target_stage_x"),
-                      Str(pin, "target_stage_y"), Str(pin, "target_stage_z"),
-                      Str(pin, "npc_name"), Str(pin, "npc_picture"))
+                      Str(pin, "target_stage_y"), Str(pin, "target_stage_z"), Str(pin, "npc_name"),
+                      Str(pin, "npc_picture"))
                 .Run();
             InsertPinQuestions(db, db.LastInsertId(), pin);
         }
@@ -225,17 +226,18 @@ std::vector<DemoPupil> LoadSchool(Database& db, std::string_view description,
 
 std::vector<std::string> ReferencedMedia(std::string_view description) {
     static constexpr const char* kFileKeys[] = {
-        "cover", "picture", "audio", "question_video", "question_audio", "question_picture",
-        "answer_picture", "answer_video", "answer_audio", "npc_picture", "database_file"};
+        "cover",          "picture",          "audio",          "question_video",
+        "question_audio", "question_picture", "answer_picture", "answer_video",
+        "answer_audio",   "npc_picture",      "database_file"};
     std::vector<std::string> files;
     std::function<void(const json&)> walk = [&](const json& node) {
         if (node.is_array()) {
             for (const json& item : node) walk(item);
         } else if (node.is_object()) {
             for (const auto& [key, value] : node.items()) {
-                bool file_key = std::find_if(std::begin(kFileKeys), std::end(kFileKeys),
-                                             [&](const char* k) { return key == k; }) !=
-                                std::end(kFileKeys);
+                bool file_key =
+                    std::find_if(std::begin(kFileKeys), std::end(kFileKeys),
+                                 [&](const char* k) { return key == k; }) != std::end(kFileKeys);
                 if (file_key && value.is_string() && !value.get<std::string>().empty()) {
                     std::string name = value.get<std::string>();
                     if (std::find(files.begin(), files.end(), name) == files.end())

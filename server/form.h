@@ -15,7 +15,7 @@
 namespace server {
 
 class Form {
-public:
+  public:
     explicit Form(const httplib::Request& request);
 
     void AllowOnly(std::initializer_list<std::string_view> allowed) const;
@@ -32,7 +32,7 @@ public:
     // The bytes of a file part; MISSING_PARAM when there is no such part.
     const std::string& File(std::string_view name) const;
 
-private:
+  private:
     const std::string* Find(std::string_view name) const;
 
     std::multimap<std::string, std::string, std::less<>> fields_;

@@ -27,7 +27,7 @@ namespace {
 using server::Database;
 
 struct Args {
-    std::string command;                       // "", "add-pupil" or "sso-code"
+    std::string command;                        // "", "add-pupil" or "sso-code"
     std::map<std::string, std::string> values;  // --name value
     std::vector<std::string> flags;             // --name without a value
 
@@ -82,7 +82,9 @@ uint32_t HashIterations(const Args& args) {
     return static_cast<uint32_t>(iterations);
 }
 
-std::filesystem::path DataDir(const Args& args) { return args.Required("data"); }
+std::filesystem::path DataDir(const Args& args) {
+    return args.Required("data");
+}
 
 int AddPupil(const Args& args) {
     std::string password = args.Required("password");
@@ -94,8 +96,8 @@ int AddPupil(const Args& args) {
     auto db = store.Write();
     server::Transaction transaction(*db);
     auto school_name = args.Value("school");
-    int64_t school = school_name ? server::EnsureSchool(*db, *school_name)
-                                 : server::FirstSchool(*db, "School");
+    int64_t school =
+        school_name ? server::EnsureSchool(*db, *school_name) : server::FirstSchool(*db, "School");
     server::AddPupil(*db, school, args.Required("account"),
                      server::HashPassword(password, HashIterations(args)), args.Flag("suspended"));
     transaction.Commit();
@@ -109,8 +111,8 @@ int SignOnCode(const Args& args) {
     auto pupil = server::FindPupilId(*db, args.Required("account"));
     if (!pupil) throw std::invalid_argument("no pupil " + args.Required("account"));
     server::Transaction transaction(*db);
-    std::string code = server::IssueSignOnCode(*db, *pupil, std::time(nullptr),
-                                               args.Number("minutes", 10) * 60);
+    std::string code =
+        server::IssueSignOnCode(*db, *pupil, std::time(nullptr), args.Number("minutes", 10) * 60);
     transaction.Commit();
     std::cout << code << std::endl;
     return 0;

@@ -60,7 +60,8 @@ std::optional<int64_t> MediaFolder::SizeOf(std::string_view name) const {
 
 std::string ContentTypeFor(const fs::path& path) {
     std::string ext = path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     if (ext == ".png") return "image/png";
     if (ext == ".jpg" || ext == ".jpeg") return "image/jpeg";
     if (ext == ".mp3") return "audio/mpeg";

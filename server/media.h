@@ -20,7 +20,7 @@ struct MediaFile {
 };
 
 class MediaFolder {
-public:
+  public:
     explicit MediaFolder(std::filesystem::path root);
 
     // `name` is the decoded path after "public/orvela/". Empty segments (the app writes a double
@@ -34,7 +34,7 @@ public:
 
     const std::filesystem::path& Root() const { return root_; }
 
-private:
+  private:
     std::filesystem::path root_;  // canonical when the folder exists
 };
 

@@ -155,11 +155,16 @@ CourseProgress Panorama(Database& db, int64_t pupil_id, int64_t course_id) {
 
 CourseProgress ProgressOf(Database& db, int64_t pupil_id, const CourseRef& course) {
     switch (course.type) {
-        case 1: return Dictionary(db, pupil_id, course.id);
-        case 2: return Multimedia(db, pupil_id, course.id);
-        case 3: return MatchingGame(db, pupil_id, course.id);
-        case 4: return Mission(db, pupil_id, course.id);
-        case 5: return Panorama(db, pupil_id, course.id);
+        case 1:
+            return Dictionary(db, pupil_id, course.id);
+        case 2:
+            return Multimedia(db, pupil_id, course.id);
+        case 3:
+            return MatchingGame(db, pupil_id, course.id);
+        case 4:
+            return Mission(db, pupil_id, course.id);
+        case 5:
+            return Panorama(db, pupil_id, course.id);
     }
     return {};
 }
@@ -180,8 +185,8 @@ api::AllRecord AllRecords(Database& db, const Pupil& pupil) {
         int counted = 0;
         for (const CourseRef& course : CoursesAt(db, point.id)) {
             CourseProgress progress = ProgressOf(db, pupil.id, course);
-            row.records.push_back({static_cast<int32_t>(course.id), course.type, progress.complete,
-                                   progress.total});
+            row.records.push_back(
+                {static_cast<int32_t>(course.id), course.type, progress.complete, progress.total});
             if (progress.total > 0) {
                 shares += static_cast<double>(progress.complete) / progress.total;
                 ++counted;

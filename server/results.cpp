@@ -30,7 +30,8 @@ void RequirePinAt(Database& db, const Pupil& pupil, int64_t point_id, int64_t pi
     if (!query.Step()) throw ApiFailure(ErrorType::kDataNotFound, "no such pin at this point");
 }
 
-std::string RecordSingle(Database& db, const Pupil& pupil, const SingleResult& result, int64_t now) {
+std::string RecordSingle(Database& db, const Pupil& pupil, const SingleResult& result,
+                         int64_t now) {
     bool spoken = result.kind == SingleKind::kSpokenWord;
     bool pin = result.kind == SingleKind::kPanoramaPin;
     std::optional<int64_t> stars;
@@ -44,8 +45,8 @@ std::string RecordSingle(Database& db, const Pupil& pupil, const SingleResult& r
               pin ? std::optional<int64_t>(result.item_id) : std::nullopt,
               spoken ? std::optional<double>(result.score) : std::nullopt, stars,
               spoken ? std::optional<std::string>(result.score_source_data) : std::nullopt,
-              spoken ? std::optional<std::vector<uint8_t>>(std::vector<uint8_t>(
-                           result.recording.begin(), result.recording.end()))
+              spoken ? std::optional<std::vector<uint8_t>>(
+                           std::vector<uint8_t>(result.recording.begin(), result.recording.end()))
                      : std::nullopt,
               result.watched_video, result.create_time, now)
         .Run();
@@ -65,10 +66,10 @@ int CountQuestions(Database& db, int64_t course_id, int min_mode, int max_mode) 
 std::string CourseScore(Database& db, const CourseResult& result) {
     switch (result.course.type) {
         case 3:
-            return std::to_string(GamePoints(
-                result.correct_pairs, result.wrong_pairs,
-                CountQuestions(db, result.course.id, std::numeric_limits<int>::min(),
-                               std::numeric_limits<int>::max())));
+            return std::to_string(
+                GamePoints(result.correct_pairs, result.wrong_pairs,
+                           CountQuestions(db, result.course.id, std::numeric_limits<int>::min(),
+                                          std::numeric_limits<int>::max())));
         case 4: {
             int wrong = result.wrong_choice + result.wrong_recording + result.wrong_text +
                         result.wrong_sentence + result.wrong_spell;
@@ -81,10 +82,13 @@ std::string CourseScore(Database& db, const CourseResult& result) {
 
 }  // namespace
 
-std::string RecordCourse(Database& db, const Pupil& pupil, const CourseResult& result, int64_t now) {
+std::string RecordCourse(Database& db, const Pupil& pupil, const CourseResult& result,
+                         int64_t now) {
     std::string score = CourseScore(db, result);
     int type = result.course.type;
-    auto only = [](bool when, int value) { return when ? std::optional<int64_t>(value) : std::nullopt; };
+    auto only = [](bool when, int value) {
+        return when ? std::optional<int64_t>(value) : std::nullopt;
+    };
     bool game = type == 3, mission = type == 4;
     db.Prepare(
           "INSERT INTO course_results(pupil_id, point_id, course_id, mode, cost_time, "

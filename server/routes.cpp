@@ -46,7 +46,8 @@ void ReplyFailure(httplib::Response& response, int status, const char* type,
     Reply(response, feedback);
 }
 
-using Handler = std::function<void(const RouteContext&, const httplib::Request&, httplib::Response&)>;
+using Handler =
+    std::function<void(const RouteContext&, const httplib::Request&, httplib::Response&)>;
 
 // Every handler runs inside this: refusals become ApiFeedback replies, anything else a 500.
 template <typename Body>
@@ -56,9 +57,8 @@ void RunGuarded(const RouteContext& context, const httplib::Request& request,
         body();
     } catch (const ApiFailure& failure) {
         ReplyFailure(response, HttpStatus(failure.type), ErrorKey(failure.type), failure.what());
-        context.log(request.method + " " + request.path + " -> " +
-                    std::to_string(response.status) + " " + ErrorKey(failure.type) + ": " +
-                    failure.what());
+        context.log(request.method + " " + request.path + " -> " + std::to_string(response.status) +
+                    " " + ErrorKey(failure.type) + ": " + failure.what());
     } catch (const std::exception& error) {
         ReplyFailure(response, 500, "", "internal error");
         context.log(request.method + " " + request.path + " -> 500: " + error.what());
@@ -197,14 +197,17 @@ void SendCourse(const RouteContext& context, const httplib::Request& request,
     std::vector<std::string_view> allowed = {"token", "point_id", "course_id", "cost_time",
                                              "create_time"};
     switch (result.course.type) {
-        case 3: allowed.insert(allowed.end(), {"count_correct_pair", "count_wrong_pair"}); break;
+        case 3:
+            allowed.insert(allowed.end(), {"count_correct_pair", "count_wrong_pair"});
+            break;
         case 4:
             allowed.insert(allowed.end(),
                            {"count_wrong_discover_choice", "count_wrong_discover_recording",
                             "count_wrong_discover_text", "count_wrong_discover_sentence",
                             "count_wrong_discover_spell"});
             break;
-        default: allowed.push_back("random_code");
+        default:
+            allowed.push_back("random_code");
     }
     form.AllowOnly(allowed);
     result.cost_time = Seconds(form, "cost_time");

@@ -12,7 +12,9 @@ namespace server {
 
 namespace fs = std::filesystem;
 
-fs::path DatabasePath(const fs::path& data_dir) { return data_dir / "school.db"; }
+fs::path DatabasePath(const fs::path& data_dir) {
+    return data_dir / "school.db";
+}
 
 namespace {
 

@@ -22,18 +22,18 @@ struct ServerOptions {
     std::filesystem::path data_dir;
     std::filesystem::path media_dir;  // empty: DATA/media
     std::string host = "127.0.0.1";
-    int port = 8080;  // 0 picks a free port
+    int port = 8080;    // 0 picks a free port
     int threads = 256;  // one per open connection: kept-alive connections hold a thread each
     int64_t token_lifetime_seconds = 30 * 24 * 3600;
     int64_t sign_on_lifetime_seconds = 10 * 60;
-    std::string deep_link = "sorvanta://login";  // where the sign-on portal sends the code
+    std::string deep_link = "sorvanta://login";   // where the sign-on portal sends the code
     std::function<void(const std::string&)> log;  // refusals and errors; empty: standard error
 };
 
 std::filesystem::path DatabasePath(const std::filesystem::path& data_dir);
 
 class SchoolServer {
-public:
+  public:
     explicit SchoolServer(ServerOptions options);
     ~SchoolServer();
 
@@ -50,7 +50,7 @@ public:
     Store& store() { return store_; }
     const std::string& host() const { return options_.host; }
 
-private:
+  private:
     ServerOptions options_;
     Store store_;
     MediaFolder media_;

@@ -115,7 +115,9 @@ double Loudness(double mean_rms) {
     return std::clamp((db + 40) / 25, 0.0, 1.0);
 }
 
-double OneDecimal(double value) { return std::round(value * 10) / 10; }
+double OneDecimal(double value) {
+    return std::round(value * 10) / 10;
+}
 
 size_t CountWords(std::string_view sentence) {
     size_t words = 0;
@@ -147,9 +149,11 @@ Voiced CountVoiced(const std::vector<double>& levels, size_t begin, size_t end) 
 // Each word is given an equal share of the span from the first to the last voiced frame.
 std::vector<double> WordScores(const std::vector<double>& levels, size_t words) {
     std::vector<double> scores(words, 0.0);
-    auto first = std::find_if(levels.begin(), levels.end(), [](double l) { return l >= kVoicedRms; });
+    auto first =
+        std::find_if(levels.begin(), levels.end(), [](double l) { return l >= kVoicedRms; });
     if (first == levels.end() || words == 0) return scores;
-    auto last = std::find_if(levels.rbegin(), levels.rend(), [](double l) { return l >= kVoicedRms; });
+    auto last =
+        std::find_if(levels.rbegin(), levels.rend(), [](double l) { return l >= kVoicedRms; });
     size_t begin = first - levels.begin();
     size_t span = (levels.rend() - last) - begin;
     for (size_t w = 0; w < words; ++w) {
@@ -174,8 +178,8 @@ std::optional<SpeechScore> ScoreRecording(std::string_view wav, std::string_view
     double spoken = voiced.frames * kFrameSeconds;
     double expected = ExpectedSpeechSeconds(sentence);
     if (voiced.frames > 0)
-        result.score =
-            OneDecimal(100 * std::min(spoken, expected) / std::max(spoken, expected) * voiced.Weight());
+        result.score = OneDecimal(100 * std::min(spoken, expected) / std::max(spoken, expected) *
+                                  voiced.Weight());
     result.word_scores = WordScores(levels, CountWords(sentence));
     return result;
 }

@@ -23,9 +23,9 @@ std::string MissionGrade(int wrong_answers, int gradable_stages);
 int SpeechStars(double score);
 
 struct SpeechScore {
-    double score = 0;               // 0 to 100, one decimal
+    double score = 0;                 // 0 to 100, one decimal
     std::vector<double> word_scores;  // one per word of the sentence
-    double seconds = 0;             // length of the recording
+    double seconds = 0;               // length of the recording
 };
 
 // Scores a 16-bit PCM WAV recording against the sentence the pupil was asked to say; nullopt when

@@ -53,8 +53,9 @@ std::string Setting(Database& db, const std::string& key, const std::string& fal
 }
 
 void SetSetting(Database& db, const std::string& key, const std::string& value) {
-    db.Prepare("INSERT INTO settings(key, value) VALUES(?1, ?2) "
-               "ON CONFLICT(key) DO UPDATE SET value = excluded.value")
+    db.Prepare(
+          "INSERT INTO settings(key, value) VALUES(?1, ?2) "
+          "ON CONFLICT(key) DO UPDATE SET value = excluded.value")
         .Bind(key, value)
         .Run();
 }

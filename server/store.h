@@ -16,18 +16,18 @@
 namespace server {
 
 class Store {
-public:
+  public:
     explicit Store(std::filesystem::path file, size_t max_connections = 16);
 
     class Lease {
-    public:
+      public:
         Lease(Store& store, std::unique_ptr<Database> db) : store_(&store), db_(std::move(db)) {}
         Lease(Lease&& other) noexcept = default;
         ~Lease();
         Database& operator*() const { return *db_; }
         Database* operator->() const { return db_.get(); }
 
-    private:
+      private:
         Store* store_;
         std::unique_ptr<Database> db_;
     };
@@ -39,18 +39,18 @@ public:
     // SQLite's lock, whose busy handler sleeps in steps of up to 100 ms; and with one writer its
     // page cache stays valid from one write to the next.
     class Writer {
-    public:
+      public:
         Writer(std::mutex& mutex, Database& db) : lock_(mutex), db_(&db) {}
         Database& operator*() const { return *db_; }
         Database* operator->() const { return db_; }
 
-    private:
+      private:
         std::unique_lock<std::mutex> lock_;
         Database* db_;
     };
     Writer Write() { return Writer(write_mutex_, *writer_); }
 
-private:
+  private:
     std::unique_ptr<Database> Open() const;
     void Release(std::unique_ptr<Database> db);
 

@@ -9,7 +9,6 @@
 // stored rows per pupil and kind against the uploads the server acknowledged, and prints the
 // throughput and the latency percentiles. Exit status 0 when nothing was refused or lost.
 #include <httplib.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -50,10 +49,14 @@ Settings ParseSettings(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string name = argv[i];
         double value = std::atof(argv[i + 1]);
-        if (name == "--pupils") settings.pupils = static_cast<int>(value);
-        else if (name == "--seconds") settings.seconds = value;
-        else if (name == "--threads") settings.threads = static_cast<int>(value);
-        else throw std::invalid_argument("unknown option " + name);
+        if (name == "--pupils")
+            settings.pupils = static_cast<int>(value);
+        else if (name == "--seconds")
+            settings.seconds = value;
+        else if (name == "--threads")
+            settings.threads = static_cast<int>(value);
+        else
+            throw std::invalid_argument("unknown option " + name);
     }
     if (settings.pupils < 1 || settings.seconds <= 0 || settings.threads < 1)
         throw std::invalid_argument("pupils, seconds and threads must be positive");
@@ -77,12 +80,22 @@ int64_t One(server::Database& db, const char* sql) {
 
 Targets FindTargets(server::Database& db) {
     Targets t;
-    t.word = One(db, "SELECT q.id FROM questions q JOIN courses c ON c.id = q.course_id WHERE c.type = 1 LIMIT 1");
-    t.word_point = One(db, "SELECT c.point_id FROM questions q JOIN courses c ON c.id = q.course_id WHERE c.type = 1 LIMIT 1");
-    t.target = One(db, "SELECT q.id FROM questions q JOIN courses c ON c.id = q.course_id WHERE c.type = 2 LIMIT 1");
-    t.media_point = One(db, "SELECT c.point_id FROM questions q JOIN courses c ON c.id = q.course_id WHERE c.type = 2 LIMIT 1");
+    t.word = One(db,
+                 "SELECT q.id FROM questions q JOIN courses c ON c.id = q.course_id WHERE c.type = "
+                 "1 LIMIT 1");
+    t.word_point = One(db,
+                       "SELECT c.point_id FROM questions q JOIN courses c ON c.id = q.course_id "
+                       "WHERE c.type = 1 LIMIT 1");
+    t.target = One(db,
+                   "SELECT q.id FROM questions q JOIN courses c ON c.id = q.course_id WHERE c.type "
+                   "= 2 LIMIT 1");
+    t.media_point = One(db,
+                        "SELECT c.point_id FROM questions q JOIN courses c ON c.id = q.course_id "
+                        "WHERE c.type = 2 LIMIT 1");
     t.pin = One(db, "SELECT p.id FROM pins p WHERE p.mode = 3 LIMIT 1");
-    t.pano_point = One(db, "SELECT c.point_id FROM pins p JOIN stages s ON s.id = p.stage_id JOIN courses c ON c.id = s.course_id WHERE p.mode = 3 LIMIT 1");
+    t.pano_point = One(db,
+                       "SELECT c.point_id FROM pins p JOIN stages s ON s.id = p.stage_id JOIN "
+                       "courses c ON c.id = s.course_id WHERE p.mode = 3 LIMIT 1");
     t.game = One(db, "SELECT id FROM courses WHERE type = 3 LIMIT 1");
     t.game_point = One(db, "SELECT point_id FROM courses WHERE type = 3 LIMIT 1");
     t.mission = One(db, "SELECT id FROM courses WHERE type = 4 LIMIT 1");
@@ -105,7 +118,7 @@ struct PupilRun {
 };
 
 class Pupil {
-public:
+  public:
     Pupil(PupilRun& run, int port, const Targets& targets, const std::string& recording)
         : run_(run), client_("127.0.0.1", port), t_(targets), recording_(recording) {
         client_.set_keep_alive(true);
@@ -114,8 +127,9 @@ public:
     }
 
     bool Login(const std::string& password) {
-        auto result = client_.Post("/api/orvela/user/login",
-                                   httplib::Params{{"account", run_.account}, {"password", password}});
+        auto result =
+            client_.Post("/api/orvela/user/login",
+                         httplib::Params{{"account", run_.account}, {"password", password}});
         if (!result || result->status != 200) return false;
         run_.token = nlohmann::json::parse(result->body)["data"]["token"];
         return true;
@@ -173,18 +187,17 @@ public:
                 break;
             case 4:
                 Timed(kCourse, [&] {
-                    return client_.Post(
-                        "/api/orvela/exam/send_course_test_result",
-                        httplib::Params{{"token", run_.token},
-                                        {"point_id", Text(t_.mission_point)},
-                                        {"course_id", Text(t_.mission)},
-                                        {"cost_time", "300"},
-                                        {"create_time", time},
-                                        {"count_wrong_discover_choice", "1"},
-                                        {"count_wrong_discover_recording", "0"},
-                                        {"count_wrong_discover_text", "0"},
-                                        {"count_wrong_discover_sentence", "2"},
-                                        {"count_wrong_discover_spell", "0"}});
+                    return client_.Post("/api/orvela/exam/send_course_test_result",
+                                        httplib::Params{{"token", run_.token},
+                                                        {"point_id", Text(t_.mission_point)},
+                                                        {"course_id", Text(t_.mission)},
+                                                        {"cost_time", "300"},
+                                                        {"create_time", time},
+                                                        {"count_wrong_discover_choice", "1"},
+                                                        {"count_wrong_discover_recording", "0"},
+                                                        {"count_wrong_discover_text", "0"},
+                                                        {"count_wrong_discover_sentence", "2"},
+                                                        {"count_wrong_discover_spell", "0"}});
                 });
                 break;
             default:
@@ -200,7 +213,7 @@ public:
         }
     }
 
-private:
+  private:
     static std::string Text(int64_t value) { return std::to_string(value); }
 
     template <typename Send>
@@ -245,7 +258,8 @@ float Percentile(const std::vector<float>& sorted, double fraction) {
 
 // Removed, with everything in it, after the server that uses it has gone.
 struct ScratchFolder {
-    ScratchFolder() : path(fs::temp_directory_path() / ("sorvanta-load-" + std::to_string(getpid()))) {
+    ScratchFolder()
+        : path(fs::temp_directory_path() / ("sorvanta-load-" + std::to_string(getpid()))) {
         fs::remove_all(path);
     }
     ~ScratchFolder() { fs::remove_all(path); }
@@ -319,8 +333,8 @@ int Run(const Settings& settings) {
             int64_t rows = stored[run.stored_id][kind];
             if (rows != run.acknowledged[kind]) {
                 lost += std::abs(rows - run.acknowledged[kind]);
-                std::cerr << run.account << " " << kTables[kind] << ": " << rows
-                          << " stored, " << run.acknowledged[kind] << " acknowledged\n";
+                std::cerr << run.account << " " << kTables[kind] << ": " << rows << " stored, "
+                          << run.acknowledged[kind] << " acknowledged\n";
             }
         }
     }
@@ -334,8 +348,8 @@ int Run(const Settings& settings) {
     std::printf("latency p50 %.1f ms, p90 %.1f ms, p99 %.1f ms, max %.1f ms\n",
                 Percentile(latencies, 0.50), Percentile(latencies, 0.90),
                 Percentile(latencies, 0.99), latencies.empty() ? 0.0f : latencies.back());
-    const char* const kSteps[6] = {"AR target", "panorama pin", "spoken word", "matching game",
-                                   "mission", "time count"};
+    const char* const kSteps[6] = {"AR target",     "panorama pin", "spoken word",
+                                   "matching game", "mission",      "time count"};
     for (int step = 0; step < 6; ++step) {
         std::vector<float> of_step;
         for (const auto& run : runs)

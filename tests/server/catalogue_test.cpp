@@ -12,7 +12,7 @@ namespace servertest {
 namespace {
 
 class CatalogueTest : public ServerTest {
-protected:
+  protected:
     void SetUp() override {
         ServerTest::SetUp();
         token_ = Login();
@@ -67,7 +67,8 @@ TEST_F(CatalogueTest, APointsCoursesCarryTheirQuestionsAndStages) {
     auto [game_point, game] = CourseOfType(token_, 3);
     EXPECT_EQ(game["database_file"], "packages/argame.zip");
     EXPECT_GT(game["time_limitation"].get<double>(), 0);
-    for (const auto& q : game["questions"]) EXPECT_FALSE(q["database_id"].get<std::string>().empty());
+    for (const auto& q : game["questions"])
+        EXPECT_FALSE(q["database_id"].get<std::string>().empty());
 
     auto [mission_point, mission] = CourseOfType(token_, 4);
     std::set<int> modes;
@@ -111,14 +112,27 @@ TEST_F(CatalogueTest, TokenRequestsShareTheirRefusals) {
         {"/api/orvela/map/all", {{"token", "0"}}, "TOKEN_EXPIRED"},
         {"/api/orvela/record/all", {}, "MISSING_PARAM"},
         {"/api/orvela/exam/get_questions", {{"token", token_}}, "MISSING_PARAM"},
-        {"/api/orvela/exam/get_questions", {{"point_id", "x1"}, {"token", token_}}, "MISSING_PARAM"},
-        {"/api/orvela/exam/get_questions", {{"point_id", "999"}, {"token", token_}}, "DATA_NOT_FOUND"},
-        {"/api/orvela/exam/get_questions", {{"point_id", point}, {"token", visitor}}, "UNAUTHORIZED"},
-        {"/api/orvela/record/single_point", {{"point_id", "999"}, {"token", token_}}, "DATA_NOT_FOUND"},
-        {"/api/orvela/record/single_point", {{"point_id", point}, {"token", visitor}}, "UNAUTHORIZED"},
+        {"/api/orvela/exam/get_questions",
+         {{"point_id", "x1"}, {"token", token_}},
+         "MISSING_PARAM"},
+        {"/api/orvela/exam/get_questions",
+         {{"point_id", "999"}, {"token", token_}},
+         "DATA_NOT_FOUND"},
+        {"/api/orvela/exam/get_questions",
+         {{"point_id", point}, {"token", visitor}},
+         "UNAUTHORIZED"},
+        {"/api/orvela/record/single_point",
+         {{"point_id", "999"}, {"token", token_}},
+         "DATA_NOT_FOUND"},
+        {"/api/orvela/record/single_point",
+         {{"point_id", point}, {"token", visitor}},
+         "UNAUTHORIZED"},
         {"/api/orvela/record/stages", {{"course_id", "999"}, {"token", token_}}, "DATA_NOT_FOUND"},
-        {"/api/orvela/record/stages", {{"course_id", course_id}, {"token", visitor}}, "UNAUTHORIZED"},
-        {"/api/orvela/record/stages", {{"course_id", course_id}, {"token", token_}, {"point_id", point}},
+        {"/api/orvela/record/stages",
+         {{"course_id", course_id}, {"token", visitor}},
+         "UNAUTHORIZED"},
+        {"/api/orvela/record/stages",
+         {{"course_id", course_id}, {"token", token_}, {"point_id", point}},
          "MISS_MATCH_PARAM"},
         {"/api/orvela/no/such/endpoint", {{"token", token_}}, "DATA_NOT_FOUND"},
     };
@@ -131,9 +145,9 @@ TEST_F(CatalogueTest, TokenRequestsShareTheirRefusals) {
 
 TEST_F(CatalogueTest, StageRecordsAreOnlyForPanoramaCourses) {
     auto [point_id, dictionary] = CourseOfType(token_, 1);
-    Reply reply = Post("/api/orvela/record/stages",
-                       {{"course_id", std::to_string(dictionary["course_id"].get<int>())},
-                        {"token", token_}});
+    Reply reply = Post(
+        "/api/orvela/record/stages",
+        {{"course_id", std::to_string(dictionary["course_id"].get<int>())}, {"token", token_}});
     EXPECT_EQ(reply.ErrorType(), "DATA_NOT_FOUND");
 }
 

@@ -1,12 +1,12 @@
 // The demo school's description: complete enough for every activity, and naming only the
 // agreed media files.
+#include "server/demo.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <set>
-
-#include "server/demo.h"
 
 namespace servertest {
 namespace {
@@ -15,19 +15,20 @@ using nlohmann::json;
 
 // The media files the content tool makes for the demo school.
 const std::set<std::string> kAgreedMedia = {
-    "maps/campus_main.png", "maps/campus_garden.jpg", "points/library.png", "points/garden.png",
-    "points/gym.png", "points/lab.png", "news/news1.jpg", "news/news2.jpg", "ext/ext1.png",
-    "ext/ext2.png", "dict/apple.png", "dict/apple.mp3", "dict/book.png", "dict/book.mp3",
-    "dict/tree.png", "dict/tree.mp3", "dict/cat.png", "dict/cat.mp3", "audio/right.mp3",
-    "audio/wrong.mp3", "audio/pass.mp3", "audio/hint1.mp3", "audio/hint2.mp3", "video/intro.mp4",
-    "video/plant.mp4", "video/help.mp4", "targets/leaf.jpg", "targets/flower.jpg",
-    "targets/bench.jpg", "targets/clock.jpg", "pano/pano_gate.jpg", "pano/pano_hall.jpg",
-    "pano/pano_field.jpg", "npc/teacher.png", "npc/owl.png", "cards/card1.png",
-    "packages/armedia.zip", "packages/argame.zip", "packages/mission.zip"};
+    "maps/campus_main.png", "maps/campus_garden.jpg", "points/library.png",  "points/garden.png",
+    "points/gym.png",       "points/lab.png",         "news/news1.jpg",      "news/news2.jpg",
+    "ext/ext1.png",         "ext/ext2.png",           "dict/apple.png",      "dict/apple.mp3",
+    "dict/book.png",        "dict/book.mp3",          "dict/tree.png",       "dict/tree.mp3",
+    "dict/cat.png",         "dict/cat.mp3",           "audio/right.mp3",     "audio/wrong.mp3",
+    "audio/pass.mp3",       "audio/hint1.mp3",        "audio/hint2.mp3",     "video/intro.mp4",
+    "video/plant.mp4",      "video/help.mp4",         "targets/leaf.jpg",    "targets/flower.jpg",
+    "targets/bench.jpg",    "targets/clock.jpg",      "pano/pano_gate.jpg",  "pano/pano_hall.jpg",
+    "pano/pano_field.jpg",  "npc/teacher.png",        "npc/owl.png",         "cards/card1.png",
+    "packages/armedia.zip", "packages/argame.zip",    "packages/mission.zip"};
 const std::set<std::string> kTargets = {"leaf", "flower", "bench", "clock"};
 
 class DemoSchoolTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         school_ = json::parse(server::BuiltInDemoSchool());
         for (const auto& map : school_["maps"])
@@ -59,7 +60,8 @@ TEST_F(DemoSchoolTest, HasTwoPupilsTwoMapsAndEveryKindOfCourse) {
     EXPECT_EQ(school_["maps"].size(), 2u);
     for (int type = 1; type <= 5; ++type) EXPECT_FALSE(OfType(type).empty()) << type;
     auto news = school_["news"];
-    EXPECT_TRUE(std::any_of(news.begin(), news.end(), [](const json& n) { return n["highlight"]; }));
+    EXPECT_TRUE(
+        std::any_of(news.begin(), news.end(), [](const json& n) { return n["highlight"]; }));
     EXPECT_FALSE(school_["extensions"].empty());
 }
 

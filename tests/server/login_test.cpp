@@ -13,8 +13,10 @@ namespace {
 constexpr const char* kLogin = "/api/orvela/user/login";
 
 class LoginTest : public ServerTest {
-protected:
-    Reply News(const std::string& token) { return Post("/api/orvela/news/all", {{"token", token}}); }
+  protected:
+    Reply News(const std::string& token) {
+        return Post("/api/orvela/news/all", {{"token", token}});
+    }
 
     std::string SignOnCode(const std::string& account, int64_t lifetime = 600) {
         auto db = server_->store().Write();
@@ -24,7 +26,8 @@ protected:
 };
 
 TEST_F(LoginTest, PasswordLoginReturnsATokenThatOpensTheApi) {
-    Reply reply = Post(kLogin, {{"account", pupils_[0].account}, {"password", pupils_[0].password}});
+    Reply reply =
+        Post(kLogin, {{"account", pupils_[0].account}, {"password", pupils_[0].password}});
     ASSERT_EQ(reply.status, 200) << reply.raw;
     EXPECT_EQ(reply.body["result"], "success");
     EXPECT_GT(reply.body["data"]["school_id"].get<int>(), 0);
@@ -41,18 +44,29 @@ TEST_F(LoginTest, RefusedLoginsNameTheirReason) {
         int status;
         const char* type;
     } cases[] = {
-        {"wrong password", {{"account", pupils_[0].account}, {"password", "nope"}}, 401, "LOGIN_FAILED"},
+        {"wrong password",
+         {{"account", pupils_[0].account}, {"password", "nope"}},
+         401,
+         "LOGIN_FAILED"},
         {"unknown account", {{"account", "nobody"}, {"password", "x"}}, 401, "LOGIN_FAILED"},
-        {"suspended pupil", {{"account", "resting"}, {"password", "pw-resting"}}, 403, "USER_SUSPEND"},
+        {"suspended pupil",
+         {{"account", "resting"}, {"password", "pw-resting"}},
+         403,
+         "USER_SUSPEND"},
         {"no fields", {}, 400, "MISSING_PARAM"},
         {"no password", {{"account", pupils_[0].account}}, 400, "MISSING_PARAM"},
-        {"empty password", {{"account", pupils_[0].account}, {"password", ""}}, 400, "MISSING_PARAM"},
+        {"empty password",
+         {{"account", pupils_[0].account}, {"password", ""}},
+         400,
+         "MISSING_PARAM"},
         {"both ways at once",
          {{"account", pupils_[0].account}, {"password", pupils_[0].password}, {"sso_code", "abc"}},
-         400, "MISS_MATCH_PARAM"},
+         400,
+         "MISS_MATCH_PARAM"},
         {"a field login does not take",
          {{"account", pupils_[0].account}, {"password", pupils_[0].password}, {"token", "t"}},
-         400, "MISS_MATCH_PARAM"},
+         400,
+         "MISS_MATCH_PARAM"},
         {"unknown sign-on code", {{"sso_code", "0123456789abcdef"}}, 401, "LOGIN_FAILED"},
     };
     for (const auto& c : cases) {
@@ -152,8 +166,8 @@ TEST_F(LoginTest, ThePortalSendsTheBrowserBackToTheAppWithAOneTimeCode) {
     ASSERT_TRUE(page);
     EXPECT_NE(page->body.find("name=\"password\""), std::string::npos);
 
-    auto wrong = browser.Post("/sso", httplib::Params{{"account", pupils_[0].account},
-                                                      {"password", "wrong"}});
+    auto wrong = browser.Post(
+        "/sso", httplib::Params{{"account", pupils_[0].account}, {"password", "wrong"}});
     ASSERT_TRUE(wrong);
     EXPECT_EQ(wrong->status, 401);
     EXPECT_FALSE(wrong->has_header("Location"));

@@ -1,10 +1,11 @@
 // Media files and course packages under "public/orvela/": served from the media folder, and
 // from nowhere else.
+#include "server/media.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "server/media.h"
 #include "tests/server/server_fixture.h"
 
 namespace servertest {
@@ -13,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class MediaTest : public ServerTest {
-protected:
+  protected:
     void SetUp() override {
         ServerTest::SetUp();
         fs::create_directories(media_ / "packages");
@@ -54,11 +55,11 @@ TEST_F(MediaTest, NoNameReachesOutsideTheMediaFolder) {
         {"/public/orvela/maps/./campus_main.png", 400, "MISSING_PARAM"},
         {"/public/orvela/maps/campus_main.png%00.txt", 400, "MISSING_PARAM"},
         {"/public/orvela/%252e%252e/secret.txt", 404, "DATA_NOT_FOUND"},  // a literal "%2e%2e"
-        {"/public/orvela//etc/passwd", 404, "DATA_NOT_FOUND"},            // taken as etc/passwd inside
+        {"/public/orvela//etc/passwd", 404, "DATA_NOT_FOUND"},  // taken as etc/passwd inside
         {"/public/orvela/%2Fetc%2Fpasswd", 404, "DATA_NOT_FOUND"},
-        {"/public/orvela/link.txt", 404, "DATA_NOT_FOUND"},              // symbolic link out
-        {"/public/orvela/up/secret.txt", 404, "DATA_NOT_FOUND"},         // linked folder out
-        {"/public/orvela/maps", 404, "DATA_NOT_FOUND"},                  // a folder
+        {"/public/orvela/link.txt", 404, "DATA_NOT_FOUND"},       // symbolic link out
+        {"/public/orvela/up/secret.txt", 404, "DATA_NOT_FOUND"},  // linked folder out
+        {"/public/orvela/maps", 404, "DATA_NOT_FOUND"},           // a folder
         {"/public/orvela/", 400, "MISSING_PARAM"},
         {"/public/orvela/maps/missing.png", 404, "DATA_NOT_FOUND"},
     };

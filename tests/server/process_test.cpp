@@ -1,13 +1,12 @@
 // The sorvanta-server program itself, run as a child process: its command line, the demo
 // loading, the one "listening on" line, the subcommands and a clean stop on SIGTERM and SIGINT.
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <chrono>
 #include <nlohmann/json.hpp>
@@ -23,7 +22,7 @@ namespace {
 
 // A running child with its standard output readable line by line.
 class Child {
-public:
+  public:
     explicit Child(std::vector<std::string> args, const std::string& input = "") {
         int out[2], in[2];
         EXPECT_EQ(pipe(out), 0);
@@ -45,8 +44,7 @@ public:
         close(out[1]);
         close(in[0]);
         if (!input.empty()) {
-            EXPECT_EQ(write(in[1], input.data(), input.size()),
-                      static_cast<ssize_t>(input.size()));
+            EXPECT_EQ(write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
         }
         close(in[1]);
         out_ = out[0];
@@ -94,7 +92,7 @@ public:
 
     void Signal(int signal) { kill(pid_, signal); }
 
-private:
+  private:
     pid_t pid_ = -1;
     int out_ = -1;
     bool exited_ = false;

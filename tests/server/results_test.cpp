@@ -13,10 +13,12 @@ constexpr const char* kCourse = "/api/orvela/exam/send_course_test_result";
 constexpr const char* kCount = "/api/orvela/exam/keep_counting";
 constexpr const char* kTime = "2024-09-02 10:11:12";
 
-std::string Id(const nlohmann::json& value) { return std::to_string(value.get<int>()); }
+std::string Id(const nlohmann::json& value) {
+    return std::to_string(value.get<int>());
+}
 
 class ResultsTest : public ServerTest {
-protected:
+  protected:
     void SetUp() override {
         ServerTest::SetUp();
         token_ = Login();
@@ -30,8 +32,9 @@ protected:
             {"question_id", Id(word["question_id"]), "", ""},
             {"create_time", kTime, "", ""},
             {"score", std::to_string(score), "", ""},
-            {"score_source_data", R"({"Id":"x","AudioUrl":"","ImageUrl":"","Score":)" +
-                                      std::to_string(score) + R"(,"WordScores":[]})",
+            {"score_source_data",
+             R"({"Id":"x","AudioUrl":"","ImageUrl":"","Score":)" + std::to_string(score) +
+                 R"(,"WordScores":[]})",
              "", ""},
             {"answer_recording_audio", ToneWav(0.5, 0.3), "myfile.wav", "audio/wav"},
         };
@@ -112,7 +115,8 @@ TEST_F(ResultsTest, ARecognisedTargetAndAWatchedVideoShowInTheRecords) {
     for (const auto& q : media["questions"])
         if (q["mode"] == 1) video = &q;
     ASSERT_NE(video, nullptr);
-    Reply seen = Post(kSingle, {{"token", token_}, {"point_id", std::to_string(point_id)},
+    Reply seen = Post(kSingle, {{"token", token_},
+                                {"point_id", std::to_string(point_id)},
                                 {"question_id", Id((*video)["question_id"])},
                                 {"create_time", kTime}});
     ASSERT_EQ(seen.status, 200) << seen.raw;
@@ -120,8 +124,10 @@ TEST_F(ResultsTest, ARecognisedTargetAndAWatchedVideoShowInTheRecords) {
     EXPECT_EQ(lines[0]["title"], "找到每張圖卡 (1/4)");
     EXPECT_EQ(lines[1]["title"], "看完每段影片 (0/2)");
 
-    Post(kSingle, {{"token", token_}, {"point_id", std::to_string(point_id)},
-                   {"question_id", Id((*video)["question_id"])}, {"create_time", kTime},
+    Post(kSingle, {{"token", token_},
+                   {"point_id", std::to_string(point_id)},
+                   {"question_id", Id((*video)["question_id"])},
+                   {"create_time", kTime},
                    {"is_watch_video", "True"}});
     lines = PointRecord(point_id, media["course_id"])["records"];
     EXPECT_EQ(lines[0]["title"], "找到每張圖卡 (1/4)") << "the same target counts once";
@@ -135,8 +141,10 @@ TEST_F(ResultsTest, AFinishedPinIsMarkedInTheCourseAndCountedInItsStage) {
     for (const auto& pin : stage["pins"])
         if (pin["mode"] == 2) dialogue = &pin;
     ASSERT_NE(dialogue, nullptr);
-    Reply reply = Post(kSingle, {{"token", token_}, {"point_id", std::to_string(point_id)},
-                                 {"pin_id", Id((*dialogue)["pin_id"])}, {"create_time", kTime}});
+    Reply reply = Post(kSingle, {{"token", token_},
+                                 {"point_id", std::to_string(point_id)},
+                                 {"pin_id", Id((*dialogue)["pin_id"])},
+                                 {"create_time", kTime}});
     ASSERT_EQ(reply.status, 200) << reply.raw;
 
     auto [again_point, again] = CourseOfType(token_, 5);
@@ -164,9 +172,12 @@ TEST_F(ResultsTest, AMatchingGameIsScoredInPointsFromItsPairs) {
     auto [point_id, game] = CourseOfType(token_, 3);
     ASSERT_EQ(game["questions"].size(), 4u);
     auto play = [&](int right, int wrong) {
-        return Post(kCourse, {{"token", token_}, {"point_id", std::to_string(point_id)},
-                              {"course_id", Id(game["course_id"])}, {"cost_time", "42.5"},
-                              {"create_time", kTime}, {"count_correct_pair", std::to_string(right)},
+        return Post(kCourse, {{"token", token_},
+                              {"point_id", std::to_string(point_id)},
+                              {"course_id", Id(game["course_id"])},
+                              {"cost_time", "42.5"},
+                              {"create_time", kTime},
+                              {"count_correct_pair", std::to_string(right)},
                               {"count_wrong_pair", std::to_string(wrong)}});
     };
     Reply reply = play(3, 1);
@@ -197,8 +208,10 @@ TEST_F(ResultsTest, AMatchingGameIsScoredInPointsFromItsPairs) {
 TEST_F(ResultsTest, AMissionIsGradedFromItsWrongAnswers) {
     auto [point_id, mission] = CourseOfType(token_, 4);
     auto finish = [&](int choice, int recording, int text, int sentence, int spell) {
-        return Post(kCourse, {{"token", token_}, {"point_id", std::to_string(point_id)},
-                              {"course_id", Id(mission["course_id"])}, {"cost_time", "300"},
+        return Post(kCourse, {{"token", token_},
+                              {"point_id", std::to_string(point_id)},
+                              {"course_id", Id(mission["course_id"])},
+                              {"cost_time", "300"},
                               {"create_time", kTime},
                               {"count_wrong_discover_choice", std::to_string(choice)},
                               {"count_wrong_discover_recording", std::to_string(recording)},
@@ -220,9 +233,12 @@ TEST_F(ResultsTest, AMissionIsGradedFromItsWrongAnswers) {
 
 TEST_F(ResultsTest, VisitsAndTimeCountsAreStoredWithTheRunCode) {
     auto [point_id, dictionary] = CourseOfType(token_, 1);
-    httplib::Params base = {{"token", token_}, {"point_id", std::to_string(point_id)},
-                            {"course_id", Id(dictionary["course_id"])}, {"cost_time", "10"},
-                            {"create_time", kTime}, {"random_code", "abc123xyz9"}};
+    httplib::Params base = {{"token", token_},
+                            {"point_id", std::to_string(point_id)},
+                            {"course_id", Id(dictionary["course_id"])},
+                            {"cost_time", "10"},
+                            {"create_time", kTime},
+                            {"random_code", "abc123xyz9"}};
     Reply count = Post(kCount, base);
     ASSERT_EQ(count.status, 200) << count.raw;
     EXPECT_EQ(count.body["result"], "success");
@@ -262,72 +278,141 @@ TEST_F(ResultsTest, RefusedUploadsStoreNothing) {
         httplib::Params form;
         const char* type;
     } cases[] = {
-        {"spoken word without its recording", kSingle,
-         {{"token", token_}, {"point_id", std::to_string(word_point)},
-          {"question_id", Id(dictionary["questions"][0]["question_id"])}, {"create_time", kTime},
-          {"score", "80"}, {"score_source_data", "{}"}},
+        {"spoken word without its recording",
+         kSingle,
+         {{"token", token_},
+          {"point_id", std::to_string(word_point)},
+          {"question_id", Id(dictionary["questions"][0]["question_id"])},
+          {"create_time", kTime},
+          {"score", "80"},
+          {"score_source_data", "{}"}},
          "MISSING_PARAM"},
-        {"question and pin at once", kSingle,
-         {{"token", token_}, {"point_id", mp}, {"question_id", target}, {"pin_id", pin},
+        {"question and pin at once",
+         kSingle,
+         {{"token", token_},
+          {"point_id", mp},
+          {"question_id", target},
+          {"pin_id", pin},
           {"create_time", kTime}},
          "MISS_MATCH_PARAM"},
-        {"neither question nor pin", kSingle,
-         {{"token", token_}, {"point_id", mp}, {"create_time", kTime}}, "MISSING_PARAM"},
-        {"a score for an AR target", kSingle,
-         {{"token", token_}, {"point_id", mp}, {"question_id", target}, {"create_time", kTime},
+        {"neither question nor pin",
+         kSingle,
+         {{"token", token_}, {"point_id", mp}, {"create_time", kTime}},
+         "MISSING_PARAM"},
+        {"a score for an AR target",
+         kSingle,
+         {{"token", token_},
+          {"point_id", mp},
+          {"question_id", target},
+          {"create_time", kTime},
           {"score", "3"}},
          "MISS_MATCH_PARAM"},
-        {"a target at another point", kSingle,
+        {"a target at another point",
+         kSingle,
          {{"token", token_}, {"point_id", gp}, {"question_id", target}, {"create_time", kTime}},
          "DATA_NOT_FOUND"},
-        {"a game question is no single result", kSingle,
-         {{"token", token_}, {"point_id", gp}, {"question_id", Id(game["questions"][0]["question_id"])},
+        {"a game question is no single result",
+         kSingle,
+         {{"token", token_},
+          {"point_id", gp},
+          {"question_id", Id(game["questions"][0]["question_id"])},
           {"create_time", kTime}},
          "DATA_NOT_FOUND"},
-        {"a pin at another point", kSingle,
+        {"a pin at another point",
+         kSingle,
          {{"token", token_}, {"point_id", mp}, {"pin_id", pin}, {"create_time", kTime}},
          "DATA_NOT_FOUND"},
-        {"a badly formed time", kSingle,
-         {{"token", token_}, {"point_id", mp}, {"question_id", target},
+        {"a badly formed time",
+         kSingle,
+         {{"token", token_},
+          {"point_id", mp},
+          {"question_id", target},
           {"create_time", "02/09/2024 10:11"}},
          "MISSING_PARAM"},
-        {"a run code for the game", kCourse,
-         {{"token", token_}, {"point_id", gp}, {"course_id", game_id}, {"cost_time", "1"},
-          {"create_time", kTime}, {"count_correct_pair", "1"}, {"count_wrong_pair", "0"},
+        {"a run code for the game",
+         kCourse,
+         {{"token", token_},
+          {"point_id", gp},
+          {"course_id", game_id},
+          {"cost_time", "1"},
+          {"create_time", kTime},
+          {"count_correct_pair", "1"},
+          {"count_wrong_pair", "0"},
           {"random_code", "abc"}},
          "MISS_MATCH_PARAM"},
-        {"a game without its wrong pairs", kCourse,
-         {{"token", token_}, {"point_id", gp}, {"course_id", game_id}, {"cost_time", "1"},
-          {"create_time", kTime}, {"count_correct_pair", "1"}},
+        {"a game without its wrong pairs",
+         kCourse,
+         {{"token", token_},
+          {"point_id", gp},
+          {"course_id", game_id},
+          {"cost_time", "1"},
+          {"create_time", kTime},
+          {"count_correct_pair", "1"}},
          "MISSING_PARAM"},
-        {"a negative count", kCourse,
-         {{"token", token_}, {"point_id", gp}, {"course_id", game_id}, {"cost_time", "1"},
-          {"create_time", kTime}, {"count_correct_pair", "-1"}, {"count_wrong_pair", "0"}},
+        {"a negative count",
+         kCourse,
+         {{"token", token_},
+          {"point_id", gp},
+          {"course_id", game_id},
+          {"cost_time", "1"},
+          {"create_time", kTime},
+          {"count_correct_pair", "-1"},
+          {"count_wrong_pair", "0"}},
          "MISSING_PARAM"},
-        {"a course at another point", kCourse,
-         {{"token", token_}, {"point_id", mp}, {"course_id", game_id}, {"cost_time", "1"},
-          {"create_time", kTime}, {"count_correct_pair", "1"}, {"count_wrong_pair", "0"}},
+        {"a course at another point",
+         kCourse,
+         {{"token", token_},
+          {"point_id", mp},
+          {"course_id", game_id},
+          {"cost_time", "1"},
+          {"create_time", kTime},
+          {"count_correct_pair", "1"},
+          {"count_wrong_pair", "0"}},
          "DATA_NOT_FOUND"},
-        {"pair counts for a mission", kCourse,
-         {{"token", token_}, {"point_id", std::to_string(mission_point)},
-          {"course_id", Id(mission["course_id"])}, {"cost_time", "1"}, {"create_time", kTime},
+        {"pair counts for a mission",
+         kCourse,
+         {{"token", token_},
+          {"point_id", std::to_string(mission_point)},
+          {"course_id", Id(mission["course_id"])},
+          {"cost_time", "1"},
+          {"create_time", kTime},
           {"count_correct_pair", "1"}},
          "MISS_MATCH_PARAM"},
-        {"a visit without its run code", kCourse,
-         {{"token", token_}, {"point_id", std::to_string(word_point)},
-          {"course_id", Id(dictionary["course_id"])}, {"cost_time", "1"}, {"create_time", kTime}},
+        {"a visit without its run code",
+         kCourse,
+         {{"token", token_},
+          {"point_id", std::to_string(word_point)},
+          {"course_id", Id(dictionary["course_id"])},
+          {"cost_time", "1"},
+          {"create_time", kTime}},
          "MISSING_PARAM"},
-        {"a time count that is no number", kCount,
-         {{"token", token_}, {"point_id", gp}, {"course_id", game_id}, {"cost_time", "ten"},
-          {"create_time", kTime}, {"random_code", "abc"}},
+        {"a time count that is no number",
+         kCount,
+         {{"token", token_},
+          {"point_id", gp},
+          {"course_id", game_id},
+          {"cost_time", "ten"},
+          {"create_time", kTime},
+          {"random_code", "abc"}},
          "MISSING_PARAM"},
-        {"a time count with a score", kCount,
-         {{"token", token_}, {"point_id", gp}, {"course_id", game_id}, {"cost_time", "10"},
-          {"create_time", kTime}, {"random_code", "abc"}, {"score", "1"}},
+        {"a time count with a score",
+         kCount,
+         {{"token", token_},
+          {"point_id", gp},
+          {"course_id", game_id},
+          {"cost_time", "10"},
+          {"create_time", kTime},
+          {"random_code", "abc"},
+          {"score", "1"}},
          "MISS_MATCH_PARAM"},
-        {"an upload with a superseded token", kCount,
-         {{"token", "superseded"}, {"point_id", gp}, {"course_id", game_id}, {"cost_time", "10"},
-          {"create_time", kTime}, {"random_code", "abc"}},
+        {"an upload with a superseded token",
+         kCount,
+         {{"token", "superseded"},
+          {"point_id", gp},
+          {"course_id", game_id},
+          {"cost_time", "10"},
+          {"create_time", kTime},
+          {"random_code", "abc"}},
          "TOKEN_EXPIRED"},
     };
     for (const auto& c : cases) {
@@ -344,9 +429,12 @@ TEST_F(ResultsTest, AnOldTokenCannotUploadAfterANewLogin) {
     auto [point_id, game] = CourseOfType(token_, 3);
     std::string old = token_;
     Login();
-    Reply reply = Post(kCourse, {{"token", old}, {"point_id", std::to_string(point_id)},
-                                 {"course_id", Id(game["course_id"])}, {"cost_time", "1"},
-                                 {"create_time", kTime}, {"count_correct_pair", "1"},
+    Reply reply = Post(kCourse, {{"token", old},
+                                 {"point_id", std::to_string(point_id)},
+                                 {"course_id", Id(game["course_id"])},
+                                 {"cost_time", "1"},
+                                 {"create_time", kTime},
+                                 {"count_correct_pair", "1"},
                                  {"count_wrong_pair", "0"}});
     EXPECT_EQ(reply.status, 401);
     EXPECT_EQ(reply.ErrorType(), "TOKEN_EXPIRED");

@@ -59,7 +59,9 @@ void ServerTest::Start(server::ServerOptions options) {
     port_ = server_->StartInBackground();
 }
 
-void ServerTest::TearDown() { server_.reset(); }
+void ServerTest::TearDown() {
+    server_.reset();
+}
 
 namespace {
 
@@ -106,8 +108,8 @@ std::string ServerTest::Login(const server::DemoPupil& pupil) {
 void ServerTest::AddPupil(const std::string& account, const std::string& password, bool suspended,
                           const std::string& school) {
     auto db = server_->store().Write();
-    int64_t school_id = school.empty() ? server::FirstSchool(*db, "School")
-                                       : server::EnsureSchool(*db, school);
+    int64_t school_id =
+        school.empty() ? server::FirstSchool(*db, "School") : server::EnsureSchool(*db, school);
     server::AddPupil(*db, school_id, account, server::HashPassword(password, kFastHash), suspended);
 }
 

@@ -28,19 +28,19 @@ struct Reply {
 
 // A folder below the system's temporary folder, removed with its contents at the end.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 using server::ToneWav;
 
 class ServerTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr uint32_t kFastHash = 1000;
 
     void SetUp() override;

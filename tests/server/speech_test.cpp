@@ -38,7 +38,7 @@ TEST(SpeechScoreTest, ScoresHowMuchOfTheNeededTimeWasSpokenAndHowClearly) {
 }
 
 class SpeechEndpointTest : public ServerTest {
-protected:
+  protected:
     Reply Score(const std::string& query, const std::string& body,
                 const char* type = "application/octet-stream") {
         httplib::Client client("127.0.0.1", port_);
@@ -69,7 +69,8 @@ TEST_F(SpeechEndpointTest, AnswersAVoiceResultThatIsTheSameForTheSameRecording) 
     EXPECT_NE(Score("?stext=pear", wav).body["Id"], reply.body["Id"]);
 
     // The app's transport may label the raw body as a form; it is still the WAV alone.
-    Reply labelled = Score("?stext=Welcome+to+our+school.", wav, "application/x-www-form-urlencoded");
+    Reply labelled =
+        Score("?stext=Welcome+to+our+school.", wav, "application/x-www-form-urlencoded");
     ASSERT_EQ(labelled.status, 200) << labelled.raw;
     EXPECT_EQ(labelled.body["WordScores"].size(), 4u);
     EXPECT_EQ(Score("?stext=", wav).status, 200) << "an empty sentence is still scored";
