@@ -348,12 +348,17 @@ void InstallRoutes(httplib::Server& http, const RouteContext& context) {
     });
     http.Get(R"(/public/orvela/([\s\S]*))", Guarded(context, ServeMedia));
 
-    // Unknown paths and methods answer in the API's own shape.
+    // What the HTTP layer refuses by itself (unknown paths and methods, requests it cannot read
+    // or that are too large) answers in the API's own shape as well.
     http.set_error_handler(httplib::Server::HandlerWithResponse(
         [](const httplib::Request&, httplib::Response& response) {
             if (!response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-            ReplyFailure(response, response.status, ErrorKey(ErrorType::kDataNotFound),
-                         "no such endpoint");
+            if (response.status == 404)
+                ReplyFailure(response, 404, ErrorKey(ErrorType::kDataNotFound), "no such endpoint");
+            else
+                ReplyFailure(response, response.status, ErrorKey(ErrorType::kMissingParam),
+                             "the request cannot be read (status " +
+                                 std::to_string(response.status) + ")");
             return httplib::Server::HandlerResponse::Handled;
         }));
 }
