@@ -93,7 +93,7 @@ int AddPupil(const Args& args) {
     if (password.empty()) throw std::invalid_argument("the password is empty");
     std::filesystem::create_directories(DataDir(args));
     server::Store store(server::DatabasePath(DataDir(args)), 1);
-    auto db = store.Write();
+    auto db = store.WriteAlone();
     server::Transaction transaction(*db);
     auto school_name = args.Value("school");
     int64_t school =
@@ -107,7 +107,7 @@ int AddPupil(const Args& args) {
 
 int SignOnCode(const Args& args) {
     server::Store store(server::DatabasePath(DataDir(args)), 1);
-    auto db = store.Write();
+    auto db = store.WriteAlone();
     auto pupil = server::FindPupilId(*db, args.Required("account"));
     if (!pupil) throw std::invalid_argument("no pupil " + args.Required("account"));
     server::Transaction transaction(*db);
@@ -119,7 +119,7 @@ int SignOnCode(const Args& args) {
 }
 
 void LoadDemo(server::SchoolServer& school, uint32_t iterations, const std::string& data_dir) {
-    auto db = school.store().Write();
+    auto db = school.store().WriteAlone();
     if (server::HasSchool(*db)) {
         std::cerr << "the demo school is already in " << data_dir
                   << "; its passwords were shown when it was loaded" << std::endl;

@@ -41,9 +41,11 @@ void InstallPortal(httplib::Server& http, const RouteContext& context, std::stri
                                  kHtml);
             return;
         }
-        auto db = context.store.Write();
-        std::string code =
-            IssueSignOnCode(*db, pupil.id, std::time(nullptr), context.sign_on_lifetime_seconds);
+        std::string code;
+        context.store.Write([&](Database& db) {
+            code =
+                IssueSignOnCode(db, pupil.id, std::time(nullptr), context.sign_on_lifetime_seconds);
+        });
         response.set_redirect(deep_link + "?code=" + code);
     });
     http.Get("/store", [](const httplib::Request&, httplib::Response& response) {

@@ -108,29 +108,34 @@ void Login(const RouteContext& context, const httplib::Request& request,
     if (!by_password && !form.Has("sso_code"))
         throw ApiFailure(ErrorType::kMissingParam, "account and password, or sso_code");
 
+    Pupil pupil;
+    std::string token;
     if (by_password) {
-        Pupil pupil = CheckPassword(context.store, form.Text("account"), form.Text("password"));
-        auto db = context.store.Write();
-        Transaction transaction(*db);
-        std::string token = IssueToken(*db, pupil.id, Now(), context.token_lifetime_seconds);
-        transaction.Commit();
+        pupil = CheckPassword(context.store, form.Text("account"), form.Text("password"));
+        context.store.Write([&](Database& db) {
+            token = IssueToken(db, pupil.id, Now(), context.token_lifetime_seconds);
+        });
         Reply(response, Success(pupil.school_id, token));
         return;
     }
-    auto db = context.store.Write();
-    Transaction transaction(*db);
-    auto redeemed = RedeemSignOnCode(*db, form.Text("sso_code"), Now());
-    if (!redeemed) {
-        transaction.Commit();  // an expired code is used up as well
+    // A code is used up by the attempt, also when the login is refused after all.
+    enum class Outcome { kSignedIn, kUnknownCode, kSuspended } outcome = Outcome::kSignedIn;
+    std::string code = form.Text("sso_code");
+    context.store.Write([&](Database& db) {
+        auto redeemed = RedeemSignOnCode(db, code, Now());
+        if (!redeemed) {
+            outcome = Outcome::kUnknownCode;
+        } else if (IsSuspended(db, *redeemed)) {
+            outcome = Outcome::kSuspended;
+        } else {
+            pupil = PupilOf(db, *redeemed);
+            token = IssueToken(db, pupil.id, Now(), context.token_lifetime_seconds);
+        }
+    });
+    if (outcome == Outcome::kUnknownCode)
         throw ApiFailure(ErrorType::kLoginFailed, "unknown, used or expired sign-on code");
-    }
-    if (IsSuspended(*db, *redeemed)) {
-        transaction.Commit();
+    if (outcome == Outcome::kSuspended)
         throw ApiFailure(ErrorType::kUserSuspend, "account suspended");
-    }
-    Pupil pupil = PupilOf(*db, *redeemed);
-    std::string token = IssueToken(*db, pupil.id, Now(), context.token_lifetime_seconds);
-    transaction.Commit();
     Reply(response, Success(pupil.school_id, token));
 }
 
@@ -183,7 +188,10 @@ void SendSingle(const RouteContext& context, const httplib::Request& request,
         }
     }
     result.create_time = form.LocalTime("create_time");
-    std::string score = RecordSingle(*context.store.Write(), pupil, result, Now());
+    db.Release();  // a reader waiting for the writer would hold up other readers
+    std::string score;
+    context.store.Write(
+        [&](Database& writer) { score = RecordSingle(writer, pupil, result, Now()); });
     Reply(response, Success(pupil.school_id, "", score));
 }
 
@@ -224,7 +232,10 @@ void SendCourse(const RouteContext& context, const httplib::Request& request,
     } else {
         result.random_code = form.Text("random_code");
     }
-    std::string score = RecordCourse(*context.store.Write(), pupil, result, Now());
+    db.Release();  // a reader waiting for the writer would hold up other readers
+    std::string score;
+    context.store.Write(
+        [&](Database& writer) { score = RecordCourse(writer, pupil, result, Now()); });
     Reply(response, Success(pupil.school_id, "", score));
 }
 
@@ -240,7 +251,8 @@ void KeepCounting(const RouteContext& context, const httplib::Request& request,
     count.cost_time = Seconds(form, "cost_time");
     count.create_time = form.LocalTime("create_time");
     count.random_code = form.Text("random_code");
-    RecordTimeCount(*context.store.Write(), pupil, count, Now());
+    db.Release();  // a reader waiting for the writer would hold up other readers
+    context.store.Write([&](Database& writer) { RecordTimeCount(writer, pupil, count, Now()); });
     Reply(response, Success(pupil.school_id));
 }
 
@@ -356,9 +368,9 @@ void InstallRoutes(httplib::Server& http, const RouteContext& context) {
             if (response.status == 404)
                 ReplyFailure(response, 404, ErrorKey(ErrorType::kDataNotFound), "no such endpoint");
             else
-                ReplyFailure(response, response.status, ErrorKey(ErrorType::kMissingParam),
-                             "the request cannot be read (status " +
-                                 std::to_string(response.status) + ")");
+                ReplyFailure(
+                    response, response.status, ErrorKey(ErrorType::kMissingParam),
+                    "the request cannot be read (status " + std::to_string(response.status) + ")");
             return httplib::Server::HandlerResponse::Handled;
         }));
 }

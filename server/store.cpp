@@ -16,7 +16,7 @@ std::unique_ptr<Database> Store::Open() const {
     return db;
 }
 
-Store::Lease::~Lease() {
+void Store::Lease::Release() {
     if (db_) store_->Release(std::move(db_));
 }
 
@@ -44,6 +44,66 @@ void Store::Release(std::unique_ptr<Database> db) {
     std::lock_guard lock(mutex_);
     idle_.push_back(std::move(db));
     available_.notify_one();
+}
+
+void Store::Write(const std::function<void(Database&)>& work) {
+    Job job{&work, nullptr, false};
+    std::unique_lock lock(queue_mutex_);
+    queue_.push_back(&job);
+    while (!job.done) {
+        if (storing_) {
+            batch_stored_.wait(lock);
+            continue;
+        }
+        // Store everything queued so far, this job included, then let the next waiter lead.
+        storing_ = true;
+        std::vector<Job*> batch;
+        batch.swap(queue_);
+        lock.unlock();
+        {
+            std::lock_guard writing(write_mutex_);
+            StoreBatch(batch);
+        }
+        lock.lock();
+        for (Job* stored : batch) stored->done = true;
+        storing_ = false;
+        batch_stored_.notify_all();
+    }
+    if (job.error) std::rethrow_exception(job.error);
+}
+
+void Store::StoreBatch(const std::vector<Job*>& batch) {
+    Database& db = *writer_;
+    auto fail_all = [&] {
+        for (Job* job : batch)
+            if (!job->error) job->error = std::current_exception();
+    };
+    try {
+        db.Prepare("BEGIN IMMEDIATE").Run();
+    } catch (...) {
+        fail_all();
+        return;
+    }
+    for (Job* job : batch) {
+        try {
+            db.Prepare("SAVEPOINT job").Run();
+            (*job->work)(db);
+            db.Prepare("RELEASE job").Run();
+        } catch (...) {
+            job->error = std::current_exception();
+            try {
+                db.Prepare("ROLLBACK TO job").Run();
+                db.Prepare("RELEASE job").Run();
+            } catch (...) {
+            }
+        }
+    }
+    try {
+        db.Prepare("COMMIT").Run();
+    } catch (...) {
+        fail_all();
+        sqlite3_exec(db.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
 }
 
 std::string Setting(Database& db, const std::string& key, const std::string& fallback) {

@@ -1,11 +1,14 @@
 // The school database (DIR/school.db): a small pool of connections for reading, and one connection
 // for writing. The HTTP server runs handlers on many threads; each takes a reading connection for
-// as long as it needs one, so readers run side by side (WAL), and writes take turns on the one
-// writer.
+// as long as it needs one, so readers run side by side (WAL), and every write goes through the one
+// writer. Writers queue here rather than on SQLite's lock, whose busy handler sleeps in steps of
+// up to 100 ms; and with one writer its page cache stays valid from one write to the next.
 #pragma once
 
 #include <condition_variable>
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,7 +26,9 @@ class Store {
       public:
         Lease(Store& store, std::unique_ptr<Database> db) : store_(&store), db_(std::move(db)) {}
         Lease(Lease&& other) noexcept = default;
-        ~Lease();
+        ~Lease() { Release(); }
+        // Gives the connection back early, as before waiting for the writer.
+        void Release();
         Database& operator*() const { return *db_; }
         Database* operator->() const { return db_.get(); }
 
@@ -35,9 +40,15 @@ class Store {
     // Waits while every connection is in use.
     Lease Acquire();
 
-    // The writing connection, held by one thread at a time. Writers queue here rather than on
-    // SQLite's lock, whose busy handler sleeps in steps of up to 100 ms; and with one writer its
-    // page cache stays valid from one write to the next.
+    // Runs `work` on the writing connection and returns once it is committed. Work that arrives
+    // while a transaction is being stored waits and is then stored together with the rest of the
+    // queue, in one transaction (a commit costs far more than an insert), each piece inside a
+    // savepoint of its own: work that throws is undone alone, and its exception rethrown here.
+    // `work` must not open transactions itself.
+    void Write(const std::function<void(Database&)>& work);
+
+    // The writing connection for one thread alone, for loading and maintenance, which run their
+    // own transactions.
     class Writer {
       public:
         Writer(std::mutex& mutex, Database& db) : lock_(mutex), db_(&db) {}
@@ -48,7 +59,7 @@ class Store {
         std::unique_lock<std::mutex> lock_;
         Database* db_;
     };
-    Writer Write() { return Writer(write_mutex_, *writer_); }
+    Writer WriteAlone() { return Writer(write_mutex_, *writer_); }
 
   private:
     std::unique_ptr<Database> Open() const;
@@ -60,8 +71,19 @@ class Store {
     std::vector<std::unique_ptr<Database>> idle_;
     std::mutex mutex_;
     std::condition_variable available_;
+    struct Job {
+        const std::function<void(Database&)>* work;
+        std::exception_ptr error;
+        bool done = false;
+    };
+    void StoreBatch(const std::vector<Job*>& batch);
+
     std::unique_ptr<Database> writer_;
-    std::mutex write_mutex_;
+    std::mutex write_mutex_;  // the writer's
+    std::mutex queue_mutex_;  // the fields below
+    std::condition_variable batch_stored_;
+    std::vector<Job*> queue_;
+    bool storing_ = false;  // a thread is storing a batch
 };
 
 // Settings kept in the database (app version, product id).

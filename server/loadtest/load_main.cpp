@@ -282,7 +282,7 @@ int Run(const Settings& settings) {
     std::vector<std::string> passwords(settings.pupils);
     Targets targets;
     {
-        auto db = school.store().Write();
+        auto db = school.store().WriteAlone();
         server::LoadSchool(*db, server::BuiltInDemoSchool(), 1000);
         targets = FindTargets(*db);
         server::Transaction transaction(*db);

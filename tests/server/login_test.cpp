@@ -19,7 +19,7 @@ class LoginTest : public ServerTest {
     }
 
     std::string SignOnCode(const std::string& account, int64_t lifetime = 600) {
-        auto db = server_->store().Write();
+        auto db = server_->store().WriteAlone();
         return server::IssueSignOnCode(*db, *server::FindPupilId(*db, account), std::time(nullptr),
                                        lifetime);
     }
@@ -104,7 +104,7 @@ TEST_F(LoginTest, UnknownAndExpiredTokensAreRefusedAsExpired) {
 TEST_F(LoginTest, ASuspensionAfterLoginStopsTheToken) {
     std::string token = Login();
     {
-        auto db = server_->store().Write();
+        auto db = server_->store().WriteAlone();
         server::SetSuspended(*db, pupils_[0].account, true);
     }
     EXPECT_EQ(News(token).ErrorType(), "USER_SUSPEND");

@@ -52,7 +52,7 @@ void ServerTest::Start(server::ServerOptions options) {
     };
     server_ = std::make_unique<server::SchoolServer>(options);
     {
-        auto db = server_->store().Write();
+        auto db = server_->store().WriteAlone();
         if (!server::HasSchool(*db))
             pupils_ = server::LoadSchool(*db, server::BuiltInDemoSchool(), kFastHash);
     }
@@ -107,7 +107,7 @@ std::string ServerTest::Login(const server::DemoPupil& pupil) {
 
 void ServerTest::AddPupil(const std::string& account, const std::string& password, bool suspended,
                           const std::string& school) {
-    auto db = server_->store().Write();
+    auto db = server_->store().WriteAlone();
     int64_t school_id =
         school.empty() ? server::FirstSchool(*db, "School") : server::EnsureSchool(*db, school);
     server::AddPupil(*db, school_id, account, server::HashPassword(password, kFastHash), suspended);
