@@ -29,13 +29,13 @@ std::string sizeText(int w, int h) {
 }
 
 Verdict checkPicture(const std::string& path, const Bytes& bytes, const Bytes& freshRender) {
-    const PictureSpec* spec = findPicture(path);
+    const PictureRecipe* recipe = findPicture(path);
     std::string error;
     const auto info = isJpegPath(path) ? decodeJpeg(bytes, &error) : decodePng(bytes, &error);
     if (!info) return "does not decode: " + error;
-    if (info->width != spec->width || info->height != spec->height)
+    if (info->width != recipe->width || info->height != recipe->height)
         return "is " + sizeText(info->width, info->height) + ", expected " +
-               sizeText(spec->width, spec->height);
+               sizeText(recipe->width, recipe->height);
     if (freshRender != bytes) return "differs from a fresh render of the same picture";
     return {};
 }
@@ -147,7 +147,7 @@ Verdict checkFile(const MediaEntry& entry, const Bytes& bytes,
 }  // namespace
 
 MediaChecker::MediaChecker() {
-    for (const PictureSpec& spec : pictureSpecs()) renders_[spec.path] = renderPicture(spec);
+    for (const PictureRecipe& recipe : pictureRecipes()) renders_[recipe.path] = renderPicture(recipe);
 }
 
 std::vector<Problem> checkMedia(const fs::path& out) {

@@ -39,11 +39,11 @@ void logWritten(std::ostream& log, GenerationResult& result, const fs::path& roo
 void writeVideos(const fs::path& root, std::ostream& log, GenerationResult& result) {
     if (auto reason = videoUnavailableReason()) {
         log << "democontent: videos not produced: " << *reason << "\n";
-        for (const ClipSpec& clip : clipSpecs()) result.skipped.push_back({clip.path, *reason});
+        for (const ClipRecipe& clip : clipSpecs()) result.skipped.push_back({clip.path, *reason});
         return;
     }
     const std::string font = Font::shared().available() ? Font::shared().file() : "";
-    for (const ClipSpec& clip : clipSpecs()) {
+    for (const ClipRecipe& clip : clipSpecs()) {
         const fs::path file = root / clip.path;
         const fs::path temporary = file.string() + ".part";
         fs::create_directories(file.parent_path());
@@ -54,11 +54,11 @@ void writeVideos(const fs::path& root, std::ostream& log, GenerationResult& resu
 }
 
 void writeEverything(const fs::path& root, std::ostream& log, GenerationResult& result) {
-    for (const PictureSpec& picture : pictureSpecs()) {
+    for (const PictureRecipe& picture : pictureRecipes()) {
         writeFile(root / picture.path, renderPicture(picture));
         logWritten(log, result, root, picture.path);
     }
-    for (const SoundSpec& sound : soundSpecs()) {
+    for (const SoundRecipe& sound : soundSpecs()) {
         writeFile(root / sound.path, encodeMp3(sound.make()));
         logWritten(log, result, root, sound.path);
     }
@@ -75,9 +75,9 @@ void writeEverything(const fs::path& root, std::ostream& log, GenerationResult& 
 
 std::vector<MediaEntry> mediaList() {
     std::vector<MediaEntry> list;
-    for (const PictureSpec& p : pictureSpecs()) list.push_back({p.path, kindOfPicture(p.path)});
-    for (const SoundSpec& s : soundSpecs()) list.push_back({s.path, MediaKind::Mp3});
-    for (const ClipSpec& c : clipSpecs()) list.push_back({c.path, MediaKind::Mp4});
+    for (const PictureRecipe& p : pictureRecipes()) list.push_back({p.path, kindOfPicture(p.path)});
+    for (const SoundRecipe& s : soundSpecs()) list.push_back({s.path, MediaKind::Mp3});
+    for (const ClipRecipe& c : clipSpecs()) list.push_back({c.path, MediaKind::Mp4});
     for (const std::string& p : packagePaths()) list.push_back({p, MediaKind::Package});
     return list;
 }

@@ -93,7 +93,7 @@ std::vector<TargetRecord> demoTargets() {
     std::vector<TargetRecord> records;
     for (const Target& t : targets) {
         const std::string file = std::string(t.name) + ".jpg";
-        const PictureSpec* picture = findPicture("targets/" + file);
+        const PictureRecipe* picture = findPicture("targets/" + file);
         records.push_back({t.name, file, uint32_t(picture->width), uint32_t(picture->height),
                            t.widthMm, t.heightMm, renderPicture(*picture)});
     }

@@ -12,8 +12,8 @@ std::function<void(Canvas&)> with(void (*draw)(Canvas&, Kind), Kind kind) {
 
 }  // namespace
 
-const std::vector<PictureSpec>& pictureSpecs() {
-    static const std::vector<PictureSpec> specs = {
+const std::vector<PictureRecipe>& pictureRecipes() {
+    static const std::vector<PictureRecipe> recipes = {
         {"maps/campus_main.png", 1600, 1000, drawCampusMap},
         {"maps/campus_garden.jpg", 1600, 1000, drawGardenMap},
         {"points/library.png", 512, 512, with(drawPointCover, PointKind::Library)},
@@ -39,12 +39,12 @@ const std::vector<PictureSpec>& pictureSpecs() {
         {"npc/owl.png", 256, 256, drawOwl},
         {"cards/card1.png", 512, 512, drawInfoCard},
     };
-    return specs;
+    return recipes;
 }
 
-const PictureSpec* findPicture(const std::string& path) {
-    for (const PictureSpec& spec : pictureSpecs())
-        if (spec.path == path) return &spec;
+const PictureRecipe* findPicture(const std::string& path) {
+    for (const PictureRecipe& recipe : pictureRecipes())
+        if (recipe.path == path) return &recipe;
     return nullptr;
 }
 
@@ -52,12 +52,12 @@ bool isJpegPath(const std::string& path) {
     return path.size() > 4 && path.compare(path.size() - 4, 4, ".jpg") == 0;
 }
 
-Bytes renderPicture(const PictureSpec& spec) {
+Bytes renderPicture(const PictureRecipe& recipe) {
     // Character pictures start transparent; the rest are painted edge to edge.
-    const bool transparent = spec.path.starts_with("npc/");
-    Canvas canvas(spec.width, spec.height, transparent ? Rgba{0, 0, 0, 0} : rgb(0xFFFFFF));
-    spec.draw(canvas);
-    return isJpegPath(spec.path) ? encodeJpeg(canvas, spec.jpegQuality) : encodePng(canvas);
+    const bool transparent = recipe.path.starts_with("npc/");
+    Canvas canvas(recipe.width, recipe.height, transparent ? Rgba{0, 0, 0, 0} : rgb(0xFFFFFF));
+    recipe.draw(canvas);
+    return isJpegPath(recipe.path) ? encodeJpeg(canvas, recipe.jpegQuality) : encodePng(canvas);
 }
 
 }  // namespace democontent

@@ -8,16 +8,16 @@
 
 namespace democontent {
 
-struct PictureSpec {
+struct PictureRecipe {
     std::string path;
     int width, height;
     std::function<void(Canvas&)> draw;
     int jpegQuality = 85;
 };
-const std::vector<PictureSpec>& pictureSpecs();
-const PictureSpec* findPicture(const std::string& path);
+const std::vector<PictureRecipe>& pictureRecipes();
+const PictureRecipe* findPicture(const std::string& path);
 
 bool isJpegPath(const std::string& path);
-Bytes renderPicture(const PictureSpec& spec);
+Bytes renderPicture(const PictureRecipe& recipe);
 
 }  // namespace democontent

@@ -100,8 +100,8 @@ std::function<Pcm()> spokenWord(std::string english, std::string chinese) {
 
 }  // namespace
 
-const std::vector<SoundSpec>& soundSpecs() {
-    static const std::vector<SoundSpec> specs = {
+const std::vector<SoundRecipe>& soundSpecs() {
+    static const std::vector<SoundRecipe> recipes = {
         {"dict/apple.mp3", spokenWord("apple", "蘋果")},
         {"dict/book.mp3", spokenWord("book", "書")},
         {"dict/tree.mp3", spokenWord("tree", "樹")},
@@ -113,7 +113,7 @@ const std::vector<SoundSpec>& soundSpecs() {
         {"audio/hint1.mp3", melody({{1046.5f, 0.5f}}, kBell)},
         {"audio/hint2.mp3", melody({{659.3f, 0.14f}, {659.3f, 0.4f}}, kBell)},
     };
-    return specs;
+    return recipes;
 }
 
 void requireSoundTools() {

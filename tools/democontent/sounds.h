@@ -17,11 +17,11 @@ struct Pcm {
     std::vector<int16_t> samples;  // mono, kSampleRate
 };
 
-struct SoundSpec {
+struct SoundRecipe {
     std::string path;
     std::function<Pcm()> make;
 };
-const std::vector<SoundSpec>& soundSpecs();
+const std::vector<SoundRecipe>& soundSpecs();
 
 // Throws ToolError when lame or espeak-ng is missing, before anything is written.
 void requireSoundTools();

@@ -14,7 +14,7 @@ std::string quotedFilterValue(const std::string& value) {
     return out + "'";
 }
 
-std::string captionFilter(const ClipSpec& clip, const std::string& fontFile) {
+std::string captionFilter(const ClipRecipe& clip, const std::string& fontFile) {
     if (fontFile.empty()) return "null";
     return "drawtext=fontfile=" + quotedFilterValue(fontFile) +
            ":text=" + quotedFilterValue(clip.caption) +
@@ -83,13 +83,13 @@ void readMovie(Box moov, Mp4Info& info) {
 
 }  // namespace
 
-const std::vector<ClipSpec>& clipSpecs() {
-    static const std::vector<ClipSpec> specs = {
+const std::vector<ClipRecipe>& clipSpecs() {
+    static const std::vector<ClipRecipe> recipes = {
         {"video/intro.mp4", "testsrc", "歡迎 Welcome", 440},
         {"video/plant.mp4", "testsrc2", "植物 Plants", 523},
         {"video/help.mp4", "smptebars", "說明 Help", 660},
     };
-    return specs;
+    return recipes;
 }
 
 std::optional<std::string> videoUnavailableReason() {
@@ -104,7 +104,7 @@ std::optional<std::string> videoUnavailableReason() {
     return std::nullopt;
 }
 
-void makeClip(const ClipSpec& clip, const std::filesystem::path& file,
+void makeClip(const ClipRecipe& clip, const std::filesystem::path& file,
               const std::string& fontFile) {
     const std::string seconds = std::to_string(kClipSeconds);
     const std::string size = std::to_string(kClipWidth) + "x" + std::to_string(kClipHeight);

@@ -9,13 +9,13 @@
 
 namespace democontent {
 
-struct ClipSpec {
+struct ClipRecipe {
     std::string path;
     std::string pattern;  // an ffmpeg test source: testsrc, testsrc2, smptebars
     std::string caption;
     int toneHz;  // the sine of the sound track
 };
-const std::vector<ClipSpec>& clipSpecs();
+const std::vector<ClipRecipe>& clipSpecs();
 
 constexpr int kClipWidth = 320, kClipHeight = 180, kClipSeconds = 3;
 
@@ -23,7 +23,7 @@ constexpr int kClipWidth = 320, kClipHeight = 180, kClipSeconds = 3;
 std::optional<std::string> videoUnavailableReason();
 
 // Encodes the clip into file; the caption is drawn with fontFile when it is given.
-void makeClip(const ClipSpec& clip, const std::filesystem::path& file, const std::string& fontFile);
+void makeClip(const ClipRecipe& clip, const std::filesystem::path& file, const std::string& fontFile);
 
 struct Mp4Info {
     bool hasH264 = false;
