@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -77,6 +78,16 @@ struct SignedInRequest {
         : form(request),
           db(context.store.Acquire()),
           pupil(Authenticate(*db, form.Text("token"), Now())) {}
+    // Stores a result through the one writing connection and returns what the recorder gives
+    // back (the score of the reply). The reading connection goes back first: a reader waiting
+    // for the writer would hold up other readers.
+    std::string Record(const RouteContext& context,
+                       const std::function<std::string(Database&)>& recorder) {
+        db.Release();
+        std::string score;
+        context.store.Write([&](Database& writer) { score = recorder(writer); });
+        return score;
+    }
     Form form;
     Store::Lease db;
     Pupil pupil;
@@ -188,10 +199,8 @@ void SendSingle(const RouteContext& context, const httplib::Request& request,
         }
     }
     result.create_time = form.LocalTime("create_time");
-    db.Release();  // a reader waiting for the writer would hold up other readers
-    std::string score;
-    context.store.Write(
-        [&](Database& writer) { score = RecordSingle(writer, pupil, result, Now()); });
+    std::string score = signed_in.Record(
+        context, [&](Database& writer) { return RecordSingle(writer, pupil, result, Now()); });
     Reply(response, Success(pupil.school_id, "", score));
 }
 
@@ -232,10 +241,8 @@ void SendCourse(const RouteContext& context, const httplib::Request& request,
     } else {
         result.random_code = form.Text("random_code");
     }
-    db.Release();  // a reader waiting for the writer would hold up other readers
-    std::string score;
-    context.store.Write(
-        [&](Database& writer) { score = RecordCourse(writer, pupil, result, Now()); });
+    std::string score = signed_in.Record(
+        context, [&](Database& writer) { return RecordCourse(writer, pupil, result, Now()); });
     Reply(response, Success(pupil.school_id, "", score));
 }
 
@@ -251,8 +258,10 @@ void KeepCounting(const RouteContext& context, const httplib::Request& request,
     count.cost_time = Seconds(form, "cost_time");
     count.create_time = form.LocalTime("create_time");
     count.random_code = form.Text("random_code");
-    db.Release();  // a reader waiting for the writer would hold up other readers
-    context.store.Write([&](Database& writer) { RecordTimeCount(writer, pupil, count, Now()); });
+    signed_in.Record(context, [&](Database& writer) {
+        RecordTimeCount(writer, pupil, count, Now());
+        return std::string();
+    });
     Reply(response, Success(pupil.school_id));
 }
 

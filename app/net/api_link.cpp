@@ -1,5 +1,7 @@
 #include "app/net/api_link.h"
 
+#include <utility>
+
 #include "app/core/settings.h"
 #include "app/core/sys_value.h"
 
@@ -24,19 +26,22 @@ void ApiLink::SetApi() {
     if (area == "cloud") NowLink = CloudLink;
     else if (area == "test") NowLink = TestLink;
     else if (area == "china") NowLink = ChinaLink;
-    LoginApi = NowLink + "api/orvela/user/login";
-    MediaApi = NowLink + "api/orvela/media/all";
+    static const std::pair<std::string ApiLink::*, const char*> kEndpoints[] = {
+        {&ApiLink::LoginApi, "api/orvela/user/login"},
+        {&ApiLink::MediaApi, "api/orvela/media/all"},
+        {&ApiLink::NewsApi, "api/orvela/news/all"},
+        {&ApiLink::ExtApi, "api/orvela/extention/all"},
+        {&ApiLink::MapApi, "api/orvela/map/all"},
+        {&ApiLink::AllRecApi, "api/orvela/record/all"},
+        {&ApiLink::SingleRecApi, "api/orvela/record/single_point"},
+        {&ApiLink::QuesApi, "api/orvela/exam/get_questions"},
+        {&ApiLink::SingleResApi, "api/orvela/exam/send_single_test_result"},
+        {&ApiLink::CourseResApi, "api/orvela/exam/send_course_test_result"},
+        {&ApiLink::CountResApi, "api/orvela/exam/keep_counting"},
+        {&ApiLink::StageRecApi, "api/orvela/record/stages"},
+    };
+    for (const auto& [field, path] : kEndpoints) this->*field = NowLink + path;
     MediaDataApi = NowLink + "public/orvela/";
-    NewsApi = NowLink + "api/orvela/news/all";
-    ExtApi = NowLink + "api/orvela/extention/all";
-    MapApi = NowLink + "api/orvela/map/all";
-    AllRecApi = NowLink + "api/orvela/record/all";
-    SingleRecApi = NowLink + "api/orvela/record/single_point";
-    QuesApi = NowLink + "api/orvela/exam/get_questions";
-    SingleResApi = NowLink + "api/orvela/exam/send_single_test_result";
-    CourseResApi = NowLink + "api/orvela/exam/send_course_test_result";
-    CountResApi = NowLink + "api/orvela/exam/keep_counting";
-    StageRecApi = NowLink + "api/orvela/record/stages";
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 // The catalogue requests: what the app shows, fetched from the school server and stored in
 // SysValue. Each follows the common request life; NetLoadPic reads a local picture instead.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "app/net/callers.h"
@@ -65,5 +66,7 @@ public:
 
 // The form field every catalogue request carries: the token at the moment it is built.
 engine::WWWForm TokenForm();
+// Tells the content check that one of its three catalogue replies is in (if it is still there).
+std::function<void()> OtherDataCallback(FileCheckCaller* myCom);
 
 }  // namespace app

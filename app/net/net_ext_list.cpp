@@ -5,10 +5,7 @@
 namespace app {
 
 void NetExtList::Run(FileCheckCaller* myCom) {
-    engine::WeakRef<FileCheckCaller> caller(myCom);
-    Begin(MyApi->ExtApi, TokenForm(), StoreReply(SysValue::Myext, [caller] {
-                           if (auto* c = caller.get()) c->GetOtherDataSuccess();
-                       }));
+    Begin(MyApi->ExtApi, TokenForm(), StoreReply(SysValue::Myext, OtherDataCallback(myCom)));
 }
 
 }  // namespace app

@@ -10,6 +10,12 @@ engine::WWWForm TokenForm() {
     return form;
 }
 
+std::function<void()> OtherDataCallback(FileCheckCaller* myCom) {
+    return [caller = engine::WeakRef<FileCheckCaller>(myCom)] {
+        if (auto* c = caller.get()) c->GetOtherDataSuccess();
+    };
+}
+
 void NetFileList::Run(FileCheckCaller* myCom) {
     engine::WWWForm form = TokenForm();
     form.AddField("device", "android");

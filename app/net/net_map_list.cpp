@@ -5,10 +5,7 @@
 namespace app {
 
 void NetMapList::Run(FileCheckCaller* myCom) {
-    engine::WeakRef<FileCheckCaller> caller(myCom);
-    Begin(MyApi->MapApi, TokenForm(), StoreReply(SysValue::Mymap, [caller] {
-                           if (auto* c = caller.get()) c->GetOtherDataSuccess();
-                       }));
+    Begin(MyApi->MapApi, TokenForm(), StoreReply(SysValue::Mymap, OtherDataCallback(myCom)));
 }
 
 }  // namespace app
