@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/demo_media.h"
+
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -13,18 +15,7 @@ namespace {
 
 using nlohmann::json;
 
-// The media files the content tool makes for the demo school.
-const std::set<std::string> kAgreedMedia = {
-    "maps/campus_main.png", "maps/campus_garden.jpg", "points/library.png",  "points/garden.png",
-    "points/gym.png",       "points/lab.png",         "news/news1.jpg",      "news/news2.jpg",
-    "ext/ext1.png",         "ext/ext2.png",           "dict/apple.png",      "dict/apple.mp3",
-    "dict/book.png",        "dict/book.mp3",          "dict/tree.png",       "dict/tree.mp3",
-    "dict/cat.png",         "dict/cat.mp3",           "audio/right.mp3",     "audio/wrong.mp3",
-    "audio/pass.mp3",       "audio/hint1.mp3",        "audio/hint2.mp3",     "video/intro.mp4",
-    "video/plant.mp4",      "video/help.mp4",         "targets/leaf.jpg",    "targets/flower.jpg",
-    "targets/bench.jpg",    "targets/clock.jpg",      "pano/pano_gate.jpg",  "pano/pano_hall.jpg",
-    "pano/pano_field.jpg",  "npc/teacher.png",        "npc/owl.png",         "cards/card1.png",
-    "packages/armedia.zip", "packages/argame.zip",    "packages/mission.zip"};
+const std::set<std::string>& kAgreedMedia = testsupport::kDemoMediaFiles;
 const std::set<std::string> kTargets = {"leaf", "flower", "bench", "clock"};
 
 class DemoSchoolTest : public ::testing::Test {
