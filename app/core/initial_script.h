@@ -10,8 +10,6 @@ public:
     bool UDLmode = false;
     void Awake() override;
     void Start() override;
-    // The state the permission sequence is in (0 to 6); -1 once it has ended.
-    int state() const { return state_; }
 
 private:
     engine::Task PermissionSequence();

@@ -256,10 +256,8 @@ void Engine::LoadScene(const std::string& name) {
     requestedScene_ = name;
 }
 
-void Engine::ClearScene(bool includeKept) {
+void Engine::ClearScene() {
     for (auto& r : sceneRoots_) Destroy(*r);
-    if (includeKept)
-        for (auto& r : keptRoots_) Destroy(*r);
     FlushDestroyed();
 }
 
@@ -269,7 +267,7 @@ void Engine::LoadSceneNow(const std::string& name) {
         Debug::LogError("scene not registered: " + name);
         return;
     }
-    ClearScene(false);
+    ClearScene();
     activeScene_ = name;
     BuildScope scope;
     it->second();

@@ -109,7 +109,7 @@ private:
     void MarkDestroyed(GameObject& obj);
     void FlushDestroyed();
     void SwapSceneIfRequested();
-    void ClearScene(bool includeKept);
+    void ClearScene();
     void RunUpdates(void (Component::*phase)());
     GameObject& AdoptRoot(std::unique_ptr<GameObject> obj);
     std::unique_ptr<GameObject> ReleaseRoot(GameObject& obj);
