@@ -9,7 +9,7 @@
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/render/renderer.h"
-#include "engine/render/text_layout.h"
+#include "engine/ui/scroll_rect.h"
 
 namespace engine {
 
@@ -34,26 +34,6 @@ int MouseButtonIndex(Uint8 button) {
         default:
             return 3;
     }
-}
-
-std::string EncodeUtf8(char32_t c) {
-    std::string s;
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (c >> 18));
-        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return s;
 }
 
 }  // namespace
@@ -141,11 +121,6 @@ void SdlWindow::PumpEvents() {
     mouse_.BeginFrame();
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e);
-    // The event system types each name in keysDown once a frame, so one character a frame.
-    if (!typed_.empty()) {
-        Input::State().keysDown.insert(typed_.front());
-        typed_.pop_front();
-    }
     FollowOrientation();
     SyncSize();
 }
@@ -184,8 +159,13 @@ void SdlWindow::Handle(const SDL_Event& e) {
             break;
         case SDL_MOUSEWHEEL: {
             float sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-            mouse_.Wheel(sign * static_cast<float>(e.wheel.y),
-                         sign * static_cast<float>(e.wheel.x));
+            Vec2 notches{sign * static_cast<float>(e.wheel.x),
+                         sign * static_cast<float>(e.wheel.y)};
+            // Over a scroll view the wheel scrolls it; elsewhere it pinches and turns.
+            if (ScrollRectAt(in.mousePosition))
+                backend_.Scroll(in.mousePosition, notches);
+            else
+                mouse_.Wheel(notches.y, notches.x);
             break;
         }
         case SDL_KEYDOWN:
@@ -196,18 +176,22 @@ void SdlWindow::Handle(const SDL_Event& e) {
             if (key == SDLK_LSHIFT || key == SDLK_RSHIFT) shiftHeld_ = down;
             std::string name = KeyName(key);
             if (name.empty()) break;
-            if (!down) {
-                in.keys.erase(name);
-                break;
+            if (TypesCharacter(key)) {
+                // Held, but typed through its text only.
+                if (down)
+                    in.keys.insert(name);
+                else
+                    in.keys.erase(name);
+            } else if (!down) {
+                backend_.KeyUp(name);
+            } else if (!e.key.repeat || key == SDLK_BACKSPACE) {
+                // A held Backspace repeats, as it does in a text field.
+                backend_.KeyDown(name);
             }
-            in.keys.insert(name);
-            // A held Backspace repeats, as it does in a text field.
-            if (!TypesCharacter(key) && (!e.key.repeat || key == SDLK_BACKSPACE))
-                in.keysDown.insert(name);
             break;
         }
         case SDL_TEXTINPUT:
-            for (char32_t c : DecodeUtf8(e.text.text)) typed_.push_back(EncodeUtf8(c));
+            backend_.TypeText(e.text.text);
             break;
         default:
             break;

@@ -6,10 +6,13 @@
 // backend runs in realtime mode, so deltaTime is wall time, at most 0.1 s a frame. The
 // automation keeps working in the window, since it drives the same backend.
 //
+// Input goes through the backend's queue, so the frame replays it in arrival order (see
+// Input::State().events): text typed before a click lands in the field focused before it.
 // Keys: Input::GetKey and GetKeyDown use SDL's key names ("Escape", "Return", "Backspace",
-// "Left", "A", "Left Ctrl"). A typed character (SDL text input, so shifted letters and input
-// methods work) appears in keysDown as itself, one a frame, which is what the event system
-// types into the focused field; printable keys do not also appear there by name.
+// "Tab", "Left", "A", "Left Ctrl"). A typed character (SDL text input, so shifted letters and
+// input methods work) appears in keysDown as itself, which is what the event system types into
+// the focused field; printable keys do not also appear there by name. The wheel over a scroll
+// view scrolls it; elsewhere it moves two fingers (see MouseTouches).
 //
 // Screen follows the window: its size is the window's in pixels, and when game code turns
 // Screen's orientation the window turns with it (a portrait window becomes a landscape one).
@@ -18,7 +21,6 @@
 // Everything degrades: without a display Open gives nullptr; without an audio device the app
 // runs silent; without a capture device the microphone stays scripted.
 #pragma once
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -91,7 +93,6 @@ class SdlWindow {
     bool microphone_ = false;
     bool surfaceFailed_ = false;
     bool ctrlHeld_ = false, shiftHeld_ = false;
-    std::deque<std::string> typed_;  // characters waiting for their frame
     MouseTouches mouse_;
     SdlAudioOutput sound_;
     Frame frame_;

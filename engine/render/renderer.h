@@ -23,7 +23,8 @@ namespace engine {
 class CustomDraw : public Component {
   public:
     // Called in drawing order with the object's rectangle in frame pixels (lower-left corner,
-    // y up, like screen positions; the box around it when turned). frame.clip is the frame.
+    // y up, like screen positions; the box around it when turned). frame.clip is the part of
+    // the frame it may draw in: the whole frame, or what a scroll view's mask leaves open.
     virtual void Draw(Frame& frame, const Rect& screenRect) = 0;
 };
 

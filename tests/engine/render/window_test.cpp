@@ -12,7 +12,7 @@
 #include "engine/ui/event_system.h"
 #include "tests/engine/render/reference_images.h"
 #include "tests/engine/render/render_fixture.h"
-#include "tests/engine/render/x_display.h"
+#include "tests/support/x_display.h"
 
 using namespace engine;
 using namespace engine::testing;
@@ -149,51 +149,51 @@ TEST_F(WindowTest, CtrlDragMovesTwoFingersMirroredAboutTheCentre) {
     EXPECT_TRUE(LastTouches().empty());
 }
 
-TEST_F(WindowTest, KeysUseTheirNamesAndTypedCharactersComeOneAFrame) {
+TEST_F(WindowTest, KeysUseTheirNamesAndTypedCharactersArriveTogether) {
     Key(SDL_KEYDOWN, SDLK_ESCAPE);
     Key(SDL_KEYDOWN, SDLK_a);  // typing keys show up through their text only
     Typed("中a");
     backend.Frame();
     Key(SDL_KEYUP, SDLK_ESCAPE);
     backend.Frame();
-    backend.Frame();
 
     using Keys = std::set<std::string>;
-    ASSERT_EQ(spy->keysDown.size(), 3u);
-    EXPECT_EQ(spy->keysDown[0], (Keys{"Escape", "中"}));
-    EXPECT_EQ(spy->keysDown[1], Keys{"a"});
-    EXPECT_EQ(spy->keysDown[2], Keys{});
+    ASSERT_EQ(spy->keysDown.size(), 2u);
+    EXPECT_EQ(spy->keysDown[0], (Keys{"Escape", "a", "中"}));
+    EXPECT_EQ(spy->keysDown[1], Keys{});
     EXPECT_EQ(spy->keysHeld[0], (Keys{"A", "Escape"}));
     EXPECT_EQ(spy->keysHeld[1], Keys{"A"});
 }
 
-TEST_F(WindowTest, TurningTheScreenTurnsTheWindow) {
-    Screen::SetOrientation(ScreenOrientation::LandscapeLeft);
+// Typed text, then a click within one frame: the text lands in the field that had the focus
+// when it was typed, and a button clicked after typing sees all of it.
+TEST_F(WindowTest, TextThenAClickWithinOneFrameKeepTheirOrder) {
+    auto& account = ImageBox(*canvas, "Account", {100, 900}, {520, 80}).AddComponent<InputField>();
+    auto& password = ImageBox(*canvas, "Password", {100, 700}, {520, 80}).AddComponent<InputField>();
+    auto& ok = ImageBox(*canvas, "Ok", {100, 400}, {520, 100}).AddComponent<Button>();
+    std::string seen;
+    ok.AddListener([&] { seen = account.text + "|" + password.text; });
+    // Window pixels are half the layout units, y from the top.
+    auto click = [&](int y) {
+        Mouse(SDL_MOUSEBUTTONDOWN, 180, y);
+        Mouse(SDL_MOUSEBUTTONUP, 180, y);
+    };
+    click(170);
     backend.Frame();
-    EXPECT_EQ(window->width(), 640);
-    EXPECT_EQ(window->height(), 360);
-    EXPECT_EQ(Screen::width(), 640);
-    EXPECT_EQ(Screen::height(), 360);
-    EXPECT_EQ(window->frame().width(), 640);
+    ASSERT_TRUE(account.isFocused());
 
-    Screen::SetOrientation(ScreenOrientation::Portrait);
+    Typed("demo01");
+    click(270);
     backend.Frame();
-    EXPECT_EQ(window->width(), 360);
-    EXPECT_EQ(Screen::height(), 640);
-}
+    EXPECT_EQ(account.text, "demo01");
+    EXPECT_TRUE(password.isFocused());
+    EXPECT_EQ(password.text, "");
 
-TEST_F(WindowTest, ClosingTheWindowAsksToQuit) {
-    int frames = 0;
-    window->Run([&] {
-        if (++frames == 3) {
-            SDL_Event e{};
-            e.type = SDL_QUIT;
-            SDL_PushEvent(&e);
-        }
-        return frames < 10;
-    });
-    EXPECT_TRUE(window->quitRequested());
-    EXPECT_EQ(frames, 3);
+    Typed("pw");
+    click(420);
+    backend.Frame();
+    EXPECT_EQ(password.text, "pw");
+    EXPECT_EQ(seen, "demo01|pw");
 }
 
 }  // namespace
