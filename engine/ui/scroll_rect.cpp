@@ -42,6 +42,8 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 // Below this the content counts as at rest (layout units, and layout units a second).
 constexpr float kRestDistance = 0.01f;
 constexpr float kRestSpeed = 1.0f;
+// A drag released after standing still this long does not glide.
+constexpr float kStillBeforeRelease = 0.1f;
 
 }  // namespace
 
@@ -72,7 +74,8 @@ Vec2 ScrollRect::OffsetToBounds(Vec2 delta) const {
     Bounds view = ViewBounds(), c = ContentBounds();
     for (int axis = 0; axis < 2; ++axis) {
         if (!(axis == 0 ? horizontal : vertical)) continue;
-        float lo = Axis(c.min, axis) + Axis(delta, axis), hi = Axis(c.max, axis) + Axis(delta, axis);
+        float lo = Axis(c.min, axis) + Axis(delta, axis),
+              hi = Axis(c.max, axis) + Axis(delta, axis);
         // Content smaller than the view sits where its pivot puts it (a list at the top).
         float spare = Axis(view.size(), axis) - (hi - lo);
         if (spare > 0) {
@@ -165,6 +168,8 @@ void ScrollRect::Drag(Vec2 screenPoint) {
 
 void ScrollRect::EndDrag() {
     dragging_ = false;
+    // A finger that stood still before lifting leaves the list where it is.
+    if (stillTime_ >= kStillBeforeRelease) velocity_ = {};
 }
 
 void ScrollRect::Scroll(Vec2 notches) {
@@ -182,6 +187,9 @@ void ScrollRect::Scroll(Vec2 notches) {
 
 void ScrollRect::Glide(float dt) {
     Vec2 offset = OffsetToBounds({});
+    // Float noise of the layout is not out of bounds.
+    if (std::fabs(offset.x) < kRestDistance) offset.x = 0;
+    if (std::fabs(offset.y) < kRestDistance) offset.y = 0;
     if (offset == Vec2{} && velocity_ == Vec2{}) return;
     Vec2 position = content->rect.anchoredPosition;
     for (int axis = 0; axis < 2; ++axis) {
@@ -225,6 +233,7 @@ void ScrollRect::LateUpdate() {
         float blend = std::min(1.0f, dt * 10);
         velocity_ = velocity_ + (now - velocity_) * blend;
     }
+    stillTime_ = hasPrevious_ && position == previousPosition_ ? stillTime_ + dt : 0;
     previousPosition_ = position;
     hasPrevious_ = true;
     UpdateScrollbars();
@@ -237,8 +246,8 @@ void ScrollRect::UpdateScrollbars() {
         Scrollbar* bar = axis == 0 ? horizontalScrollbar : verticalScrollbar;
         if (!bar) continue;
         float contentSize = Axis(c.size(), axis);
-        bar->size = contentSize > 0 ? std::clamp(Axis(view.size(), axis) / contentSize, 0.0f, 1.0f)
-                                    : 1.0f;
+        bar->size =
+            contentSize > 0 ? std::clamp(Axis(view.size(), axis) / contentSize, 0.0f, 1.0f) : 1.0f;
         bar->SetValue(Axis(normalized, axis));
         bar->UpdateVisuals();
     }

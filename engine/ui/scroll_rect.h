@@ -16,7 +16,8 @@
 // and the button the pointer went down on is not pressed when it comes up. Past an end the
 // content follows with resistance (Elastic) or stops (Clamped), and after release it springs
 // back within about `elasticity` seconds. A released drag keeps its speed and slows down by
-// `decelerationRate` per second (inertia). The wheel moves `scrollSensitivity` layout units a
+// `decelerationRate` per second (inertia), unless the pointer stood still for a tenth of a
+// second before it lifted. The wheel moves `scrollSensitivity` layout units a
 // notch and never past an end. All motion happens in LateUpdate on game time, so a headless
 // test can drag, release and count frames.
 #pragma once
@@ -37,7 +38,7 @@ class ScrollRect : public Component {
     bool horizontal = false;
     bool vertical = true;
     MovementType movementType = MovementType::Elastic;
-    float elasticity = 0.1f;         // seconds the spring back takes, roughly
+    float elasticity = 0.1f;  // seconds the spring back takes, roughly
     bool inertia = true;
     float decelerationRate = 0.135f;  // speed kept after one second of gliding
     float scrollSensitivity = 60;     // layout units per wheel notch
@@ -90,6 +91,7 @@ class ScrollRect : public Component {
     Vec2 velocity_;
     Vec2 previousPosition_;
     bool hasPrevious_ = false;
+    float stillTime_ = 0;  // seconds the content has not moved
 };
 
 // The innermost enabled scroll view whose viewport holds the topmost ray cast hit under the

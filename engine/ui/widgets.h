@@ -133,7 +133,7 @@ class Dropdown : public Component {
 class Scrollbar : public Component {
   public:
     enum class Direction { LeftToRight, BottomToTop };
-    float value = 0;  // 0 to 1
+    float value = 0;    // 0 to 1
     float size = 0.2f;  // the handle's share of the bar
     bool interactable = true;
     Direction direction = Direction::BottomToTop;
