@@ -133,6 +133,8 @@ void SdlWindow::Handle(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+            // Shown again, uncovered or resized: the window system may have lost our pixels.
+            exposed_ = true;
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT) {
@@ -227,15 +229,33 @@ void SdlWindow::Present() {
         surfaceFailed_ = true;
         return;
     }
+    if (!NeedsRedraw(surface->w, surface->h)) {
+        sound_.Pump();
+        return;
+    }
     if (frame_.width() != surface->w || frame_.height() != surface->h)
         frame_.Resize(surface->w, surface->h);
     Renderer::Get().Render(frame_);
+    ++framesDrawn_;
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_RGBA32, frame_.pixels().data(),
                       surface->w * 4, surface->format->format, surface->pixels, surface->pitch);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     SDL_UpdateWindowSurface(window_);
     sound_.Pump();
+}
+
+// Input always draws (a press may show nothing new, but people expect an answer); otherwise
+// only a changed picture, a redraw request or the window system losing our pixels does.
+bool SdlWindow::NeedsRedraw(int width, int height) {
+    Renderer& renderer = Renderer::Get();
+    uint64_t fingerprint = renderer.Fingerprint(width, height);
+    bool changed = !Input::State().events.empty() || exposed_ || fingerprint != shownFingerprint_ ||
+                   renderer.redrawRequests() != shownRequests_ || framesDrawn_ == 0;
+    exposed_ = false;
+    shownFingerprint_ = fingerprint;
+    shownRequests_ = renderer.redrawRequests();
+    return changed;
 }
 
 bool SdlWindow::ReadWindowPixels(Frame& out) const {

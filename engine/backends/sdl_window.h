@@ -14,6 +14,11 @@
 // the focused field; printable keys do not also appear there by name. The wheel over a scroll
 // view scrolls it; elsewhere it moves two fingers (see MouseTouches).
 //
+// The picture is drawn only when it would change: when input arrived, the renderer's
+// fingerprint of the interface differs from the one shown, a component asked for it
+// (Renderer::RequestRedraw), or the window was uncovered or resized. An idle screen costs a
+// tree walk a frame, not a render; a playing video or animation still draws every frame.
+//
 // Screen follows the window: its size is the window's in pixels, and when game code turns
 // Screen's orientation the window turns with it (a portrait window becomes a landscape one).
 // Closing the window asks the app to quit.
@@ -72,6 +77,8 @@ class SdlWindow {
     bool soundOpen() const { return sound_.isOpen(); }
     bool microphoneOpen() const { return microphone_; }
     uint32_t windowId() const;
+    // Pictures drawn so far (frames where nothing changed draw none).
+    int64_t framesDrawn() const { return framesDrawn_; }
 
   private:
     SdlWindow(Engine& engine, HeadlessBackend& backend, Options options);
@@ -81,6 +88,7 @@ class SdlWindow {
     void FollowOrientation();
     void SyncSize();
     void Present();
+    bool NeedsRedraw(int width, int height);
     bool TwoFingerModifier() const;
 
     Engine& engine_;
@@ -92,6 +100,9 @@ class SdlWindow {
     bool quit_ = false;
     bool microphone_ = false;
     bool surfaceFailed_ = false;
+    bool exposed_ = true;
+    uint64_t shownFingerprint_ = 0, shownRequests_ = 0;
+    int64_t framesDrawn_ = 0;
     bool ctrlHeld_ = false, shiftHeld_ = false;
     MouseTouches mouse_;
     SdlAudioOutput sound_;

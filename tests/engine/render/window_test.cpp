@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -194,6 +195,88 @@ TEST_F(WindowTest, TextThenAClickWithinOneFrameKeepTheirOrder) {
     backend.Frame();
     EXPECT_EQ(password.text, "pw");
     EXPECT_EQ(seen, "demo01|pw");
+}
+
+struct Spinner : CustomDraw {
+    uint64_t version = 0;
+    bool still = false;
+    uint64_t ContentVersion() const override {
+        return still ? version : CustomDraw::ContentVersion();
+    }
+    void Draw(Frame&, const Rect&) override {}
+};
+
+TEST_F(WindowTest, ItRedrawsOnlyWhenSomethingVisibleChangedOrInputArrived) {
+    auto& label = Label(*canvas, "Title", {80, 1000}, {560, 160}, "idle");
+    auto picture = QuadrantTexture();
+    auto& raw = Box(*canvas, "Picture", {100, 100}, {200, 200}).AddComponent<RawImage>();
+    raw.texture = picture;
+    auto& spinner = Box(*canvas, "Spinner", {400, 100}, {200, 200}).AddComponent<Spinner>();
+    spinner.still = true;
+    backend.Frames(2);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int drawnInThreeFrames;
+    } cases[] = {
+        {"nothing", [] {}, 0},
+        {"a text", [&] { label.text = "changed"; }, 1},
+        {"a colour", [&] { label.color = {1, 0, 0}; }, 1},
+        {"an object hidden", [&] { raw.gameObject().SetActive(false); }, 1},
+        {"an object shown", [&] { raw.gameObject().SetActive(true); }, 1},
+        {"pixels written", [&] { picture->pixels()[0] = 7; }, 1},
+        {"a redraw request", [] { Renderer::Get().RequestRedraw(); }, 1},
+        {"a still custom drawing's version", [&] { ++spinner.version; }, 1},
+        {"a moving custom drawing", [&] { spinner.still = false; }, 3},
+        {"input",
+         [&] {
+             spinner.still = true;
+             backend.Frame();  // the moving drawing's last frame
+             Mouse(SDL_MOUSEBUTTONDOWN, 5, 5);
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        int64_t before = window->framesDrawn();
+        backend.Frames(3);
+        EXPECT_EQ(window->framesDrawn() - before, c.drawnInThreeFrames);
+    }
+    // What the window shows is still the current picture.
+    Frame shown;
+    ASSERT_TRUE(window->ReadWindowPixels(shown));
+    EXPECT_EQ(Compare(shown, Renderer::Get().Render(360, 640), 0).differing, 0);
+}
+
+TEST_F(WindowTest, TurningTheScreenTurnsTheWindow) {
+    Screen::SetOrientation(ScreenOrientation::LandscapeLeft);
+    backend.Frame();
+    EXPECT_EQ(window->width(), 640);
+    EXPECT_EQ(window->height(), 360);
+    EXPECT_EQ(Screen::width(), 640);
+    EXPECT_EQ(Screen::height(), 360);
+    EXPECT_EQ(window->frame().width(), 640);
+
+    Screen::SetOrientation(ScreenOrientation::Portrait);
+    backend.Frame();
+    EXPECT_EQ(window->width(), 360);
+    EXPECT_EQ(Screen::height(), 640);
+}
+
+TEST_F(WindowTest, ClosingTheWindowAsksToQuit) {
+    int frames = 0;
+    window->Run([&] {
+        if (++frames == 3) {
+            SDL_Event e{};
+            e.type = SDL_QUIT;
+            SDL_PushEvent(&e);
+        }
+        return frames < 10;
+    });
+    EXPECT_TRUE(window->quitRequested());
+    EXPECT_EQ(frames, 3);
 }
 
 }  // namespace
