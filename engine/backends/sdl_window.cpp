@@ -69,7 +69,8 @@ bool SdlWindow::Create() {
     SyncSize();
 
     if (options_.sound) sound_.Open();
-    if (options_.microphone) {
+    // A machine that has no speaker to play to has no microphone SDL could record from either.
+    if (options_.microphone && !sound_.silent()) {
         if (auto mic = SdlMicrophone::Create()) {
             Microphone::SetInput(std::move(mic));
             microphone_ = true;

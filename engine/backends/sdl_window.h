@@ -24,7 +24,8 @@
 // Closing the window asks the app to quit.
 //
 // Everything degrades: without a display Open gives nullptr; without an audio device the app
-// runs silent; without a capture device the microphone stays scripted.
+// plays to a silent device (one log line, none of the sound library's own noise); without a
+// capture device the microphone stays scripted.
 #pragma once
 #include <functional>
 #include <memory>

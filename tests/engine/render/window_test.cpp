@@ -170,7 +170,8 @@ TEST_F(WindowTest, KeysUseTheirNamesAndTypedCharactersArriveTogether) {
 // when it was typed, and a button clicked after typing sees all of it.
 TEST_F(WindowTest, TextThenAClickWithinOneFrameKeepTheirOrder) {
     auto& account = ImageBox(*canvas, "Account", {100, 900}, {520, 80}).AddComponent<InputField>();
-    auto& password = ImageBox(*canvas, "Password", {100, 700}, {520, 80}).AddComponent<InputField>();
+    auto& password =
+        ImageBox(*canvas, "Password", {100, 700}, {520, 80}).AddComponent<InputField>();
     auto& ok = ImageBox(*canvas, "Ok", {100, 400}, {520, 100}).AddComponent<Button>();
     std::string seen;
     ok.AddListener([&] { seen = account.text + "|" + password.text; });
@@ -222,7 +223,11 @@ TEST_F(WindowTest, ItRedrawsOnlyWhenSomethingVisibleChangedOrInputArrived) {
     } cases[] = {
         {"nothing", [] {}, 0},
         {"a text", [&] { label.text = "changed"; }, 1},
-        {"a colour", [&] { label.color = {1, 0, 0}; }, 1},
+        {"a colour",
+         [&] {
+             label.color = {1, 0, 0};
+         },
+         1},
         {"an object hidden", [&] { raw.gameObject().SetActive(false); }, 1},
         {"an object shown", [&] { raw.gameObject().SetActive(true); }, 1},
         {"pixels written", [&] { picture->pixels()[0] = 7; }, 1},
