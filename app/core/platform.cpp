@@ -30,7 +30,9 @@ int RunDesktop(engine::Engine& eng, const std::vector<std::string>& deeplinks, c
     const char* display = std::getenv("DISPLAY");
     engine::HeadlessBackend backend(eng);
     InstallFrameHooks(eng, backend);
-    auto window = display && *display ? engine::SdlWindow::Open(eng, backend) : nullptr;
+    engine::SdlWindow::Options options;
+    options.fitToDisplay = true;
+    auto window = display && *display ? engine::SdlWindow::Open(eng, backend, options) : nullptr;
     if (!window) {
         std::fprintf(stderr, "sorvanta: no display found; run with --headless (e.g. --headless --script FILE)\n");
         return 2;

@@ -10,9 +10,7 @@ const std::string& T(const std::string& traditional, const std::string& simplifi
     return SimplifiedEdition() ? simplified : traditional;
 }
 
-Place Fill() {
-    return Place{{0.5f, 0.5f}, {0, 0}, {0, 0}};
-}
+Place Fill() { return Place{{0.5f, 0.5f}, {0, 0}, {0, 0}}; }
 
 namespace {
 void Apply(GameObject& o, const Place& p) {
@@ -42,8 +40,8 @@ Image& Panel(GameObject& parent, const std::string& name, Place place, Color col
     return img;
 }
 
-Text& Label(GameObject& parent, const std::string& name, Place place, const std::string& text,
-            int fontSize, TextAnchor align, Color color) {
+Text& Label(GameObject& parent, const std::string& name, Place place, const std::string& text, int fontSize,
+            TextAnchor align, Color color) {
     Text& t = Node(parent, name, place).AddComponent<Text>();
     t.text = text;
     t.fontSize = fontSize;
@@ -53,9 +51,8 @@ Text& Label(GameObject& parent, const std::string& name, Place place, const std:
     return t;
 }
 
-Button& ButtonWith(GameObject& parent, const std::string& name, Place place,
-                   const std::string& caption, const std::string& operation,
-                   std::function<void()> onClick, Color color) {
+Button& ButtonWith(GameObject& parent, const std::string& name, Place place, const std::string& caption,
+                   const std::string& operation, std::function<void()> onClick, Color color) {
     Image& bg = Panel(parent, name, place, color);
     Label(bg.gameObject(), "Text", Fill(), caption, 32, TextAnchor::MiddleCenter, Color::White());
     Button& b = bg.gameObject().AddComponent<Button>();
@@ -63,61 +60,22 @@ Button& ButtonWith(GameObject& parent, const std::string& name, Place place,
     return b;
 }
 
-InputField& Input(GameObject& parent, const std::string& name, Place place,
-                  const std::string& placeholder, bool password) {
+InputField& Input(GameObject& parent, const std::string& name, Place place, const std::string& placeholder,
+                  bool password) {
     Image& bg = Panel(parent, name, place, Color::White());
     InputField& f = bg.gameObject().AddComponent<InputField>();
-    f.placeholder = &Label(bg.gameObject(), "Placeholder", Fill(), placeholder, 28,
-                           TextAnchor::MiddleLeft, {0.55f, 0.55f, 0.55f, 1});
+    f.placeholder = &Label(bg.gameObject(), "Placeholder", Fill(), placeholder, 28, TextAnchor::MiddleLeft,
+                           {0.55f, 0.55f, 0.55f, 1});
     f.textComponent = &Label(bg.gameObject(), "Text", Fill(), "", 28, TextAnchor::MiddleLeft);
     f.isPassword = password;
     return f;
 }
 
-ScrollList ScrollView(GameObject& parent, const std::string& name, Place place, float spacing,
-                      Color background) {
-    constexpr float kBarWidth = 12, kBarGap = 6;
-    GameObject& frame = Panel(parent, name + "Frame", place, background).gameObject();
-    frame.GetComponent<Image>()->raycastTarget = false;
-    // The viewport leaves room for the bar at the right.
-    GameObject& view = Panel(frame, name, Fill(), {1, 1, 1, 0}).gameObject();
-    view.rect.SetOffsetMax({-(kBarWidth + 2 * kBarGap), 0});
-    view.AddComponent<RectMask2D>();
-    ScrollList list;
-    list.scroll = &view.AddComponent<ScrollRect>();
-    GameObject& content = view.AddChild("Content");
-    content.rect.anchorMin = {0, 1};
-    content.rect.anchorMax = {1, 1};
-    content.rect.pivot = {0.5f, 1};
-    content.rect.anchoredPosition = {};
-    content.rect.sizeDelta = {};
-    content.AddComponent<VerticalLayoutGroup>().spacing = spacing;
-    content.AddComponent<ContentSizeFitter>();
-    list.scroll->content = list.content = &content;
-
-    Image& track = Panel(frame, "Scrollbar", Fill(), {0.85f, 0.87f, 0.9f, 1});
-    RectTransform& bar = track.gameObject().rect;
-    bar.anchorMin = {1, 0};
-    bar.anchorMax = {1, 1};
-    bar.anchoredPosition = {-(kBarGap + kBarWidth / 2), 0};
-    bar.sizeDelta = {kBarWidth, -2 * kBarGap};
-    track.raycastTarget = false;
-    Image& handle = Panel(track.gameObject(), "Handle", Fill(), {0.55f, 0.6f, 0.68f, 1});
-    handle.raycastTarget = false;
-    list.scrollbar = &track.gameObject().AddComponent<Scrollbar>();
-    list.scrollbar->handleRect = &handle.gameObject();
-    list.scroll->verticalScrollbar = list.scrollbar;
-    list.rowWidth = PlacementOf(view).local.width;
-    return list;
-}
-
-Dropdown& DropdownWith(GameObject& parent, const std::string& name, Place place,
-                       std::vector<std::string> options) {
+Dropdown& DropdownWith(GameObject& parent, const std::string& name, Place place, std::vector<std::string> options) {
     Image& bg = Panel(parent, name, place, Color::White());
     Dropdown& d = bg.gameObject().AddComponent<Dropdown>();
     d.options = std::move(options);
-    d.captionText =
-        &Label(bg.gameObject(), "Label", Fill(), d.options.empty() ? "" : d.options[0], 28);
+    d.captionText = &Label(bg.gameObject(), "Label", Fill(), d.options.empty() ? "" : d.options[0], 28);
     return d;
 }
 

@@ -5,7 +5,6 @@
 
 #include "engine/core/engine.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/scroll_rect.h"
 #include "engine/ui/widgets.h"
 
 namespace app::ui {
@@ -24,32 +23,17 @@ Place Fill();
 
 engine::GameObject& Canvas(const std::string& name, int sortingOrder = 0);
 engine::GameObject& Node(engine::GameObject& parent, const std::string& name, Place place);
-engine::Image& Panel(engine::GameObject& parent, const std::string& name, Place place,
-                     engine::Color color);
-engine::Text& Label(engine::GameObject& parent, const std::string& name, Place place,
-                    const std::string& text, int fontSize = 32,
-                    engine::TextAnchor align = engine::TextAnchor::MiddleCenter,
+engine::Image& Panel(engine::GameObject& parent, const std::string& name, Place place, engine::Color color);
+engine::Text& Label(engine::GameObject& parent, const std::string& name, Place place, const std::string& text,
+                    int fontSize = 32, engine::TextAnchor align = engine::TextAnchor::MiddleCenter,
                     engine::Color color = engine::Color::Black());
 // A button with a background and a caption (the child "Text"), bound to a named operation.
 engine::Button& ButtonWith(engine::GameObject& parent, const std::string& name, Place place,
-                           const std::string& caption, const std::string& operation,
-                           std::function<void()> onClick,
+                           const std::string& caption, const std::string& operation, std::function<void()> onClick,
                            engine::Color color = {0.16f, 0.5f, 0.86f, 1});
 // An input field with its placeholder (child "Placeholder") and text (child "Text").
 engine::InputField& Input(engine::GameObject& parent, const std::string& name, Place place,
                           const std::string& placeholder, bool password = false);
-// A vertical list that scrolls: a clipped viewport (`name`, with the ScrollRect) on a
-// background, its "Content" child that rows are added to (they stack from the top with the
-// spacing between them, and the content grows with them), and a thin scroll bar ("Scrollbar",
-// with its "Handle") along the right edge inside the place. Rows are as wide as the viewport.
-struct ScrollList {
-    engine::ScrollRect* scroll = nullptr;
-    engine::GameObject* content = nullptr;
-    engine::Scrollbar* scrollbar = nullptr;
-    float rowWidth = 0;  // the viewport's width, in layout units
-};
-ScrollList ScrollView(engine::GameObject& parent, const std::string& name, Place place,
-                      float spacing = 0, engine::Color background = {1, 1, 1, 1});
 engine::Dropdown& DropdownWith(engine::GameObject& parent, const std::string& name, Place place,
                                std::vector<std::string> options);
 

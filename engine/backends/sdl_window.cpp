@@ -3,6 +3,8 @@
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/audio/microphone.h"
@@ -53,8 +55,36 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(Engine& engine, HeadlessBackend& back
     return window;
 }
 
+// The largest part of a width x height area with the app's shape (9:16, or 16:9 turned),
+// centred: the rest of the window is a black bar on two sides.
+SdlWindow::Viewport SdlWindow::Letterbox(int width, int height, bool landscape) {
+    const int across = landscape ? 16 : 9, along = landscape ? 9 : 16;
+    Viewport v{0, 0, width, height};
+    if (static_cast<int64_t>(width) * along > static_cast<int64_t>(height) * across)
+        v.w = std::max(1,
+                       static_cast<int>(std::lround(height * across / static_cast<double>(along))));
+    else
+        v.h =
+            std::max(1, static_cast<int>(std::lround(width * along / static_cast<double>(across))));
+    v.x = (width - v.w) / 2;
+    v.y = (height - v.h) / 2;
+    return v;
+}
+
+// Nine tenths of the display's usable height (or width, for a narrow display) in the app's
+// shape, so the whole window shows with room for the desktop's bars.
+void SdlWindow::FitToDisplay(int& w, int& h) const {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+    bool landscape = w > h;
+    Viewport fit = Letterbox(usable.w * 9 / 10, usable.h * 9 / 10, landscape);
+    w = fit.w;
+    h = fit.h;
+}
+
 bool SdlWindow::Create() {
     int w = options_.width, h = options_.height;
+    if (options_.fitToDisplay) FitToDisplay(w, h);
     if ((Screen::orientation() == ScreenOrientation::LandscapeLeft) != (w > h)) std::swap(w, h);
     Uint32 flags = (options_.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN) |
                    (options_.resizable ? SDL_WINDOW_RESIZABLE : 0);
@@ -216,8 +246,10 @@ void SdlWindow::SyncSize() {
     if (w <= 0 || h <= 0) return;
     width_ = w;
     height_ = h;
-    mouse_.SetWindowSize(w, h);
-    if (Screen::width() != w || Screen::height() != h) Screen::SetSize(w, h);
+    view_ = Letterbox(w, h, Screen::orientation() == ScreenOrientation::LandscapeLeft);
+    mouse_.SetViewport(view_.x, view_.y, view_.w, view_.h);
+    if (Screen::width() != view_.w || Screen::height() != view_.h)
+        Screen::SetSize(view_.w, view_.h);
 }
 
 void SdlWindow::Present() {
@@ -234,13 +266,21 @@ void SdlWindow::Present() {
         sound_.Pump();
         return;
     }
-    if (frame_.width() != surface->w || frame_.height() != surface->h)
-        frame_.Resize(surface->w, surface->h);
+    // The picture at the screen's own size (text rasterised for it, not scaled up), placed in
+    // the letterbox; a surface of another size than the window's (mid-resize) is filled.
+    Viewport view = surface->w == width_ && surface->h == height_
+                        ? view_
+                        : Letterbox(surface->w, surface->h, view_.w > view_.h);
+    if (frame_.width() != view.w || frame_.height() != view.h) frame_.Resize(view.w, view.h);
     Renderer::Get().Render(frame_);
     ++framesDrawn_;
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_RGBA32, frame_.pixels().data(),
-                      surface->w * 4, surface->format->format, surface->pixels, surface->pitch);
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    auto* at = static_cast<uint8_t*>(surface->pixels) +
+               static_cast<ptrdiff_t>(view.y) * surface->pitch +
+               view.x * surface->format->BytesPerPixel;
+    SDL_ConvertPixels(view.w, view.h, SDL_PIXELFORMAT_RGBA32, frame_.pixels().data(), view.w * 4,
+                      surface->format->format, at, surface->pitch);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     SDL_UpdateWindowSurface(window_);
     sound_.Pump();

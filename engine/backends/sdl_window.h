@@ -19,8 +19,11 @@
 // (Renderer::RequestRedraw), or the window was uncovered or resized. An idle screen costs a
 // tree walk a frame, not a render; a playing video or animation still draws every frame.
 //
-// Screen follows the window: its size is the window's in pixels, and when game code turns
-// Screen's orientation the window turns with it (a portrait window becomes a landscape one).
+// The window can be resized to any shape: the app keeps its 9:16 layout (16:9 turned) in the
+// largest centred part of it, with black bars beside or above and below. Screen's size is that
+// part's in pixels, and the picture is drawn at that size, so text stays sharp at any window
+// size; the mouse is mapped into it. When game code turns Screen's orientation the window
+// turns with it (a portrait window becomes a landscape one).
 // Closing the window asks the app to quit.
 //
 // Everything degrades: without a display Open gives nullptr; without an audio device the app
@@ -52,7 +55,16 @@ class SdlWindow {
         bool sound = true;
         bool microphone = true;
         bool hidden = false;  // for tests: the window exists but is not shown
+        // The first size is nine tenths of the display's usable height in the app's shape
+        // instead of width x height.
+        bool fitToDisplay = false;
     };
+    // Part of the window, in window pixels from the top-left.
+    struct Viewport {
+        int x = 0, y = 0, w = 0, h = 0;
+        bool operator==(const Viewport&) const = default;
+    };
+    static Viewport Letterbox(int width, int height, bool landscape);
 
     // Opens the window and hooks it into the engine's frame; nullptr (and a log line) when no
     // display is available. The backend must outlive the window.
@@ -75,6 +87,8 @@ class SdlWindow {
     bool ReadWindowPixels(Frame& out) const;
     int width() const { return width_; }
     int height() const { return height_; }
+    // Where the app's screen lies in the window; black bars fill the rest.
+    Viewport viewport() const { return view_; }
     bool soundOpen() const { return sound_.isOpen(); }
     bool microphoneOpen() const { return microphone_; }
     uint32_t windowId() const;
@@ -88,6 +102,7 @@ class SdlWindow {
     void Handle(const SDL_Event& e);
     void FollowOrientation();
     void SyncSize();
+    void FitToDisplay(int& w, int& h) const;
     void Present();
     bool NeedsRedraw(int width, int height);
     bool TwoFingerModifier() const;
@@ -97,6 +112,7 @@ class SdlWindow {
     Options options_;
     SDL_Window* window_ = nullptr;
     int width_ = 0, height_ = 0;
+    Viewport view_;
     ScreenOrientation orientation_ = ScreenOrientation::Portrait;
     bool quit_ = false;
     bool microphone_ = false;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/scenes/ui_builder.h"
+#include "app/scenes/scroll_list.h"
 #include "engine/backends/headless.h"
 #include "engine/core/input.h"
 #include "engine/ui/event_system.h"

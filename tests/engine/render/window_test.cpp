@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -268,6 +269,67 @@ TEST_F(WindowTest, TurningTheScreenTurnsTheWindow) {
     backend.Frame();
     EXPECT_EQ(window->width(), 360);
     EXPECT_EQ(Screen::height(), 640);
+}
+
+TEST_F(WindowTest, AResizedWindowKeepsItsShapeLetterboxedAndDrawsAtItsOwnSize) {
+    auto& ok = Panel(*canvas, "Ok", {200, 500}, {320, 120}, {0.2f, 0.6f, 0.3f});
+    Label(ok.gameObject(), "Caption", {0, 0}, {320, 120}, "確定 OK", 48);
+    int clicks = 0;
+    ok.gameObject().AddComponent<Button>().AddListener([&] { ++clicks; });
+    using View = SdlWindow::Viewport;
+    struct Case {
+        int width, height;
+        View view;
+    } cases[] = {
+        {800, 640, {220, 0, 360, 640}},  // wider: bars left and right
+        {360, 900, {0, 130, 360, 640}},  // taller: bars above and below
+        {450, 800, {0, 0, 450, 800}},    // the app's shape, larger
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        SDL_SetWindowSize(SDL_GetWindowFromID(window->windowId()), c.width, c.height);
+        backend.Frame();
+        ASSERT_EQ(window->viewport(), c.view);
+        EXPECT_EQ(Screen::width(), c.view.w);
+        EXPECT_EQ(Screen::height(), c.view.h);
+
+        // The screen's part is what a screenshot at its size shows, text included; bars are black.
+        Frame shown;
+        ASSERT_TRUE(window->ReadWindowPixels(shown));
+        ASSERT_EQ(shown.width(), c.width);
+        Frame part(c.view.w, c.view.h);
+        for (int y = 0; y < c.view.h; ++y)
+            std::copy_n(shown.Row(c.view.y + y) + c.view.x * 4, c.view.w * 4, part.Row(y));
+        EXPECT_EQ(Compare(part, Renderer::Get().Render(c.view.w, c.view.h), 0).differing, 0);
+        EXPECT_EQ(shown.At(0, 0), (Rgba8{0, 0, 0, 255}));
+
+        // A click on the button's middle, in window pixels, reaches it.
+        float scale = c.view.h / 1280.0f;
+        int x = c.view.x + static_cast<int>(360 * scale),
+            y = c.view.y + static_cast<int>(720 * scale);
+        int before = clicks;
+        Mouse(SDL_MOUSEBUTTONDOWN, x, y);
+        Mouse(SDL_MOUSEBUTTONUP, x, y);
+        backend.Frames(2);
+        EXPECT_EQ(clicks, before + 1);
+    }
+}
+
+TEST_F(WindowTest, TheFirstSizeFitsTheDisplay) {
+    window.reset();
+    SdlWindow::Options options;
+    options.sound = options.microphone = false;
+    options.fitToDisplay = true;
+    window = SdlWindow::Open(engine, backend, options);
+    ASSERT_NE(window, nullptr);
+    SDL_Rect usable{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+    EXPECT_LE(window->height(), usable.h * 9 / 10);
+    EXPECT_LE(window->width(), usable.w * 9 / 10);
+    // Not needlessly small: the display's height or width limits it.
+    EXPECT_TRUE(window->height() >= usable.h * 8 / 10 || window->width() >= usable.w * 8 / 10);
+    EXPECT_NEAR(window->width() * 16.0 / window->height(), 9.0, 0.05);
+    EXPECT_EQ(window->viewport(), (SdlWindow::Viewport{0, 0, window->width(), window->height()}));
 }
 
 TEST_F(WindowTest, ClosingTheWindowAsksToQuit) {
