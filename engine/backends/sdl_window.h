@@ -10,9 +10,9 @@
 // Input::State().events): text typed before a click lands in the field focused before it.
 // Keys: Input::GetKey and GetKeyDown use SDL's key names ("Escape", "Return", "Backspace",
 // "Tab", "Left", "A", "Left Ctrl"). A typed character (SDL text input, so shifted letters and
-// input methods work) appears in keysDown as itself, which is what the event system types into
-// the focused field; printable keys do not also appear there by name. The wheel over a scroll
-// view scrolls it; elsewhere it moves two fingers (see MouseTouches).
+// input methods work) appears in keysDown as itself and as a text event, which the event system
+// types into the focused field; printable keys do not also appear there by name. The wheel over a
+// scroll view scrolls it; elsewhere it moves two fingers (see MouseTouches).
 //
 // The picture is drawn only when it would change: when input arrived, the renderer's
 // fingerprint of the interface differs from the one shown, a component asked for it
