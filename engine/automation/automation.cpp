@@ -233,6 +233,22 @@ void Automation::AddBuiltins() {
         else throw AutomationError("touch takes down, move or up, not \"" + a[0] + "\"");
         return std::string();
     });
+    AddCommand("key", "key NAME", [this](const Args& a) {
+        NeedArgs(a, 1, 1, "key NAME");
+        backend_.KeyDown(a[0]);
+        backend_.KeyUp(a[0]);
+        return std::string();
+    });
+    AddCommand("keys", "keys TEXT", [this](const Args& a) {
+        NeedArgs(a, 1, 1, "keys TEXT");
+        backend_.TypeText(a[0]);
+        return std::string();
+    });
+    AddCommand("wheel", "wheel X Y NOTCHES", [this](const Args& a) {
+        NeedArgs(a, 3, 3, "wheel X Y NOTCHES");
+        backend_.Scroll({ParseFloat(a[0], "X"), ParseFloat(a[1], "Y")}, {0, ParseFloat(a[2], "NOTCHES")});
+        return std::string();
+    });
     AddCommand("deeplink", "deeplink URI", [](const Args& a) {
         NeedArgs(a, 1, 1, "deeplink URI");
         Application::DeliverDeepLink(a[0]);
