@@ -128,8 +128,13 @@ void UserLogin::LoginFaild(const std::string& nowtxt) {
     // panel is opened so that its error line is seen.
     ShowLoginChoices();
     OpenMenu();
-    ShowError(MessageFor(nowtxt));
-    if (nowtxt.empty() && FileErrorRoot) FileErrorRoot->SetActive(true);
+    if (nowtxt.empty() && FileErrorRoot) {
+        // No answer from the server: the connection-failed panel says so, over an empty form.
+        if (LoginError) LoginError->gameObject().SetActive(false);
+        FileErrorRoot->SetActive(true);
+    } else {
+        ShowError(MessageFor(nowtxt));
+    }
     if (LoginIDInputField) LoginIDInputField->SetTextWithoutNotify("");
     if (LoginPWInputField) LoginPWInputField->SetTextWithoutNotify("");
 }

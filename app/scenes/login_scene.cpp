@@ -115,10 +115,12 @@ void BuildUpdateHint(GameObject& canvas, FileCheck& check, LoginLanguage& lang) 
 // button starts the scene again from the start panel.
 void BuildConnectionFailure(GameObject& canvas, UserLogin& login, LoginLanguage& lang) {
     GameObject& root = ui::Panel(canvas, "FileErrorRoot", ui::Fill(), {0, 0, 0, 0.6f}).gameObject();
-    lang.FileErrorMsg =
-        &ui::Label(root, "FileErrorMsg", {{0.5f, 0.5f}, {0, 60}, {600, 120}}, "唉呦！連線失敗。",
-                   40, TextAnchor::MiddleCenter, Color::White());
-    Button& button = ui::ButtonWith(root, "FileErrorBtn", {{0.5f, 0.5f}, {0, -100}, {420, 100}},
+    GameObject& card =
+        ui::Panel(root, "FileErrorCard", {{0.5f, 0.5f}, {0, 0}, {620, 360}}, {1, 1, 1, 0.97f})
+            .gameObject();
+    lang.FileErrorMsg = &ui::Label(card, "FileErrorMsg", {{0.5f, 0.5f}, {0, 70}, {560, 120}},
+                                   "唉呦！連線失敗。", 40);
+    Button& button = ui::ButtonWith(card, "FileErrorBtn", {{0.5f, 0.5f}, {0, -90}, {420, 100}},
                                     "回首頁，再試一次", "UserLogin.RetryFromStart",
                                     [&login] { login.RetryFromStart(); });
     lang.FileErrorConfirm = &NamedCaption(button, "FileErrorConfirm");

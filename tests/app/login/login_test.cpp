@@ -114,13 +114,16 @@ TEST_F(LoginTest, ARefusedLoginShowsItsMessageAndEmptiesBothFields) {
         Reply("user/login", c.status, c.body);
         LoginWith("pupil01", "pw");
         ASSERT_TRUE(RunUntil([&] { return net->DefNum == 0; }, 5));
-        EXPECT_TRUE(Active("LoginError")) << c.body;
-        EXPECT_EQ(TextOf("LoginError"), c.message) << c.body;
         EXPECT_EQ(TextOf("LoginIDInputField"), "");
         EXPECT_EQ(TextOf("LoginPWInputField"), "");
+        // The message shows once: on the error line, or on the connection-failed panel.
+        EXPECT_EQ(Active("LoginError"), !c.connectionFailed) << c.body;
         EXPECT_EQ(Active("FileErrorRoot"), c.connectionFailed) << c.body;
-        if (!c.connectionFailed) continue;
-        EXPECT_EQ(TextOf("FileErrorMsg"), "唉呦！連線失敗。");
+        if (!c.connectionFailed) {
+            EXPECT_EQ(TextOf("LoginError"), c.message) << c.body;
+            continue;
+        }
+        EXPECT_EQ(TextOf("FileErrorMsg"), c.message);
         EXPECT_EQ(TextOf("FileErrorConfirm"), "回首頁，再試一次");
         ASSERT_TRUE(Press("FileErrorBtn"));
         Frames(2);
