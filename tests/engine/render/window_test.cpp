@@ -12,6 +12,7 @@
 #include "engine/backends/headless.h"
 #include "engine/backends/sdl_window.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/scroll_rect.h"
 #include "tests/engine/render/reference_images.h"
 #include "tests/engine/render/render_fixture.h"
 #include "tests/support/x_display.h"
@@ -330,6 +331,36 @@ TEST_F(WindowTest, TheFirstSizeFitsTheDisplay) {
     EXPECT_TRUE(window->height() >= usable.h * 8 / 10 || window->width() >= usable.w * 8 / 10);
     EXPECT_NEAR(window->width() * 16.0 / window->height(), 9.0, 0.05);
     EXPECT_EQ(window->viewport(), (SdlWindow::Viewport{0, 0, window->width(), window->height()}));
+}
+
+TEST_F(WindowTest, TheWheelOverAListScrollsItAndElsewherePinches) {
+    auto& list = ImageBox(*canvas, "List", {100, 600}, {520, 400});
+    list.AddComponent<RectMask2D>();
+    auto& scroll = list.AddComponent<ScrollRect>();
+    auto& content = list.AddChild("Content");
+    content.rect.anchorMin = {0, 1};
+    content.rect.anchorMax = {1, 1};
+    content.rect.pivot = {0.5f, 1};
+    content.rect.sizeDelta = {0, 2000};
+    scroll.content = &content;
+    backend.Frame();
+    auto wheel = [&](int x, int y, int notches) {
+        Mouse(SDL_MOUSEMOTION, x, y);
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.windowID = window->windowId();
+        e.wheel.y = notches;
+        e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        Push(e);
+        backend.Frame();
+    };
+
+    wheel(180, 200, -2);  // over the list (window pixels are half the layout units)
+    EXPECT_FLOAT_EQ(content.rect.anchoredPosition.y, 2 * scroll.scrollSensitivity);
+    EXPECT_TRUE(LastTouches().empty());
+    wheel(180, 500, -2);  // below it: two fingers spread
+    EXPECT_FLOAT_EQ(content.rect.anchoredPosition.y, 2 * scroll.scrollSensitivity);
+    EXPECT_EQ(LastTouches().size(), 2u);
 }
 
 TEST_F(WindowTest, ClosingTheWindowAsksToQuit) {
