@@ -59,7 +59,7 @@ AudioPanel BuildAudioPanel(GameObject& parent, const std::string& name, ui::Plac
     ui::TimeLine line =
         ui::TimeLineWith(panel, "TimelineCtrl", "Timeline", "Playbar",
                          {{1, 0.5f}, {-trackWidth / 2 - h * 0.3f, 0}, {trackWidth, 14}},
-                         [&seek] { seek.seekTime(); });
+                         ui::FillBy::Width, [&seek] { seek.seekTime(); });
     seek.TimelineCtrl = &line.dragBar->gameObject();
     seek.Timeline = line.track;
     seek.Playbar = line.fill;

@@ -20,17 +20,22 @@ Button& IconButton(GameObject& parent, const std::string& name, Place place,
 }
 
 TimeLine TimeLineWith(GameObject& parent, const std::string& name, const std::string& trackName,
-                      const std::string& fillName, Place place, std::function<void()> onChange) {
+                      const std::string& fillName, Place place, FillBy fillBy,
+                      std::function<void()> onChange) {
     Image& track = Panel(parent, trackName, place, {0.8f, 0.83f, 0.88f, 1});
     track.raycastTarget = false;
     track.gameObject().AddComponent<Scrollbar>();
-    GameObject& fill = Node(track.gameObject(), fillName, {});
-    fill.rect.anchorMin = {0, 0};
-    fill.rect.anchorMax = {0, 1};
-    fill.rect.pivot = {0, 0.5f};
-    fill.rect.anchoredPosition = {0, 0};
-    fill.rect.sizeDelta = {0, 0};
+    GameObject& fill = Node(track.gameObject(), fillName, Fill());
     Image& fillImage = fill.AddComponent<Image>();
+    if (fillBy == FillBy::Width) {
+        fill.rect.anchorMax = {0, 1};
+        fill.rect.pivot = {0, 0.5f};
+        fill.rect.anchoredPosition = {0, 0};
+        fill.rect.sizeDelta = {0, 0};
+    } else {
+        fillImage.filled = true;
+        fillImage.fillAmount = 0;
+    }
     fillImage.color = {0.16f, 0.5f, 0.86f, 1};
     fillImage.raycastTarget = false;
 
@@ -42,6 +47,14 @@ TimeLine TimeLineWith(GameObject& parent, const std::string& name, const std::st
     drag.onValueChanged.push_back([onChange = std::move(onChange)](float) { onChange(); });
     hit.gameObject().AddComponent<ScrollbarDrag>().bar = &drag;
     return {&track.gameObject(), &fill, &drag};
+}
+
+void StretchAcross(GameObject& obj, float left, float right, float y, float height) {
+    obj.rect.anchorMin = {0, 0.5f};
+    obj.rect.anchorMax = {1, 0.5f};
+    obj.rect.pivot = {0.5f, 0.5f};
+    obj.rect.SetOffsetMin({left, y - height / 2});
+    obj.rect.SetOffsetMax({-right, y + height / 2});
 }
 
 }  // namespace app::ui

@@ -80,6 +80,7 @@ void VideoPlayer::Hold() {
 void VideoPlayer::Load(const std::string& link) {
     if (!worker_) worker_ = std::make_unique<DecodeWorker>(codecThreads);
     link_ = link;
+    ++loadsStarted_;
     error_.clear();
     loaded_ = true;
     state_ = VideoState::NotReady;

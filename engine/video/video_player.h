@@ -63,6 +63,8 @@ class VideoPlayer : public Component {
     AudioSource* audio() const { return audio_; }
     // Pictures shown since the player was made (each replaces the texture's pixels).
     int64_t picturesShown() const { return picturesShown_; }
+    // Loads asked for since the player was made.
+    int64_t loadsStarted() const { return loadsStarted_; }
 
     void Awake() override;
 
@@ -89,6 +91,7 @@ class VideoPlayer : public Component {
     int64_t pendingSeekMs_ = -1;  // asked for before the file was known
     int64_t heldFrame_ = -1;
     int64_t picturesShown_ = 0;
+    int64_t loadsStarted_ = 0;
 };
 
 // Every player of the engine (Engine::Service<VideoSystem>()).

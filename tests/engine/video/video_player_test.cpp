@@ -39,7 +39,7 @@ struct VideoPlayerTest : ::testing::Test {
 };
 
 TEST_F(VideoPlayerTest, ReportsNothingUntilItKnowsTheFileThenPlaysByGameTime) {
-    const std::string clip = MakeClip({5, 64, 48, 10, true});
+    const std::string clip = MakeClip(testsupport::Clip(5, true));
     ASSERT_FALSE(clip.empty());
     player->Load("file://" + clip);
     EXPECT_EQ(player->state(), VideoState::NotReady);
@@ -66,7 +66,7 @@ TEST_F(VideoPlayerTest, ReportsNothingUntilItKnowsTheFileThenPlaysByGameTime) {
 }
 
 TEST_F(VideoPlayerTest, PauseSeekStopAndTheEnd) {
-    LoadAndWait("file://" + MakeClip({2, 64, 48, 10, true}));
+    LoadAndWait("file://" + MakeClip(testsupport::Clip(2, true)));
     Frames(10);
     player->Pause();
     int64_t at = player->position();
@@ -100,7 +100,7 @@ TEST_F(VideoPlayerTest, PauseSeekStopAndTheEnd) {
 }
 
 TEST_F(VideoPlayerTest, TheSamePositionShowsTheSamePictureHoweverItWasReached) {
-    const std::string clip = "file://" + MakeClip({4, 64, 48, 10, false});
+    const std::string clip = "file://" + MakeClip(testsupport::Clip(4, false));
     LoadAndWait(clip);
     backend.RunUntil([&] { return player->position() >= 2500; }, 5);
     player->Pause();
@@ -116,18 +116,19 @@ TEST_F(VideoPlayerTest, TheSamePositionShowsTheSamePictureHoweverItWasReached) {
 }
 
 TEST_F(VideoPlayerTest, BareNamesComeFromTheAssetFolder) {
+    const std::string previous = VideoPlayer::AssetFolder();
     VideoPlayer::SetAssetFolder(testsupport::ClipFolder().string());
-    MakeClip({1, 64, 48, 10, false});
-    EXPECT_EQ(VideoPlayer::ResolveLink("clip-1.000000s-64x48-10.mp4"),
-              (testsupport::ClipFolder() / "clip-1.000000s-64x48-10.mp4").string());
+    const std::string name =
+        std::filesystem::path(MakeClip(testsupport::Clip(1, false))).filename();
+    EXPECT_EQ(VideoPlayer::ResolveLink(name), (testsupport::ClipFolder() / name).string());
     EXPECT_EQ(VideoPlayer::ResolveLink("file:///data/a.mp4"), "/data/a.mp4");
-    LoadAndWait("clip-1.000000s-64x48-10.mp4");
+    LoadAndWait(name);
     EXPECT_EQ(player->state(), VideoState::Playing);
-    VideoPlayer::SetAssetFolder("");
+    VideoPlayer::SetAssetFolder(previous);
 }
 
 TEST_F(VideoPlayerTest, BadFilesGiveTheErrorStateOrPlayWhatTheyCan) {
-    const std::string good = MakeClip({3, 64, 48, 10, true});
+    const std::string good = MakeClip(testsupport::Clip(3, true));
     struct Case {
         const char* what;
         std::string path;
@@ -137,7 +138,7 @@ TEST_F(VideoPlayerTest, BadFilesGiveTheErrorStateOrPlayWhatTheyCan) {
         {"missing", "/nonexistent/clip.mp4", false, false},
         {"not a video", testsupport::TextFile("notes.mp4", "this is not a video\n"), false, false},
         {"truncated", testsupport::TruncatedCopy(good, 0.5), true, true},
-        {"no sound stream", MakeClip({3, 64, 48, 10, false}), true, false},
+        {"no sound stream", MakeClip(testsupport::Clip(3, false)), true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -165,9 +166,9 @@ TEST_F(VideoPlayerTest, BadFilesGiveTheErrorStateOrPlayWhatTheyCan) {
 }
 
 TEST_F(VideoPlayerTest, ALoadDuringPlaybackStartsAfreshAndAPauseBeforeReadyHolds) {
-    LoadAndWait("file://" + MakeClip({3, 64, 48, 10, true}));
+    LoadAndWait("file://" + MakeClip(testsupport::Clip(3, true)));
     Frames(20);
-    player->Load("file://" + MakeClip({2, 64, 48, 10, false}));
+    player->Load("file://" + MakeClip(testsupport::Clip(2, false)));
     EXPECT_EQ(player->position(), 0);
     EXPECT_EQ(player->duration(), 0);
     EXPECT_EQ(player->audio()->clip.get(), nullptr);
