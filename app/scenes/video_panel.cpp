@@ -74,7 +74,10 @@ VideoControls BuildControls(GameObject& strip, VideoRoot& root, const std::strin
 GameObject& BuildScreen(GameObject& panel, VideoRoot& root, VideoBigPlay& bigPlay) {
     Image& screenBg = ui::Panel(panel, "VideoScreen", ui::Fill(), kPlayerBlack);
     GameObject& screen = screenBg.gameObject();
+    // Pivot at the top: full screen's position (0, 0) keeps it where its insets put it.
+    screen.rect.pivot = {0.5f, 1};
     screen.rect.SetOffsetMin({0, kStripHeight});
+    screen.rect.SetOffsetMax({0, 0});
     screenBg.raycastTarget = false;
 
     GameObject& pictureObj = ui::Node(screen, "VideoPicture", {{0.5f, 0.5f}, {0, 0}, {720, 405}});
@@ -86,15 +89,16 @@ GameObject& BuildScreen(GameObject& panel, VideoRoot& root, VideoBigPlay& bigPla
     pictureObj.AddComponent<VideoAspectFit>().MyPicture = &picture;
     root.scrMedia = &player;
 
-    Button& big = ui::IconButton(screen, "VideoBigPlayBG", {{0.5f, 0.5f}, {0, 0}, {170, 170}},
-                                 icons::kPlay, "VideoPlay.playVideo",
-                                 [&root] {
-                                     if (root.playerPaused()) {
-                                         root.stopTime = 0;
-                                         root.scrMedia->Play();
-                                     }
-                                 },
-                                 {0, 0, 0, 0.55f});
+    Button& big = ui::IconButton(
+        screen, "VideoBigPlayBG", {{0.5f, 0.5f}, {0, 0}, {200, 200}}, icons::kPlayCircle,
+        "VideoPlay.playVideo",
+        [&root] {
+            if (root.playerPaused()) {
+                root.stopTime = 0;
+                root.scrMedia->Play();
+            }
+        },
+        Color::Clear());
     big.gameObject().SetActive(false);
     bigPlay.VideoBigPlayBG = &big.gameObject();
     return screen;

@@ -49,7 +49,9 @@ TEST_F(GestureTest, DragPassesTheThresholdOfATenthOfTheWidth) {
         Move(0, {200 + c.moved, 300});
         Frames(1);
         EXPECT_EQ(UICtrlAction::isSingleAct, c.active) << c.moved;
-        if (c.active) EXPECT_EQ(UICtrlAction::nowVector, Vec2(c.moved, 0));
+        if (c.active) {
+            EXPECT_EQ(UICtrlAction::nowVector, Vec2(c.moved, 0));
+        }
         // Coming back nearer keeps an active drag with its last offset.
         Move(0, {210, 300});
         Frames(1);
