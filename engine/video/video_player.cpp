@@ -196,6 +196,12 @@ void VideoPlayer::Advance(float seconds) {
     if (!worker_) return;
     if (state_ == VideoState::NotReady) TakeOpenResult();
     if (state_ == VideoState::Error || state_ == VideoState::NotReady) return;
+    // A hidden player stands still; its sound stopped when it was hidden and starts again
+    // where the picture is once it shows.
+    if (!isActiveAndEnabled()) return;
+    if (state_ == VideoState::Playing && audio_ && audio_->clip && !audio_->isPlaying() &&
+        positionSeconds_ < audio_->clip->length())
+        StartSound();
     if (state_ == VideoState::Playing && heldFrame_ != Engine::Get().frameCount()) {
         positionSeconds_ += seconds;
         const bool pastKnownEnd = durationMs_ > 0 && position() >= durationMs_;

@@ -180,3 +180,23 @@ TEST_F(VideoPlayerTest, ALoadDuringPlaybackStartsAfreshAndAPauseBeforeReadyHolds
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VideoPlayerTest, AHiddenPlayerStandsStillAndPicksUpItsSoundWhenShownAgain) {
+    LoadAndWait("file://" + MakeClip(testsupport::Clip(5, true)));
+    Frames(15);
+    player->gameObject().SetActive(false);
+    const int64_t at = player->position();
+    Frames(15);
+    EXPECT_EQ(player->position(), at);
+    EXPECT_FALSE(player->audio()->isPlaying());
+    player->gameObject().SetActive(true);
+    Frames(15);
+    EXPECT_EQ(player->state(), VideoState::Playing);
+    EXPECT_TRUE(player->audio()->isPlaying());
+    EXPECT_NEAR(player->audio()->time() * 1000, player->position(), 40);
+    EXPECT_GT(player->position(), at + 400);
+}
+
+}  // namespace
