@@ -21,7 +21,7 @@ float UICtrlAction::nowAngle = 0;
 
 namespace {
 constexpr float kRadToDeg = 57.29578f;
-constexpr int kUiLayer = 5;
+constexpr int kUiLayer = 5;  // where the scene builders put interface objects
 const Vec2 kNone{0, 0};
 
 float Dot(Vec2 a, Vec2 b) {

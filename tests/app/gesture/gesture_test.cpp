@@ -5,6 +5,7 @@
 #include "app/gesture/show_touch_pos.h"
 #include "app/gesture/ui_ctrl_action.h"
 #include "app/scenes/scenes.h"
+#include "app/scenes/ui_builder.h"
 #include "engine/core/input.h"
 #include "engine/ui/raycast.h"
 #include "tests/app/support/app_fixture.h"
@@ -177,6 +178,23 @@ TEST_F(GestureTest, MouseAndKeyVariants) {
     reader->ZoomRotaUIKey();
     EXPECT_FALSE(UICtrlAction::isDoubleAct);
     EXPECT_EQ(UICtrlAction::nowAngle, 0);
+}
+
+TEST_F(GestureTest, AFingerOnTheInterfaceIsSeenAsSuch) {
+    engine::GameObject& canvas = app::ui::Canvas("GestureCanvas");
+    app::ui::Panel(canvas, "Card", {{0.5f, 0.5f}, {0, 0}, {200, 200}}, {1, 1, 1, 1});
+    EXPECT_FALSE(reader->CheckUItouch());  // no finger
+    struct Case {
+        Vec2 at;
+        bool onInterface;
+    } cases[] = {{{540, 960}, true}, {{40, 40}, false}};
+    for (const auto& c : cases) {
+        Down(0, c.at);
+        Frames(1);
+        EXPECT_EQ(reader->CheckUItouch(), c.onInterface) << c.at.x;
+        Up(0, c.at);
+        Frames(2);
+    }
 }
 
 // The touch mark as the app builds it: in the start scene, kept across scenes.
