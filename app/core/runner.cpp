@@ -11,12 +11,14 @@
 
 #include "app/core/platform.h"
 #include "app/core/settings.h"
+#include "app/media/app_assets.h"
 #include "app/scenes/scenes.h"
 #include "engine/app/application.h"
 #include "engine/automation/automation.h"
 #include "engine/backends/headless.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/video/video_player.h"
 
 namespace app {
 namespace {
@@ -96,6 +98,7 @@ void SetUpApplication(const CommandLine& cl, const AppSettings& s) {
     std::filesystem::create_directories(app.persistentDataPath, ec);
     std::filesystem::create_directories(app.temporaryCachePath, ec);
     engine::Random::InitState(cl.seed.value_or(std::random_device{}()));
+    engine::VideoPlayer::SetAssetFolder(AppAssetFolder());
 }
 
 int RunHeadless(engine::Engine& eng, const CommandLine& cl) {

@@ -21,8 +21,12 @@ engine::Vec2 PointerPosition() {
 }
 }  // namespace
 
-void VideoRoot::Awake() {
+VideoRoot::VideoRoot() {
+    // Before any load: a scene builder may load the empty video before the root is awake.
     UseAppAssetsForVideos();
+}
+
+void VideoRoot::Awake() {
     isVideoLoad = false;
     isFullScreen = false;
     stopTime = 0;

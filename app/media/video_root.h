@@ -31,6 +31,7 @@ class VideoRoot : public engine::Component {
     engine::RawImage* MyBarRect = nullptr;
     float SeekTimeRatio = 0;
 
+    VideoRoot();
     void Awake() override;
     void Update() override;
 

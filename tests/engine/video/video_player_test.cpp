@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 
 #include "engine/backends/headless.h"
@@ -197,6 +198,26 @@ TEST_F(VideoPlayerTest, AHiddenPlayerStandsStillAndPicksUpItsSoundWhenShownAgain
     EXPECT_TRUE(player->audio()->isPlaying());
     EXPECT_NEAR(player->audio()->time() * 1000, player->position(), 40);
     EXPECT_GT(player->position(), at + 400);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VideoPlayerTest, TheSoundOfAPlayingVideoReachesTheMixAndStopsWithAPause) {
+    LoadAndWait("file://" + MakeClip(testsupport::Clip(3, true)));
+    Frames(10);
+    auto loudness = [&] {
+        std::vector<float> out(2 * 2205);
+        engine.Service<AudioMixer>().Mix(out.data(), 2205, 2, 22050);
+        double sum = 0;
+        for (float v : out) sum += double(v) * v;
+        return std::sqrt(sum / out.size());
+    };
+    EXPECT_GT(loudness(), 0.05);  // the clip's tone
+    player->Pause();
+    Frames(1);
+    EXPECT_EQ(loudness(), 0);
 }
 
 }  // namespace
