@@ -19,7 +19,8 @@ DecodeWorker::~DecodeWorker() {
 void DecodeWorker::Open(const std::string& path) {
     {
         std::lock_guard lock(mutex_);
-        command_ = Command::Open;
+        openPending_ = true;
+        seekPending_ = false;
         path_ = path;
         ++generation_;
         opening_ = true;
@@ -34,8 +35,8 @@ void DecodeWorker::Open(const std::string& path) {
 void DecodeWorker::Seek(int64_t ms) {
     {
         std::lock_guard lock(mutex_);
-        // A seek waits behind an open still under way: the open's command stays.
-        if (command_ != Command::Open) command_ = Command::Seek;
+        // After an open still to come, the seek follows it.
+        seekPending_ = true;
         seekMs_ = ms;
         ++generation_;
         atEnd_ = false;
@@ -82,14 +83,14 @@ bool DecodeWorker::ReadyBeyond(int64_t ms) const {
 }
 
 bool DecodeWorker::ReadyBeyondLocked(int64_t ms) const {
-    if (opening_ || command_ != Command::None) return false;
+    if (opening_ || openPending_ || seekPending_) return false;
     if (atEnd_ || pictures_.size() >= kQueueLength) return true;
     return !pictures_.empty() && pictures_.back().ptsMs > ms;
 }
 
 bool DecodeWorker::atEnd() const {
     std::lock_guard lock(mutex_);
-    return atEnd_ && pictures_.empty() && command_ == Command::None;
+    return atEnd_ && pictures_.empty() && !openPending_ && !seekPending_;
 }
 
 void DecodeWorker::WaitUntilReadyBeyond(int64_t ms, double maxSeconds) {
@@ -99,12 +100,12 @@ void DecodeWorker::WaitUntilReadyBeyond(int64_t ms, double maxSeconds) {
 }
 
 bool DecodeWorker::HasWork() const {
-    return quit_ || command_ != Command::None ||
+    return quit_ || openPending_ || seekPending_ ||
            (opened_ && !atEnd_ && pictures_.size() < kQueueLength);
 }
 
-void DecodeWorker::Execute(Command cmd, const std::string& path, int64_t ms) {
-    if (cmd == Command::Open) {
+void DecodeWorker::Execute(bool open, const std::string& path, int64_t ms) {
+    if (open) {
         Opened result;
         result.ok = decoder_.Open(path, codecThreads_, &result.error);
         if (result.ok) {
@@ -115,7 +116,7 @@ void DecodeWorker::Execute(Command cmd, const std::string& path, int64_t ms) {
         opened_ = result.ok;
         atEnd_ = !result.ok;
         skipBeforeMs_ = -1;
-        if (command_ == Command::None || command_ == Command::Seek) opening_ = false;
+        opening_ = openPending_;  // still opening when another open has been asked for
         openResult_ = std::move(result);
         return;
     }
@@ -130,13 +131,13 @@ void DecodeWorker::Run() {
     for (;;) {
         wake_.wait(lock, [this] { return HasWork(); });
         if (quit_) return;
-        if (command_ != Command::None) {
-            Command cmd = command_;
-            command_ = Command::None;
+        if (openPending_ || seekPending_) {
+            const bool open = openPending_;
+            (open ? openPending_ : seekPending_) = false;
             std::string path = path_;
             int64_t ms = seekMs_;
             lock.unlock();
-            Execute(cmd, path, ms);
+            Execute(open, path, ms);
             progress_.notify_all();
             lock.lock();
             continue;

@@ -50,17 +50,16 @@ class DecodeWorker {
     bool atEnd() const;
 
   private:
-    enum class Command { None, Open, Seek };
     void Run();
     bool HasWork() const;
     bool ReadyBeyondLocked(int64_t ms) const;
-    void Execute(Command cmd, const std::string& path, int64_t ms);
+    void Execute(bool open, const std::string& path, int64_t ms);
 
     const int codecThreads_;
     mutable std::mutex mutex_;
     std::condition_variable wake_, progress_;
     bool quit_ = false;
-    Command command_ = Command::None;
+    bool openPending_ = false, seekPending_ = false;
     std::string path_;
     int64_t seekMs_ = 0;
     uint64_t generation_ = 0;  // counts commands: work of an older one is dropped

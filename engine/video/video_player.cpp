@@ -222,7 +222,7 @@ int64_t VideoPlayer::WantedBeyond() const {
 }
 
 bool VideoPlayer::WaitingForDecoder() const {
-    if (!worker_ || !isActiveAndEnabled()) return false;
+    if (!worker_ || IsDestroyed() || !isActiveAndEnabled()) return false;
     if (state_ == VideoState::Error || state_ == VideoState::Ended) return false;
     // Not ready: the open, then the first picture.
     return !worker_->ReadyBeyond(WantedBeyond());
