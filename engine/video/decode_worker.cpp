@@ -25,9 +25,7 @@ void DecodeWorker::Open(const std::string& path) {
         ++generation_;
         opening_ = true;
         openResult_.reset();
-        atEnd_ = false;
-        for (auto& p : pictures_) spare_.push_back(std::move(p.rgba));
-        pictures_.clear();
+        DropPictures();
     }
     wake_.notify_all();
 }
@@ -39,11 +37,20 @@ void DecodeWorker::Seek(int64_t ms) {
         seekPending_ = true;
         seekMs_ = ms;
         ++generation_;
-        atEnd_ = false;
-        for (auto& p : pictures_) spare_.push_back(std::move(p.rgba));
-        pictures_.clear();
+        DropPictures();
     }
     wake_.notify_all();
+}
+
+void DecodeWorker::DropPictures() {
+    atEnd_ = false;
+    for (auto& p : pictures_) KeepSpare(std::move(p.rgba));
+    pictures_.clear();
+}
+
+void DecodeWorker::KeepSpare(std::vector<uint8_t>&& buffer) {
+    // As many as the queue holds: a drag that seeks every frame must not pile them up.
+    if (spare_.size() < kQueueLength) spare_.push_back(std::move(buffer));
 }
 
 std::optional<DecodeWorker::Opened> DecodeWorker::TakeOpened() {
@@ -54,16 +61,11 @@ std::optional<DecodeWorker::Opened> DecodeWorker::TakeOpened() {
     return out;
 }
 
-bool DecodeWorker::opening() const {
-    std::lock_guard lock(mutex_);
-    return opening_;
-}
-
 bool DecodeWorker::TakePictureAt(int64_t ms, DecodedPicture& out) {
     std::lock_guard lock(mutex_);
     bool found = false;
     while (!pictures_.empty() && pictures_.front().ptsMs <= ms) {
-        if (found) spare_.push_back(std::move(out.rgba));
+        if (found) KeepSpare(std::move(out.rgba));
         out = std::move(pictures_.front());
         pictures_.pop_front();
         found = true;
@@ -74,7 +76,7 @@ bool DecodeWorker::TakePictureAt(int64_t ms, DecodedPicture& out) {
 
 void DecodeWorker::Recycle(std::vector<uint8_t>&& buffer) {
     std::lock_guard lock(mutex_);
-    if (spare_.size() < kQueueLength) spare_.push_back(std::move(buffer));
+    KeepSpare(std::move(buffer));
 }
 
 bool DecodeWorker::ReadyBeyond(int64_t ms) const {
@@ -153,7 +155,7 @@ void DecodeWorker::Run() {
         bool got = decoder_.Next(picture, skip);
         lock.lock();
         if (generation != generation_) {
-            spare_.push_back(std::move(picture.rgba));
+            KeepSpare(std::move(picture.rgba));
             continue;
         }
         skipBeforeMs_ = -1;

@@ -37,7 +37,6 @@ class DecodeWorker {
     void Seek(int64_t ms);
     // The result of the last open, once, when it has come.
     std::optional<Opened> TakeOpened();
-    bool opening() const;
     // The last decoded picture at or before ms, into out (whose buffer goes back to the
     // worker); false when none is due yet. Pictures before it are dropped.
     bool TakePictureAt(int64_t ms, DecodedPicture& out);
@@ -53,6 +52,9 @@ class DecodeWorker {
     void Run();
     bool HasWork() const;
     bool ReadyBeyondLocked(int64_t ms) const;
+    // With the lock held.
+    void DropPictures();
+    void KeepSpare(std::vector<uint8_t>&& buffer);
     void Execute(bool open, const std::string& path, int64_t ms);
 
     const int codecThreads_;

@@ -82,7 +82,6 @@ void VideoPlayer::Load(const std::string& link) {
     link_ = link;
     ++loadsStarted_;
     error_.clear();
-    loaded_ = true;
     state_ = VideoState::NotReady;
     afterOpen_ = VideoState::Playing;
     positionSeconds_ = 0;
@@ -146,7 +145,8 @@ void VideoPlayer::Seek(int64_t ms) {
         return;
     }
     if (state_ == VideoState::Error) return;
-    ms = std::clamp<int64_t>(ms, 0, durationMs_ > 0 ? durationMs_ : ms);
+    ms = std::max<int64_t>(ms, 0);
+    if (durationMs_ > 0) ms = std::min(ms, durationMs_);
     positionSeconds_ = static_cast<double>(ms) / 1000;
     worker_->Seek(ms);
     if (state_ == VideoState::Ended) state_ = VideoState::Paused;
@@ -165,10 +165,9 @@ void VideoPlayer::TakeOpenResult() {
     }
     durationMs_ = opened->info.durationMs;
     if (opened->sound && audio_) {
-        const DecodedSound& s = *opened->sound;
-        auto clip = AudioClip::Create(link_, static_cast<int>(s.samples.size() / s.channels),
-                                      s.channels, s.rate);
-        clip->data = std::move(opened->sound->samples);
+        DecodedSound& s = *opened->sound;
+        auto clip = AudioClip::Create(link_, 0, s.channels, s.rate);
+        clip->data = std::move(s.samples);
         audio_->clip = std::move(clip);
     }
     state_ = VideoState::Ready;

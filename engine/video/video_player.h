@@ -85,7 +85,6 @@ class VideoPlayer : public Component {
     std::string link_, error_;
     VideoState state_ = VideoState::NotReady;
     VideoState afterOpen_ = VideoState::Playing;
-    bool loaded_ = false;  // a load was asked for at least once
     double positionSeconds_ = 0;
     int64_t durationMs_ = 0;
     int64_t pendingSeekMs_ = -1;  // asked for before the file was known
