@@ -166,18 +166,21 @@ TEST_F(VideoPlayerTest, BadFilesGiveTheErrorStateOrPlayWhatTheyCan) {
     }
 }
 
-TEST_F(VideoPlayerTest, ALoadDuringPlaybackStartsAfreshAndAPauseBeforeReadyHolds) {
+TEST_F(VideoPlayerTest, ALoadDuringPlaybackStartsAfreshAndCallsBeforeReadyHold) {
     LoadAndWait("file://" + MakeClip(testsupport::Clip(3, true)));
     Frames(20);
     player->Load("file://" + MakeClip(testsupport::Clip(2, false)));
     EXPECT_EQ(player->position(), 0);
     EXPECT_EQ(player->duration(), 0);
     EXPECT_EQ(player->audio()->clip.get(), nullptr);
+    // Asked for before the file is known, both hold once it is.
     player->Pause();
+    player->Seek(1200);
     Frames(3);
     EXPECT_EQ(player->state(), VideoState::Paused);
     EXPECT_NEAR(player->duration(), 2000, 60);
-    EXPECT_EQ(player->position(), 0);
+    EXPECT_EQ(player->position(), 1200);
+    EXPECT_GT(player->picturesShown(), 0);
 }
 
 }  // namespace
