@@ -8,6 +8,7 @@
 #include "engine/backends/sdl_window.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/event_system.h"
+#include "engine/video/media_automation.h"
 
 namespace app {
 
@@ -17,6 +18,7 @@ void InstallFrameHooks(engine::Engine& eng, engine::HeadlessBackend& backend) {
 
 void AddAppCommands(engine::Automation& automation, engine::Engine& eng, engine::HeadlessBackend& backend) {
     engine::AddMicrophoneCommands(automation);
+    engine::AddMediaCommands(automation, backend);
     automation.AddCommand("screenshot", "screenshot FILE.png [WIDTH HEIGHT]", [](const std::vector<std::string>& a) {
         if (a.size() != 1 && a.size() != 3) throw engine::AutomationError("usage: screenshot FILE.png [WIDTH HEIGHT]");
         int w = a.size() == 3 ? engine::Automation::ParseInt(a[1], "WIDTH") : 0;
