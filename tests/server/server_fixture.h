@@ -51,6 +51,11 @@ class ServerTest : public ::testing::Test {
 
     Reply Post(const std::string& path, const httplib::Params& fields);
     Reply PostMultipart(const std::string& path, const httplib::MultipartFormDataItems& items);
+    // The same with extra request headers.
+    Reply Post(const std::string& path, const httplib::Params& fields,
+               const httplib::Headers& headers);
+    Reply PostMultipart(const std::string& path, const httplib::MultipartFormDataItems& items,
+                        const httplib::Headers& headers);
     Reply Get(const std::string& raw_path);
 
     // Logs the pupil in and returns the token (the test fails when that does not work).
