@@ -105,14 +105,11 @@ void ResultOutbox::Acknowledged(const std::string& name) {
 }
 
 void ResultOutbox::Refused(OutboxEntry entry) {
-    refusedThisSignIn_.insert(entry.name);
     const std::string now = CreateTimeNow();
     if (entry.refusedSince.empty()) {
         entry.refusedSince = now;
         store().Rewrite(entry);
-        return;
-    }
-    if (DaysBetween(entry.refusedSince, now) >= kRefusedEntryDays) {
+    } else if (DaysBetween(entry.refusedSince, now) >= kRefusedEntryDays) {
         engine::Debug::LogWarning("outbox: entry " + entry.name +
                                   " dropped, refused by the server since " + entry.refusedSince);
         store().Remove(entry.name);
@@ -147,8 +144,10 @@ void ResultOutbox::SignedIn(const std::string& newOwner) {
     const nlohmann::json saved = {{"owner", owner}, {"token", Sha256Hex(SysValue::myToken)}};
     if (!WriteFileDurably(OwnerFile(), saved.dump()))
         engine::Debug::LogError("outbox: the owner of the saved token could not be written");
-    StopAllTasks();
-    StartTask(SendPending(owner));
+    queue_.clear();
+    for (const auto& entry : store().List())
+        if (entry.owner == owner) queue_.push_back(entry.name);
+    SendNext();
 }
 
 bool ResultOutbox::InFlight(const std::string& name) const {
@@ -156,20 +155,15 @@ bool ResultOutbox::InFlight(const std::string& name) const {
     return it != inFlight_.end() && it->second.get() != nullptr;
 }
 
-// One entry at a time: each resumes the loop once its request has ended, at the earliest a
-// frame after it was dispatched.
-engine::Task ResultOutbox::SendPending(std::string forOwner) {
-    refusedThisSignIn_.clear();
-    for (const auto& listed : store().List()) {
-        if (listed.owner != forOwner || InFlight(listed.name)) continue;
-        auto entry = store().Load(listed.name);
-        if (!entry || !MyNet) continue;
-        engine::WeakRef<NetRequest> request(&MyNet->DoSendPending(*entry));
-        inFlight_[listed.name] = request;
-        co_await engine::WaitUntil([request] { return request.get() == nullptr; });
-        // Ended with neither an answer nor a refusal: the requests were cleared on the way back
-        // to the login screen. The rest waits for the next sign-in.
-        if (store().Has(listed.name) && !refusedThisSignIn_.count(listed.name)) co_return;
+void ResultOutbox::SendNext() {
+    while (!queue_.empty() && MyNet) {
+        const std::string name = queue_.front();
+        queue_.pop_front();
+        if (InFlight(name)) continue;  // its own request of this run is still at it
+        auto entry = store().Load(name);
+        if (!entry) continue;
+        inFlight_[name] = engine::WeakRef<NetRequest>(&MyNet->DoSendPending(*entry));
+        return;
     }
 }
 
@@ -186,13 +180,19 @@ void NetSendPending::Run(OutboxEntry entry) {
     Begin(std::move(url), WithToken(entry_.form, SysValue::myToken),
           [outbox, name = entry_.name, readsReply](const std::string& body) {
               if (readsReply && !api::ParseRecord<api::ApiFeedback>(body)) return false;
-              if (auto* o = outbox.get()) o->Acknowledged(name);
+              if (auto* o = outbox.get()) {
+                  o->Acknowledged(name);
+                  o->SendNext();
+              }
               return true;
           });
 }
 
 bool NetSendPending::EndsOnRefusal(const api::ApiFeedback&) {
-    if (auto* outbox = ResultOutbox::Of(gameObject())) outbox->Refused(entry_);
+    if (auto* outbox = ResultOutbox::Of(gameObject())) {
+        outbox->Refused(entry_);
+        outbox->SendNext();
+    }
     return true;
 }
 

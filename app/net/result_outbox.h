@@ -4,8 +4,9 @@
 // every attempt, and is removed once the server has acknowledged it. While the app runs, the
 // upload retries every 3 s as every request does; what is still pending when the app is closed
 // is sent after a later sign-in of the same pupil, oldest first, one after another, with that
-// pupil's current token (NetSendPending). A server that honours the key stores each result once
-// however often it arrives; one that ignores the header sees the same forms as before.
+// pupil's current token (NetSendPending). Should the requests be cleared on the way back to the
+// login screen, the rest waits for the next sign-in. A server that honours the key stores each
+// result once however often it arrives; one that ignores the header sees the same forms as before.
 //
 // Entries belong to the pupil signed in when they were made:
 //   - an account login: the account (kept as a digest);
@@ -20,9 +21,9 @@
 // an expired token) is not retried every 3 s: it waits for the next sign-in, and is dropped with
 // a log line when it is refused again 30 days or more after its first refusal.
 #pragma once
+#include <deque>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 
 #include "app/net/net_request.h"
@@ -52,6 +53,10 @@ class ResultOutbox : public engine::Component {
     std::string Keep(NetRequest& by, const std::string& key, const engine::WWWForm& form);
     void Acknowledged(const std::string& name);
     void Refused(OutboxEntry entry);
+    // Dispatches the next pending entry of the pupil signed in, if any. Called by a resend as
+    // it ends with an answer, before it leaves the count: the loading overlay stays on from one
+    // entry to the next.
+    void SendNext();
 
     // A sign-in has set SysValue::myToken: the pupil's pending entries are sent.
     void SignedInWithAccount(const std::string& account);
@@ -62,14 +67,14 @@ class ResultOutbox : public engine::Component {
 
   private:
     void SignedIn(const std::string& newOwner);
-    engine::Task SendPending(std::string forOwner);
     bool InFlight(const std::string& name) const;
     std::string OwnerFile() const;
 
     std::optional<OutboxStore> store_;
     // The entries that have a request of this run, sending or retrying.
     std::map<std::string, engine::WeakRef<NetRequest>> inFlight_;
-    std::set<std::string> refusedThisSignIn_;
+    // The entries of the pupil signed in still to send, oldest first.
+    std::deque<std::string> queue_;
 };
 
 // Sends a kept entry again with the token of the pupil signed in now.

@@ -19,15 +19,12 @@
 #include "server/school_server.h"
 #include "server/tone_wav.h"
 #include "tests/app/support/caller_stubs.h"
+#include "tests/app/support/demo_school.h"
 
 using namespace app;
 
 namespace {
 
-struct LoginStub : apptest::CallerStub, UserLoginCaller {
-    void LoginSuccess() override { Called("LoginSuccess"); }
-    void LoginFaild(const std::string& type) override { Called("LoginFaild " + type); }
-};
 struct MapStub : apptest::CallerStub, FileCheckCaller {
     void GetFileListSuccess() override {}
     void GetOtherDataSuccess() override { Called("maps"); }
@@ -55,20 +52,10 @@ struct UploadsOnSchoolServerTest : apptest::RequestFixture {
     ScoreStub* screen = nullptr;
 
     void SetUp() override {
-        server::ServerOptions options;
-        options.data_dir = dataDir / "school";
-        options.media_dir = dataDir / "school-media";
-        std::filesystem::create_directories(options.media_dir);
-        options.port = 0;
-        options.threads = 8;
-        options.log = [](const std::string&) {};
-        school = std::make_unique<server::SchoolServer>(options);
-        {
-            auto db = school->store().WriteAlone();
-            pupils = server::LoadSchool(*db, server::BuiltInDemoSchool(), 1000);
-        }
-        int port = school->StartInBackground();
-        AppSettings::Current().SetServer("http://127.0.0.1:" + std::to_string(port) + "/");
+        auto demo = apptest::StartDemoSchool(dataDir);
+        school = std::move(demo.server);
+        pupils = demo.pupils;
+        AppSettings::Current().SetServer("http://127.0.0.1:" + std::to_string(demo.port) + "/");
         RequestFixture::SetUp();
         std::tm april{};
         april.tm_year = 125;
@@ -93,7 +80,7 @@ struct UploadsOnSchoolServerTest : apptest::RequestFixture {
     }
 
     void SignInAndFindTheCourses(engine::GameObject& screens) {
-        net->DoLogin(pupils[0].account, pupils[0].password, "", &Add<LoginStub>(screens), nullptr);
+        net->DoLogin(pupils[0].account, pupils[0].password, "", &Add<apptest::LoginStub>(screens), nullptr);
         Settle();
         ASSERT_EQ(calls, apptest::CallLog{"LoginSuccess"});
         net->GetMapList(&Add<MapStub>(screens));
