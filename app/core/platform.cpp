@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/net/upload_commands.h"
 #include "engine/app/application.h"
 #include "engine/audio/microphone_automation.h"
 #include "engine/backends/sdl_window.h"
@@ -19,6 +20,7 @@ void InstallFrameHooks(engine::Engine& eng, engine::HeadlessBackend& backend) {
 void AddAppCommands(engine::Automation& automation, engine::Engine& eng, engine::HeadlessBackend& backend) {
     engine::AddMicrophoneCommands(automation);
     engine::AddMediaCommands(automation, backend);
+    AddUploadCommands(automation, backend);
     automation.AddCommand("screenshot", "screenshot FILE.png [WIDTH HEIGHT]", [](const std::vector<std::string>& a) {
         if (a.size() != 1 && a.size() != 3) throw engine::AutomationError("usage: screenshot FILE.png [WIDTH HEIGHT]");
         int w = a.size() == 3 ? engine::Automation::ParseInt(a[1], "WIDTH") : 0;
