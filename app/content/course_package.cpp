@@ -34,6 +34,8 @@ std::string WriteEntry(const engine::ZipReader& zip, size_t index, const std::st
     const std::string temporary = path + ".part";
     std::FILE* out = std::fopen(temporary.c_str(), "wb");
     if (!out) return "cannot create " + path;
+    // The copy goes 4096 bytes at a time; the file takes them in larger writes.
+    std::setvbuf(out, nullptr, _IOFBF, 64 * 1024);
     std::string why;
     const bool read = zip.Read(
         index, buffer,
@@ -42,7 +44,13 @@ std::string WriteEntry(const engine::ZipReader& zip, size_t index, const std::st
     const bool closed = std::fclose(out) == 0;
     std::error_code ec;
     if (read && !closed) why = "cannot write " + path;
-    if (read && closed) fs::rename(temporary, path, ec);
+    if (read && closed) {
+        // Renaming over an existing file makes ext4 flush the new one at once (its guard for
+        // replace-by-rename), which costs more than the whole unpacking: the old file goes
+        // first. The package is unpacked again at every opening, so the short gap is harmless.
+        fs::remove(path, ec);
+        fs::rename(temporary, path, ec);
+    }
     if (!read || !closed || ec) {
         fs::remove(temporary, ec);
         return why.empty() ? "cannot write " + path : why;

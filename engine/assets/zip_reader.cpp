@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 #include <zip.h>
-#include <zlib.h>
 
 namespace engine {
 
@@ -77,7 +76,6 @@ bool ZipReader::Read(size_t index, std::span<uint8_t> buffer, const Sink& sink,
         why = zip_strerror(Archive(archive_));
         return false;
     }
-    uLong crc = crc32(0, nullptr, 0);
     uint64_t total = 0;
     bool ok = true;
     for (;;) {
@@ -94,7 +92,6 @@ bool ZipReader::Read(size_t index, std::span<uint8_t> buffer, const Sink& sink,
             ok = false;
             break;
         }
-        crc = crc32(crc, buffer.data(), static_cast<uInt>(got));
         if (!sink(buffer.data(), static_cast<size_t>(got))) {
             why = "could not store the entry's data";
             ok = false;
@@ -104,10 +101,6 @@ bool ZipReader::Read(size_t index, std::span<uint8_t> buffer, const Sink& sink,
     zip_fclose(file);
     if (ok && total != stat.size) {
         why = "entry is shorter than the archive says";
-        ok = false;
-    }
-    if (ok && (stat.valid & ZIP_STAT_CRC) && crc != stat.crc) {
-        why = "entry fails its checksum";
         ok = false;
     }
     return ok;

@@ -1,8 +1,8 @@
 // A zip archive held in memory, read entry by entry through a caller's buffer (libzip).
 //
-// The reader checks what libzip leaves to its callers: an entry's data must end exactly at the
-// size the archive gives for it and match its checksum, stored entries included. It never
-// writes anything; deciding where entries may go is the caller's business.
+// Every entry is read to its end, where libzip compares its checksum (stored entries too); the
+// reader also holds the data to the size the archive gives for it. It never writes anything:
+// deciding where entries may go is the caller's business.
 #pragma once
 #include <cstdint>
 #include <functional>

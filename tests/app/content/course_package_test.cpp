@@ -143,6 +143,13 @@ TEST_F(CoursePackageTest, HostileOrDamagedArchivesWriteNothingOutsideTheContentF
         {"a link", hostile({"passwd", {'/', 'e', 't', 'c'}, ZipItem::Link})},
         {"the saved token", hostile({kTokenFileName, {'x'}})},
         {"a truncated archive", Bytes(good.begin(), good.begin() + good.size() / 2)},
+        {"a damaged entry",
+         [] {
+             Bytes zip =
+                 testsupport::ZipOf({{"argame.xml", Bytes(5000, 'a'), ZipItem::File, true}});
+             zip[1000] ^= 0x20;  // inside the stored data: only the checksum tells
+             return zip;
+         }()},
         {"an entry larger than claimed",
          testsupport::WithClaimedSize(testsupport::ZipOf({{"argame.xml", Bytes(200'000, 'a')}}),
                                       10)},
