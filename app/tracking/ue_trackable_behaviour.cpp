@@ -13,11 +13,6 @@ void UETrackableBehaviour::Start() {
     if (trackableBehaviour) trackableBehaviour->RegisterHandler(this);
 }
 
-void UETrackableBehaviour::OnDestroy() {
-    if (trackableBehaviour && !trackableBehaviour->IsDestroyed())
-        trackableBehaviour->UnregisterHandler(this);
-}
-
 void UETrackableBehaviour::OnTrackableStateChanged(int previousStatus, int newStatus) {
     const std::string& n = gameObject().name;
     if (newStatus == static_cast<int>(TargetStatus::ExtendedTracked)) {

@@ -11,9 +11,9 @@ class UETrackableBehaviour : public engine::Component, public engine::ar::Status
     bool isTrack = false;
     engine::GameObject* MyModel = nullptr;  // content an activity attached to this target
 
-    // Finds the target component on its own object (unless set) and registers with it.
+    // Finds the target component on its own object (unless set) and registers with it; the
+    // target drops the handler when it is destroyed.
     void Start() override;
-    void OnDestroy() override;
     void OnTrackableStateChanged(int previousStatus, int newStatus) override;
 };
 

@@ -9,12 +9,7 @@ bool ContentVisibility::IsFound(int status) {
 }
 
 void ContentVisibility::Start() {
-    target_ = gameObject().GetComponent<TargetComponent>();
-    if (target_) target_->RegisterHandler(this);
-}
-
-void ContentVisibility::OnDestroy() {
-    if (target_ && !target_->IsDestroyed()) target_->UnregisterHandler(this);
+    if (auto* target = gameObject().GetComponent<TargetComponent>()) target->RegisterHandler(this);
 }
 
 void ContentVisibility::OnTrackableStateChanged(int previousStatus, int newStatus) {

@@ -11,13 +11,12 @@ class ContentVisibility : public Component, public StatusHandler {
     // Found: detected, tracked or extended tracked. Lost: no pose or limited.
     static bool IsFound(int status);
 
+    // Registers with the target component on its own object; the target drops it when it goes.
     void Start() override;
-    void OnDestroy() override;
     void OnTrackableStateChanged(int previousStatus, int newStatus) override;
 
   private:
     void ShowContent(bool on);
-    TargetComponent* target_ = nullptr;
 };
 
 }  // namespace engine::ar

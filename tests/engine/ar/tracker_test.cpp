@@ -24,9 +24,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Records every status change it hears.
+using Changes = std::vector<std::pair<int, int>>;
+
+// Records every status change it hears, into a list that outlives it.
 struct Recorder : Component, StatusHandler {
-    std::vector<std::pair<int, int>> changes;
+    explicit Recorder(Changes& into) : changes(into) {}
+    Changes& changes;
     void OnTrackableStateChanged(int previous, int now) override {
         changes.push_back({previous, now});
     }
@@ -158,8 +161,9 @@ TEST_F(TrackerTest, TheRuntimeIsReadyFromTheNextFrameAndASecondStartChangesNothi
 TEST_F(TrackerTest, StatusChangesReachEveryHandlerOnceInOrderAndNeverAfterItIsDestroyed) {
     Running({{"leaf"}, {"clock"}});
     TargetComponent& leaf = Target("leaf");
-    auto& first = leaf.gameObject().AddComponent<Recorder>();
-    auto& second = leaf.gameObject().AddComponent<Recorder>();
+    Changes firstHeard, secondHeard;
+    auto& first = leaf.gameObject().AddComponent<Recorder>(firstHeard);
+    auto& second = leaf.gameObject().AddComponent<Recorder>(secondHeard);
     leaf.RegisterHandler(&first);
     leaf.RegisterHandler(&first);  // once only
     leaf.RegisterHandler(&second);
@@ -170,24 +174,24 @@ TEST_F(TrackerTest, StatusChangesReachEveryHandlerOnceInOrderAndNeverAfterItIsDe
     Tick(3);  // no change, no call
     See("leaf", TargetStatus::ExtendedTracked);
     Tick();
-    const std::vector<std::pair<int, int>> heard = {{0, 2}, {2, 3}, {3, 4}};
-    EXPECT_EQ(first.changes, heard);
-    EXPECT_EQ(second.changes, heard);
+    const Changes heard = {{0, 2}, {2, 3}, {3, 4}};
+    EXPECT_EQ(firstHeard, heard);
+    EXPECT_EQ(secondHeard, heard);
     EXPECT_EQ(Target("clock").status(), TargetStatus::NoPose);
 
     // A stopped camera sees nothing; a destroyed handler hears nothing more.
     engine.Destroy(second);
     tracker.StopCamera();
     Tick();
-    EXPECT_EQ(first.changes.back(), std::make_pair(4, 0));
-    EXPECT_EQ(second.changes.size(), 3u);
+    EXPECT_EQ(firstHeard.back(), std::make_pair(4, 0));
+    EXPECT_EQ(secondHeard.size(), 3u);
     EXPECT_EQ(leaf.handlerCount(), 1u);
-    // A destroyed target is dropped by the tracker.
+    // A destroyed target is dropped by the tracker, its handlers with it.
     engine.Destroy(leaf.gameObject());
     tracker.StartCamera();
     Tick(2);
     EXPECT_EQ(tracker.Targets().size(), 1u);
-    EXPECT_EQ(first.changes.size(), 4u);
+    EXPECT_EQ(firstHeard.size(), 4u);
 }
 
 TEST_F(TrackerTest, TheTrackerWritesEachTrackedTargetsPoseIntoItsObject) {
