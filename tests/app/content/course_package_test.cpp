@@ -61,7 +61,7 @@ struct CoursePackageTest : trackingtest::ArFixture {
         activity->MyLoader = loader;
         loader->OpenCamera();
         Course("argame.zip");
-        server.Get("/public/orvela/argame.zip", [this](const auto&, httplib::Response& res) {
+        server.Get("/public/orvela/+argame.zip", [this](const auto&, httplib::Response& res) {
             ++downloads;
             std::lock_guard lock(servedMutex);
             res.set_content(std::string(served.begin(), served.end()), "application/zip");
@@ -177,7 +177,7 @@ TEST_F(CoursePackageTest, HostileOrDamagedArchivesWriteNothingOutsideTheContentF
 }
 
 TEST_F(CoursePackageTest, AFetchThatKeepsFailingBacksOffGivesUpAndTellsThePupil) {
-    server.Reply("GET", "/public/orvela/argame.zip", 503, "busy");
+    server.Reply("GET", "/public/orvela/+argame.zip", 503, "busy");
     SetUpdateList({{"argame.zip", 1000}});
     const float started = engine->time();
     Open();
