@@ -98,6 +98,12 @@ void PackageActivity::ExtractZipFile(const std::vector<uint8_t>& buffer,
     StartTask(LoadResource());
 }
 
+void PackageActivity::WithoutPackage(bool tellThePupil) {
+    DownLoadHint::isLoad = false;
+    if (tellThePupil) DownLoadHint::ShowFailure();
+    PackageUnavailable();
+}
+
 engine::Task PackageActivity::LoadResource() {
     DownLoadHint::isLoad = true;
     const auto& point = SysValue::Mypoint;
@@ -108,17 +114,13 @@ engine::Task PackageActivity::LoadResource() {
     if (!name) {
         engine::Debug::LogWarning("the course names no package file ending in .zip: \"" +
                                   databaseFile + "\"");
-        DownLoadHint::isLoad = false;
-        DownLoadHint::ShowFailure();
-        PackageUnavailable();
+        WithoutPackage(true);
         co_return;
     }
     FetchResult fetched = FetchResult::Ready;
     co_await FetchContent(databaseFile, fetched);
     if (fetched != FetchResult::Ready) {
-        DownLoadHint::isLoad = false;
-        if (fetched == FetchResult::Refused) DownLoadHint::ShowFailure();
-        PackageUnavailable();
+        WithoutPackage(fetched == FetchResult::Refused);  // a fetch given up has said so itself
         co_return;
     }
     ARDBname = *name;

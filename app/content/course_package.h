@@ -55,6 +55,9 @@ class PackageActivity : public engine::Component {
     // The course names no usable package, or fetching it was given up (the pupil has seen the
     // download hint's failure message). The download hint is down already.
     virtual void PackageUnavailable() {}
+
+  private:
+    void WithoutPackage(bool tellThePupil);
 };
 
 }  // namespace app
