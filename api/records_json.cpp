@@ -122,9 +122,33 @@ struct Writer {
     static Json Write(float value) { return ShortestFloatAsDouble(value); }
 };
 
+// Measured before parsing: the parser would build every level first.
+bool NestsWithin(std::string_view text, int maxDepth) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
 template <Record R>
 bool ReadText(std::string_view text, R& record) {
     record = R{};
+    if (text.size() > kMaxJsonBytes || !NestsWithin(text, kMaxJsonDepth)) return false;
     auto json =
         nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (!json.is_object()) return false;  // Also the case for invalid JSON (a discarded value).
