@@ -90,8 +90,11 @@ void BuildLoginMenu(GameObject& canvas, UserLogin& login, LoginLanguage& lang) {
                             {0.8f, 0.1f, 0.1f, 1});
     error.gameObject().SetActive(false);
     login.LoginError = lang.LoginError = &error;
-    ui::ButtonWith(root, "LoginButton", {{0.5f, 0.5f}, {0, -290}, {420, 100}}, "登入",
-                   "UserLogin.DoLogin", [&login] { login.DoLogin(); });
+    Button& signIn = ui::ButtonWith(root, "LoginButton", {{0.5f, 0.5f}, {0, -290}, {420, 100}},
+                                    "登入", "UserLogin.DoLogin", [&login] { login.DoLogin(); });
+    // Enter in either field signs in.
+    login.LoginIDInputField->submitButton = &signIn;
+    login.LoginPWInputField->submitButton = &signIn;
     ui::ButtonWith(root, "LoginMenuCloseButton", {{0.5f, 0.5f}, {0, -410}, {260, 80}}, "返回",
                    "UserLogin.CloseMenu", [&login] { login.CloseMenu(); }, {0.45f, 0.5f, 0.56f, 1});
     root.SetActive(false);
@@ -111,9 +114,27 @@ void BuildUpdateHint(GameObject& canvas, FileCheck& check, LoginLanguage& lang) 
     root.SetActive(false);
 }
 
+// Shown over everything when a login got no answer (the server down or unreachable); its
+// button starts the scene again from the start panel.
+void BuildConnectionFailure(GameObject& canvas, UserLogin& login, LoginLanguage& lang) {
+    GameObject& root = ui::Panel(canvas, "FileErrorRoot", ui::Fill(), {0, 0, 0, 0.6f}).gameObject();
+    GameObject& card =
+        ui::Panel(root, "FileErrorCard", {{0.5f, 0.5f}, {0, 0}, {620, 360}}, {1, 1, 1, 0.97f})
+            .gameObject();
+    lang.FileErrorMsg = &ui::Label(card, "FileErrorMsg", {{0.5f, 0.5f}, {0, 70}, {560, 120}},
+                                   "唉呦！連線失敗。", 40);
+    Button& button = ui::ButtonWith(card, "FileErrorBtn", {{0.5f, 0.5f}, {0, -90}, {420, 100}},
+                                    "回首頁，再試一次", "UserLogin.RetryFromStart",
+                                    [&login] { login.RetryFromStart(); });
+    lang.FileErrorConfirm = &NamedCaption(button, "FileErrorConfirm");
+    login.FileErrorRoot = &root;
+    root.SetActive(false);
+}
+
 }  // namespace
 
-// The login screen: start panel, login choices, account form, content check and update prompt.
+// The login screen: start panel, login choices, account form, content check, update prompt and
+// connection-failed panel.
 // The texts are the traditional-script ones; LoginLanguage swaps in the simplified ones.
 void BuildLoginScene() {
     GameObject& canvas = ui::Canvas("LoginCanvas");
@@ -131,6 +152,7 @@ void BuildLoginScene() {
     lang.FileCheckDownloading = panel.downloading;
     lang.FileCheckConfirm = panel.confirmCaption;
     BuildUpdateHint(canvas, check, lang);
+    BuildConnectionFailure(canvas, login, lang);
     BuildCommonWidgets(canvas);
 }
 

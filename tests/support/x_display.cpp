@@ -1,4 +1,4 @@
-#include "tests/engine/render/x_display.h"
+#include "tests/support/x_display.h"
 
 #include <dlfcn.h>
 #include <poll.h>
