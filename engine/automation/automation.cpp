@@ -339,9 +339,9 @@ void Automation::AddBuiltins() {
     });
     AddCommand("scene", "scene NAME [TIMEOUT]", [this](const Args& a) {
         NeedArgs(a, 1, 2, "scene NAME [TIMEOUT]");
+        const float timeout = a.size() == 2 ? ParseSeconds(a[1], "TIMEOUT") : kDefaultTimeout;
         if (!engine_.HasScene(a[0])) throw AutomationError("no scene named " + a[0]);
         engine_.LoadScene(a[0]);
-        float timeout = a.size() == 2 ? ParseFloat(a[1], "TIMEOUT") : kDefaultTimeout;
         if (!backend_.RunUntil([&] { return engine_.activeScene() == a[0]; }, timeout))
             throw AutomationError("timed out waiting for scene " + a[0]);
         return std::string();

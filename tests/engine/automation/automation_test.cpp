@@ -119,6 +119,7 @@ TEST_F(AutomationTest, BadLinesGiveOneShortLineAndNeverEchoAPassword) {
         {"wait 1e39", "SECONDS must be a number"},
         {"until active Panel inf", "TIMEOUT must be a number"},
         {"until scene Main 1e9", "TIMEOUT must be from 0"},
+        {"scene Main 1e9", "TIMEOUT must be from 0"},
         {"frames 2147483647", "N must be from 0 to 100000"},
         {"frames -3", "N must be from 0 to 100000"},
         {"touch down 0 inf 5", "X must be a number"},
