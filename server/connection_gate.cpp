@@ -128,6 +128,7 @@ void ConnectionGate::Admit(int socket) {
                                std::chrono::duration<double>(limits_.head_seconds));
         connections_[socket] = Connection{address, peer, deadline, false};
         by_peer_[peer] = socket;
+        WakeIfSooner(deadline);
     }
     epoll_event event{};
     event.events = EPOLLIN | EPOLLRDHUP | EPOLLET;
@@ -214,8 +215,15 @@ void ConnectionGate::Rearm(const std::string& address, int port, double seconds)
     if (it == connections_.end()) return;
     it->second.deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                              std::chrono::duration<double>(seconds));
+    WakeIfSooner(it->second.deadline);
+}
+
+void ConnectionGate::WakeIfSooner(Clock::time_point deadline) {
+    // The poller sleeps until the earliest deadline it knew of (a second at most): only a
+    // sooner one needs to wake it, which a reply's next deadline seldom is.
+    if (deadline >= next_wake_) return;
     const uint64_t one = 1;
-    (void)::write(wake_, &one, sizeof one);  // the poller waits for the earliest deadline
+    (void)::write(wake_, &one, sizeof one);
 }
 
 void ConnectionGate::HeadRead(const std::string& address, int port) {
@@ -230,11 +238,11 @@ int ConnectionGate::MillisecondsToNextDeadline() const {
     std::lock_guard lock(mutex_);
     uint64_t drained = 0;
     (void)::read(wake_, &drained, sizeof drained);
-    auto next = Clock::time_point::max();
+    const auto now = Clock::now();
+    auto next = now + std::chrono::seconds(1);
     for (const auto& [socket, c] : connections_) next = std::min(next, c.deadline);
-    if (next == Clock::time_point::max()) return 1000;
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
+    next_wake_ = next;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count();
     return static_cast<int>(std::clamp<long long>(left + 1, 0, 1000));
 }
 

@@ -61,7 +61,8 @@ class ConnectionGate {
     void HandOver(int socket);
     void Forget(int socket);  // with the lock held
     void Rearm(const std::string& address, int port, double seconds);
-    int MillisecondsToNextDeadline() const;
+    int MillisecondsToNextDeadline() const;         // and notes it in next_wake_
+    void WakeIfSooner(Clock::time_point deadline);  // with the lock held
 
     Limits limits_;
     std::function<void(int)> work_;
@@ -73,6 +74,7 @@ class ConnectionGate {
     std::map<std::string, int> by_peer_;
     std::map<std::string, int> per_address_;
     int waiting_ = 0;
+    mutable Clock::time_point next_wake_;  // when the poller wakes by itself
     std::thread poller_;
 };
 
