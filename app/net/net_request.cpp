@@ -20,6 +20,7 @@ engine::Task NetRequest::Lifecycle() {
         auto request = headers_.empty() ? engine::WebRequest::Post(url_, form_)
                                         : engine::WebRequest::PostRaw(
                                               url_, form_.body(), form_.contentType(), headers_);
+        request->SetMaxBytes(api::kMaxJsonBytes);  // a larger reply would not be read anyway
         co_await *request;
         std::string body = request->text();
         std::string error = request->error();
