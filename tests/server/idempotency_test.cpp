@@ -10,11 +10,6 @@
 namespace servertest {
 namespace {
 
-constexpr const char* kSingle = "/api/orvela/exam/send_single_test_result";
-constexpr const char* kCourse = "/api/orvela/exam/send_course_test_result";
-constexpr const char* kCount = "/api/orvela/exam/keep_counting";
-constexpr const char* kTime = "2024-09-02 10:11:12";
-
 httplib::Headers Key(const std::string& key) {
     return {{"Idempotency-Key", key}};
 }
