@@ -171,6 +171,7 @@ TEST_F(OutboxTest, PendingResultsAreSentOnlyAfterTheirOwnPupilSignsIn) {
     // Logging out on the way keeps them as well.
     engine->Find("TopNetCtrl")->GetComponent<NetMessage>()->BackHome();
     Frames(2);
+    screens = &engine->CreateObject("Screens");  // the login scene was loaded again
     SignIn(pupils[0]);
     Settle();
     EXPECT_EQ(Pending(), 0u);
