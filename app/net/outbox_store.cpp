@@ -97,6 +97,41 @@ void FlushFolder(const std::string& folder) {
     ::close(fd);
 }
 
+// JSON text holds UTF-8 only; any other value (a reply relayed as it came) is kept as hex, so
+// that the very bytes are sent again.
+bool IsUtf8(const std::string& text) {
+    try {
+        (void)nlohmann::json(text).dump();
+        return true;
+    } catch (const nlohmann::json::type_error&) {
+        return false;
+    }
+}
+
+std::string ToHex(const std::string& bytes) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char b : bytes) {
+        hex += kHex[b >> 4];
+        hex += kHex[b & 0x0f];
+    }
+    return hex;
+}
+
+std::optional<std::string> FromHex(const std::string& hex) {
+    auto digit = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    };
+    if (hex.size() % 2) return std::nullopt;
+    std::string bytes;
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        const int high = digit(hex[i]), low = digit(hex[i + 1]);
+        if (high < 0 || low < 0) return std::nullopt;
+        bytes += static_cast<char>(high * 16 + low);
+    }
+    return bytes;
+}
+
 nlohmann::json FieldsJson(const OutboxEntry& entry,
                           std::vector<std::pair<std::string, std::string>>* parts) {
     nlohmann::json fields = nlohmann::json::array();
@@ -104,7 +139,11 @@ nlohmann::json FieldsJson(const OutboxEntry& entry,
     for (size_t i = 0; i < all.size(); ++i) {
         const auto& f = all[i];
         if (!f.binary) {
-            fields.push_back({{"name", f.name}, {"value", f.name == "token" ? "" : f.value}});
+            const std::string value = f.name == "token" ? "" : f.value;
+            if (IsUtf8(value))
+                fields.push_back({{"name", f.name}, {"value", value}});
+            else
+                fields.push_back({{"name", f.name}, {"hex", ToHex(value)}});
             continue;
         }
         const std::string part = PartName(entry.name, i, f.fileName);
@@ -197,6 +236,17 @@ bool OutboxStore::Rewrite(const OutboxEntry& entry) {
 
 std::optional<OutboxEntry> OutboxStore::Read(const std::string& name, bool withParts,
                                              std::string* why) {
+    // A value of the wrong type anywhere (a "fileName" that is a number) makes it damaged too.
+    try {
+        return ReadChecked(name, withParts, why);
+    } catch (const nlohmann::json::exception& error) {
+        *why = error.what();
+        return std::nullopt;
+    }
+}
+
+std::optional<OutboxEntry> OutboxStore::ReadChecked(const std::string& name, bool withParts,
+                                                    std::string* why) {
     auto text = ReadWhole(PathOf(name + kEntryEnd));
     if (!text) {
         *why = "unreadable";
@@ -228,6 +278,15 @@ std::optional<OutboxEntry> OutboxStore::Read(const std::string& name, bool withP
         }
         if (f.contains("value") && f["value"].is_string()) {
             entry.form.AddField(f["name"], f["value"]);
+            continue;
+        }
+        if (f.contains("hex") && f["hex"].is_string()) {
+            auto value = FromHex(f["hex"]);
+            if (!value) {
+                *why = "field " + std::to_string(i) + " is not hex";
+                return std::nullopt;
+            }
+            entry.form.AddField(f["name"], *value);
             continue;
         }
         // A part is only ever the file this entry wrote beside itself.

@@ -56,6 +56,8 @@ class OutboxStore {
   private:
     std::string PathOf(const std::string& file) const { return folder_ + "/" + file; }
     std::optional<OutboxEntry> Read(const std::string& name, bool withParts, std::string* why);
+    std::optional<OutboxEntry> ReadChecked(const std::string& name, bool withParts,
+                                           std::string* why);
     void SetAsideEntry(const std::string& name, const std::string& why);
     std::vector<std::string> FilesOf(const std::string& name) const;
     uint64_t NextNumber();

@@ -132,9 +132,12 @@ void ResultOutbox::SignedInWithSavedToken() {
         std::fclose(f);
     }
     const auto j = nlohmann::json::parse(saved, nullptr, false);
-    const bool matches = j.is_object() && j.value("token", "") == Sha256Hex(SysValue::myToken) &&
-                         !j.value("owner", "").empty();
-    SignedIn(matches ? j.value("owner", "") : NewSessionOwner());
+    auto text = [&j](const char* key) {
+        return j.is_object() && j.contains(key) && j[key].is_string() ? j[key].get<std::string>()
+                                                                      : std::string();
+    };
+    const bool matches = text("token") == Sha256Hex(SysValue::myToken) && !text("owner").empty();
+    SignedIn(matches ? text("owner") : NewSessionOwner());
 }
 
 void ResultOutbox::SignedIn(const std::string& newOwner) {

@@ -200,6 +200,10 @@ TEST_F(OutboxTest, ADamagedEntryIsSetAsideAndTheOthersAreStillSent) {
     ASSERT_EQ(entries.size(), 3u);
     const std::string folder = outbox().store().folder();
     std::ofstream(folder + "/" + entries[1].name + ".json", std::ios::trunc) << "{\"key\": \"";
+    // Whole JSON, but a value of the wrong type.
+    std::ofstream(folder + "/000000000097-ef.json")
+        << R"({"key":"ef","owner":")" << entries[0].owner
+        << R"(","request":"NetSendCount","fields":[{"name":"token","value":""}],"refused_since":7})";
     // Left by writes that a crash cut short: a temporary file, and a part without its entry.
     std::ofstream(folder + "/000000000099-ab.json.tmp") << "{";
     std::ofstream(folder + "/000000000098-cd-6.wav") << "RIFF";
@@ -211,7 +215,7 @@ TEST_F(OutboxTest, ADamagedEntryIsSetAsideAndTheOthersAreStillSent) {
     EXPECT_EQ(Rows("course_results"), 1);
     EXPECT_EQ(Rows("single_results"), 0);
     EXPECT_EQ(Pending(), 0u);
-    EXPECT_EQ(outbox().store().SetAside(), 1u);
+    EXPECT_EQ(outbox().store().SetAside(), 2u);
     EXPECT_TRUE(
         engine::Debug::Contains("outbox: entry " + entries[1].name + " set aside as damaged"));
     EXPECT_FALSE(std::filesystem::exists(folder + "/000000000099-ab.json.tmp"));

@@ -346,6 +346,21 @@ TEST_F(UploadTest, ASpokenAnswerWhoseRecordingCannotBeReadIsNotSent) {
                                         RecordingFilePath()));
 }
 
+TEST_F(UploadTest, AFieldThatIsNoUtf8IsKeptAndSentAgainByteForByte) {
+    Reply("exam/send_single_test_result", 400, kRefusal);
+    auto spoken = Single(1);
+    spoken.score_source_data = std::string("{\"Id\":\"\xff\xfe\x80\"}");
+    net->DoSendSingle(spoken, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return server.requestCount() == 1; }));
+    auto& store = ResultOutbox::Of(*engine->Find("TopNetCtrl"))->store();
+    auto kept = store.List();
+    ASSERT_EQ(kept.size(), 1u);
+    auto read = store.Load(kept[0].name);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->form.fields().at(5).value, spoken.score_source_data);
+    EXPECT_EQ(server.lastRequest().fieldValue("score_source_data"), spoken.score_source_data);
+}
+
 TEST_F(UploadTest, ATimeCountCarriesTheFullIntervalWhateverTheFrameTiming) {
     Reply("exam/keep_counting", 200, R"({"result":"success"})");
     std::tm newYearsEve{};
