@@ -49,8 +49,13 @@ CuttingProxy::~CuttingProxy() {
     ::shutdown(listener_, SHUT_RDWR);
     acceptor_.join();
     ::close(listener_);
-    std::lock_guard lock(mutex_);
-    for (auto& relay : relays_) relay.join();
+    // A relay takes the lock on its way out: join them without it.
+    std::vector<std::thread> relays;
+    {
+        std::lock_guard lock(mutex_);
+        relays.swap(relays_);
+    }
+    for (auto& relay : relays) relay.join();
 }
 
 void CuttingProxy::SetDown(bool down) {
