@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/app/application.h"
+#include "tests/app/support/fixed_clock.h"
 
 using namespace app;
 
@@ -77,14 +78,7 @@ TEST(ArGameCountdown, TheLabelsShowTheWholeSecondsLeft) {
 }
 
 TEST(ArGameResult, IsAMatchingGameCourseResultMadeNow) {
-    std::tm now{};
-    now.tm_year = 126;
-    now.tm_mon = 0;
-    now.tm_mday = 2;
-    now.tm_hour = 9;
-    now.tm_min = 5;
-    now.tm_sec = 7;
-    engine::Application::State().fixedLocalTime = now;
+    apptest::FixLocalTime(2026, 1, 2, 9, 5, 7);
     const auto r = GameResult(11, 21, 33.5f, 3, 2);
     engine::Application::Reset();
     EXPECT_EQ(r.mode, 3);

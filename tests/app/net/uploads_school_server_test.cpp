@@ -19,6 +19,7 @@
 #include "server/school_server.h"
 #include "server/tone_wav.h"
 #include "tests/app/support/caller_stubs.h"
+#include "tests/app/support/fixed_clock.h"
 
 using namespace app;
 
@@ -70,13 +71,7 @@ struct UploadsOnSchoolServerTest : apptest::RequestFixture {
         int port = school->StartInBackground();
         AppSettings::Current().SetServer("http://127.0.0.1:" + std::to_string(port) + "/");
         RequestFixture::SetUp();
-        std::tm april{};
-        april.tm_year = 125;
-        april.tm_mon = 3;
-        april.tm_mday = 1;
-        april.tm_hour = 8;
-        april.tm_min = 30;
-        engine::Application::State().fixedLocalTime = april;
+        apptest::FixLocalTime(2025, 4, 1, 8, 30, 0);
         engine::GameObject& screens = engine->CreateObject("Screens");
         screen = &Add<ScoreStub>(screens);
         SignInAndFindTheCourses(screens);
