@@ -343,3 +343,13 @@ TEST_F(ARGameTest, ACourseWithoutAUsablePackageDoesNotOpenAndLeavesTheCameraOff)
     EXPECT_FALSE(tracker->cameraRunning());
     EXPECT_FALSE(DownLoadHint::isLoad);
 }
+
+TEST_F(ARGameTest, ACourseWithoutQuestionsEndsAtOnceWithNoMatches) {
+    Course(75, {});
+    Open();
+    EXPECT_TRUE(game->isGameOver);
+    EXPECT_EQ(game->TimeCount, 0);
+    ASSERT_TRUE(RunUntil([&] { return game->ARGameResultBG->activeSelf(); }));
+    EXPECT_EQ(server.lastRequest().fieldValue("count_correct_pair"), "0");
+    EXPECT_EQ(server.lastRequest().fieldValue("count_wrong_pair"), "0");
+}
