@@ -1,0 +1,26 @@
+#include "app/core/main_initial.h"
+
+#include "app/core/sys_value.h"
+#include "app/navigation/map_ctrl.h"
+#include "app/navigation/news_ctrl.h"
+#include "app/net/net_center.h"
+#include "engine/core/engine.h"
+
+namespace app {
+
+void MainInitial::Awake() {
+    if (auto* net = engine::Find(SysValue::NetCtrlObj)) MyNet = net->GetComponent<NetCenter>();
+}
+
+// The map is set up behind the warning; nothing else starts before the pupil confirms it.
+void MainInitial::Start() {
+    if (MyMap) MyMap->StartTask(MyMap->DoSetUI());
+    if (ARWarning) ARWarning->SetActive(true);
+}
+
+void MainInitial::CloseARWarning() {
+    if (MyNews) MyNews->SetTopUI();
+    if (ARWarning) ARWarning->SetActive(false);
+}
+
+}  // namespace app

@@ -1,0 +1,210 @@
+#include "app/navigation/map_ctrl.h"
+
+#include <filesystem>
+#include <string>
+
+#include "app/content/content_path.h"
+#include "app/content/file_download.h"
+#include "app/core/sys_value.h"
+#include "app/core/widgets.h"
+#include "app/navigation/loc_menu_ctrl.h"
+#include "app/navigation/map_list_btn.h"
+#include "app/navigation/map_point.h"
+#include "app/net/net_center.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/ui/canvas.h"
+#include "engine/web/web_request.h"
+
+namespace app {
+
+namespace {
+
+// Whether the local copy of a content file must be fetched: it is missing, or the list of
+// stale files names it with a size other than its own.
+bool NeedsDownload(const std::string& path, const std::string& file) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) return true;
+    if (!SysValue::UpdateList) return false;
+    for (const auto& entry : SysValue::UpdateList->data)
+        if (entry.file == file && entry.byte_size != static_cast<int64_t>(size)) return true;
+    return false;
+}
+
+void DropFromUpdateList(const std::string& file) {
+    if (!SysValue::UpdateList) return;
+    auto& list = SysValue::UpdateList->data;
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->file == file) {
+            list.erase(it);
+            return;
+        }
+}
+
+}  // namespace
+
+void MapCtrl::Awake() {
+    if (auto* net = engine::Find(SysValue::NetCtrlObj)) MyNet = net->GetComponent<NetCenter>();
+    AllMarks.clear();
+    ListBtns.clear();
+    ListPages = 0;
+    NowPage = 0;
+}
+
+void MapCtrl::Update() {
+    if (GoPointBtn && GoPointBtn->activeSelf() != SysValue::nowPointTitle.has_value())
+        GoPointBtn->SetActive(SysValue::nowPointTitle.has_value());
+}
+
+engine::RawImage* MapCtrl::MapPicture() const {
+    return MapObj ? MapObj->GetComponent<engine::RawImage>() : nullptr;
+}
+
+void MapCtrl::DestroyPicture() {
+    if (auto* picture = MapPicture()) picture->texture.reset();
+}
+
+engine::Task MapCtrl::DoSetUI() {
+    const unsigned ticket = ++setUiTicket_;
+    DownLoadHint::isLoad = true;
+    if (MapMenuBG) MapMenuBG->SetActive(false);
+    DestroyPicture();
+    ClearPoint();
+
+    const bool noMap = !SysValue::Mymap || SysValue::Mymap->data.empty();
+    if (MapEmptyHint) MapEmptyHint->SetActive(noMap);
+    if (noMap) {
+        engine::Debug::Log("MapCtrl: the school has no map to show");
+        DownLoadHint::isLoad = false;
+        co_return;
+    }
+    if (MyMapNum < 0 || MyMapNum >= static_cast<int>(SysValue::Mymap->data.size())) {
+        engine::Debug::Log("MapCtrl: no map " + std::to_string(MyMapNum) + ", showing the first");
+        MyMapNum = 0;
+    }
+    SysValue::mapNum = MyMapNum;
+    // A copy: the record must outlive a reply that replaces the list while the picture loads.
+    const api::MapListData map = SysValue::Mymap->data[MyMapNum];
+
+    co_await FetchCover(ticket, map.cover);
+    if (!IsCurrent(ticket)) co_return;
+
+    // A picture of a map chosen before this one may have landed while this one downloaded.
+    DestroyPicture();
+    if (MyNet) MyNet->GetLoadPic(map.cover, MapObj, map.cover_scale);
+    if (MapObj) MapObj->rect.anchoredPosition = {0, 0};
+    if (MapMenuBtnText) MapMenuBtnText->text = map.title;
+
+    if (StageMark && StageRoot) {
+        StageMark->SetActive(true);
+        for (const auto& point : map.points) {
+            auto& mark = engine::Engine::Get().Instantiate(*StageMark, StageRoot);
+            mark.rect.anchoredPosition = {0, 0};
+            mark.rect.localScale = {1, 1, 1};
+            if (auto* marker = mark.GetComponent<MapPoint>()) {
+                if (!marker->MyCtrl) marker->MyCtrl = this;
+                marker->SetUI(point);
+            }
+            AllMarks.push_back(&mark);
+        }
+        StageMark->SetActive(false);
+    }
+    DownLoadHint::isLoad = false;
+}
+
+// Sent again one frame after every failure, for as long as this map is the one wanted.
+engine::Task MapCtrl::FetchCover(unsigned ticket, std::string cover) {
+    auto path = ContentPath(cover);
+    if (!path || !NeedsDownload(*path, cover)) co_return;
+    while (IsCurrent(ticket)) {
+        auto request = engine::WebRequest::Get(MediaFileUrl(cover));
+        co_await *request;
+        if (!IsCurrent(ticket)) co_return;
+        if (request->failed()) {
+            engine::Debug::Log("map picture not fetched: " + cover + " " + request->error());
+            co_await engine::WaitNextFrame{};
+            continue;
+        }
+        const auto& bytes = request->bytes();
+        if (!ReplaceFile(*path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()})) {
+            // Its entry stays: the next showing of this map fetches it again.
+            engine::Debug::Log("map picture not saved: " + cover);
+            co_return;
+        }
+        DropFromUpdateList(cover);
+        co_return;
+    }
+}
+
+void MapCtrl::SetUI() {
+    StartTask(DoSetUI());
+}
+
+void MapCtrl::ClearPoint() {
+    while (!AllMarks.empty()) {
+        engine::Destroy(*AllMarks.front());
+        AllMarks.erase(AllMarks.begin());
+    }
+}
+
+void MapCtrl::SetMenuUI() {
+    if (!MapMenuBG) return;
+    if (MapMenuBG->activeSelf()) {
+        MapMenuBG->SetActive(false);
+        return;
+    }
+    NowPage = 0;
+    MapMenuBG->SetActive(true);
+    if (ListBtns.empty() && MapMenuListBtn && MapMenuListRoot && SysValue::Mymap) {
+        MapMenuListBtn->SetActive(true);
+        const auto& maps = SysValue::Mymap->data;
+        for (size_t i = 0; i < maps.size(); ++i) {
+            auto& button = engine::Engine::Get().Instantiate(*MapMenuListBtn, MapMenuListRoot);
+            button.rect.anchoredPosition = {0, 0};
+            button.rect.localScale = {1, 1, 1};
+            if (auto* listBtn = button.GetComponent<MapListBtn>()) {
+                if (!listBtn->MyCtrl) listBtn->MyCtrl = this;
+                listBtn->SetUI(static_cast<int>(i), maps[i].title);
+            }
+            ListBtns.push_back(&button);
+        }
+        MapMenuListBtn->SetActive(false);
+        StartTask(SetPages());
+    }
+    ShowPage();
+    for (size_t i = 0; i < ListBtns.size(); ++i)
+        if (auto* listBtn = ListBtns[i]->GetComponent<MapListBtn>())
+            listBtn->isSelectShow(static_cast<int>(i) == MyMapNum);
+}
+
+// Once the frame's layout has given the list its height.
+engine::Task MapCtrl::SetPages() {
+    co_await engine::WaitForEndOfFrame{};
+    if (!MapMenuListRoot) co_return;
+    const float height = engine::PlacementOf(*MapMenuListRoot).local.height;
+    ListPages = static_cast<int>(height / (kPageHeight + kPageGap));
+}
+
+void MapCtrl::ShowPage() {
+    if (MapMenuListRoot)
+        MapMenuListRoot->rect.anchoredPosition = {0, NowPage * kPageHeight + NowPage * kPageGap};
+}
+
+void MapCtrl::MapMenuListLast() {
+    if (NowPage <= 0) return;
+    --NowPage;
+    ShowPage();
+}
+
+void MapCtrl::MapMenuListNext() {
+    if (NowPage >= ListPages) return;
+    ++NowPage;
+    ShowPage();
+}
+
+void MapCtrl::GoPoint() {
+    if (SysValue::nowPointTitle && MyLocCtrl) MyLocCtrl->SetUI();
+}
+
+}  // namespace app
