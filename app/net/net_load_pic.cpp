@@ -1,6 +1,3 @@
-#include <cstdint>
-#include <unordered_map>
-
 #include "app/content/content_path.h"
 #include "app/core/sys_value.h"
 #include "app/net/net_catalogue.h"
@@ -11,27 +8,13 @@
 
 namespace app {
 
-namespace {
-// The latest load started into each object. Loads finish in any order; only the latest one
-// may show its picture, so a map chosen later is never covered by the one chosen before it.
-std::unordered_map<const engine::GameObject*, uint64_t>& LatestLoads() {
-    static std::unordered_map<const engine::GameObject*, uint64_t> latest;
-    return latest;
-}
-uint64_t g_loadCount = 0;
-}  // namespace
-
 // A missing, refused or undecodable picture leaves the raw image empty (it shows no stale
 // picture of another map) and its size unchanged.
 engine::Task NetLoadPic::Run(std::string filename, engine::GameObject* myObj, float sizeScale) {
-    engine::WeakRef<engine::RawImage> target(myObj ? myObj->GetComponent<engine::RawImage>()
-                                                   : nullptr);
-    const uint64_t load = ++g_loadCount;
-    LatestLoads()[myObj] = load;
+    engine::WeakRef<engine::RawImage> target(myObj ? myObj->GetComponent<engine::RawImage>() : nullptr);
     std::shared_ptr<engine::Texture2D> picture;
     if (auto path = ContentPath(filename)) {
-        auto request =
-            engine::WebRequest::Get("file://" + *path, {{"X-HTTP-Method-Override", "GET"}});
+        auto request = engine::WebRequest::Get("file://" + *path, {{"X-HTTP-Method-Override", "GET"}});
         co_await *request;
         auto tex = std::make_shared<engine::Texture2D>();
         if (!request->failed() && tex->LoadImage(request->bytes()))
@@ -39,19 +22,11 @@ engine::Task NetLoadPic::Run(std::string filename, engine::GameObject* myObj, fl
         else
             engine::Debug::Log("picture not shown: " + filename + " " + request->error());
     }
-    if (LatestLoads()[myObj] != load) {
-        engine::Debug::Log("picture not shown: " + filename + " was followed by another");
-        picture.reset();
-        target = {};
-    } else {
-        LatestLoads().erase(myObj);
-    }
     if (auto* raw = target.get()) {
         raw->texture = picture;
         if (picture && sizeScale != 0 && picture->height() > 0) {
             float height = 1112.0f * sizeScale;
-            float width = height * static_cast<float>(picture->width()) /
-                          static_cast<float>(picture->height());
+            float width = height * static_cast<float>(picture->width()) / static_cast<float>(picture->height());
             raw->gameObject().rect.sizeDelta = {width, height};
         }
     }
