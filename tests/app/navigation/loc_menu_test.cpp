@@ -32,14 +32,14 @@ struct LocMenuTest : MainFixture {
 
     void SetUp() override {
         auto answer = [this](std::map<std::string, std::string>& replies) {
-            return [this, &replies](const testsupport::ReceivedRequest& req,
-                                    httplib::Response& res) {
-                std::lock_guard lock(mutex);
-                auto it = replies.find(req.fieldValue("point_id"));
-                res.set_content(it == replies.end() ? R"({"result":"success","data":[]})"
-                                                    : it->second,
-                                "application/json");
-            };
+            return
+                [this, &replies](const testsupport::ReceivedRequest& req, httplib::Response& res) {
+                    std::lock_guard lock(mutex);
+                    auto it = replies.find(req.fieldValue("point_id"));
+                    res.set_content(
+                        it == replies.end() ? R"({"result":"success","data":[]})" : it->second,
+                        "application/json");
+                };
         };
         server.Post("/api/orvela/exam/get_questions", answer(courses));
         server.Post("/api/orvela/record/single_point", answer(records));
@@ -55,8 +55,12 @@ struct LocMenuTest : MainFixture {
     // Taps the marker of the point and waits for the menu.
     void OpenPoint(size_t marker) {
         ASSERT_TRUE(MapShown());
-        ASSERT_TRUE(map->AllMarks[marker]->FindChild("MapPointPin")->GetComponent<engine::Button>()->Press());
-        ASSERT_TRUE(RunUntil([this] { return net->DefNum == 0 && menu->LocMenuRoot->activeSelf(); }));
+        ASSERT_TRUE(map->AllMarks[marker]
+                        ->FindChild("MapPointPin")
+                        ->GetComponent<engine::Button>()
+                        ->Press());
+        ASSERT_TRUE(
+            RunUntil([this] { return net->DefNum == 0 && menu->LocMenuRoot->activeSelf(); }));
     }
     std::vector<int> DotSizes() const {
         std::vector<int> out;
@@ -99,8 +103,10 @@ TEST_F(LocMenuTest, ThreeCoursesWrapBothWaysWithThreeDotsTheCurrentOneLargerAndI
         void (LocMenuCtrl::*step)();
         int num;
         const char* kind;
-    } steps[] = {{&LocMenuCtrl::NextType, 1, "AR多媒體"}, {&LocMenuCtrl::NextType, 2, "探索任務"},
-                 {&LocMenuCtrl::NextType, 0, "圖解字典"}, {&LocMenuCtrl::LastType, 2, "探索任務"},
+    } steps[] = {{&LocMenuCtrl::NextType, 1, "AR多媒體"},
+                 {&LocMenuCtrl::NextType, 2, "探索任務"},
+                 {&LocMenuCtrl::NextType, 0, "圖解字典"},
+                 {&LocMenuCtrl::LastType, 2, "探索任務"},
                  {&LocMenuCtrl::LastType, 1, "AR多媒體"}};
     for (const auto& s : steps) {
         (menu->*s.step)();

@@ -4,9 +4,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -42,8 +41,7 @@ struct MainFixture : logintest::LoginFixture {
     // then Main loads and runs its first frames.
     void EnterMain(std::vector<api::MapListData> maps, int simplified = 0) {
         OpenLogin(simplified);
-        app::SysValue::myToken = "main-token";
-        if (!app::SysValue::Mynews) app::SysValue::Mynews = api::NewsList{"success", {}};
+        app::SysValue::Mynews = api::NewsList{"success", {}};
         SetMaps(std::move(maps));
         LoadMain();
     }
@@ -51,6 +49,7 @@ struct MainFixture : logintest::LoginFixture {
         app::SysValue::Mymap = api::MapList{"success", "", std::move(maps)};
     }
     void LoadMain() {
+        app::SysValue::myToken = "main-token";
         engine->LoadScene(app::kMainScene);
         Frames(2);
         map = engine->Find("MapCtrl")->GetComponent<app::MapCtrl>();

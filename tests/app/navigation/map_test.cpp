@@ -47,9 +47,9 @@ TEST(MapPointPosition, ReadsDecimalNumbersTheSameInEveryLocaleAndZeroForAnything
     const struct {
         const char* text;
         float value;
-    } cases[] = {{"0", 0},     {"1", 1},      {"-1", -1},    {"0.25", 0.25f}, {"-0.45", -0.45f},
-                 {"+.5", 0.5f}, {" 0.3 ", 0.3f}, {"0,5", 0},    {"abc", 0},      {"", 0},
-                 {"1e3", 0},   {"0.5x", 0},   {"nan", 0},    {"inf", 0},      {"--1", 0}};
+    } cases[] = {{"0", 0},      {"1", 1},        {"-1", -1}, {"0.25", 0.25f}, {"-0.45", -0.45f},
+                 {"+.5", 0.5f}, {" 0.3 ", 0.3f}, {"0,5", 0}, {"abc", 0},      {"", 0},
+                 {"1e3", 0},    {"0.5x", 0},     {"nan", 0}, {"inf", 0},      {"--1", 0}};
     for (const auto& c : cases) EXPECT_FLOAT_EQ(MapPoint::ParsePosition(c.text), c.value) << c.text;
     std::setlocale(LC_NUMERIC, "C");
     (void)comma;
@@ -63,7 +63,7 @@ TEST_F(MapTest, MarkersSitAtHalfThePictureSizeTimesTheirPositionOnceThePictureIs
         engine::Vec2 size;
     } maps[] = {{0, {720, 1112}}, {1, {2224, 1112}}};
     std::vector<api::MapListPoint> points{
-        Point(1, "middle", "0", "0"),     Point(2, "right top", "1", "1"),
+        Point(1, "middle", "0", "0"), Point(2, "right top", "1", "1"),
         Point(3, "left bottom", "-1", "-1"), Point(4, "quarter", "0.5", "-0.25"),
         Point(5, "broken", "0,5", "x")};
     WritePicture("maps/a.png", 400, 200);
