@@ -5,11 +5,13 @@ namespace app {
 void BuildStartScene();
 void BuildLoginScene();
 void BuildMainScene();
+void BuildMediaTestScene();
 
 void RegisterScenes(engine::Engine& eng) {
     eng.RegisterScene(kStartScene, BuildStartScene);
     eng.RegisterScene(kLoginScene, BuildLoginScene);
     eng.RegisterScene(kMainScene, BuildMainScene);
+    eng.RegisterScene(kMediaTestScene, BuildMediaTestScene);
 }
 
 }  // namespace app
