@@ -1,6 +1,7 @@
 #include "app/core/main_initial.h"
 
 #include "app/core/sys_value.h"
+#include "app/media/video_root.h"
 #include "app/navigation/map_ctrl.h"
 #include "app/navigation/news_ctrl.h"
 #include "app/net/net_center.h"
@@ -10,6 +11,7 @@ namespace app {
 
 void MainInitial::Awake() {
     if (auto* net = engine::Find(SysValue::NetCtrlObj)) MyNet = net->GetComponent<NetCenter>();
+    if (MyVideo) MyVideo->SetVideoMgn(VideoRoot::kBlankVideo);
 }
 
 // The map is set up behind the warning; nothing else starts before the pupil confirms it.

@@ -10,12 +10,14 @@ namespace app {
 class NetCenter;
 class MapCtrl;
 class NewsCtrl;
+class VideoRoot;
 
 class MainInitial : public engine::Component {
   public:
     NetCenter* MyNet = nullptr;
     MapCtrl* MyMap = nullptr;
     NewsCtrl* MyNews = nullptr;
+    VideoRoot* MyVideo = nullptr;
     engine::GameObject* ARWarning = nullptr;
 
     void Awake() override;

@@ -9,6 +9,7 @@
 #include "app/scenes/main/theme.h"
 #include "app/scenes/scenes.h"
 #include "app/scenes/ui_builder.h"
+#include "app/scenes/video_panel.h"
 
 namespace app {
 
@@ -39,10 +40,19 @@ void BuildDownloadEntry(GameObject& topBar, FileDownLoad& download) {
                        "FileDownLoad.SetUI", [&download] { download.SetUI(); });
 }
 
+// The scene's shared video panel, hidden until an activity shows it.
+VideoRoot& BuildMainVideo(GameObject& canvas) {
+    GameObject& holder = ui::Node(canvas, "MainVideo", ui::Fill());
+    VideoRoot& root = *BuildVideoPanel(holder, "MainVideoRoot").root;
+    holder.SetActive(false);
+    return root;
+}
+
 }  // namespace
 
 // The main scene, bottom to top: the campus map, the course menu with its panels, the
-// activities, the top news and the AR warning, the download panel and the common widgets.
+// activities and their video panel, the top news and the AR warning, the download panel and the
+// common widgets.
 void BuildMainScene() {
     GameObject& canvas = ui::Canvas("MainCanvas");
     ui::Panel(canvas, "Background", ui::Fill(), theme::kBackground).raycastTarget = false;
@@ -54,6 +64,7 @@ void BuildMainScene() {
     BuildDownloadEntry(*canvas.FindChild("MapTopBar"), download);
     LocMenuCtrl& menu = BuildLocMenu(canvas, lang);
     Activities activities = BuildActivityRoots(canvas, lang);
+    VideoRoot& video = BuildMainVideo(canvas);
     NewsCtrl& news = BuildTopNews(canvas, lang);
     BuildARWarning(canvas, initial, lang);
     BuildDownloadPanel(canvas, download, lang);
@@ -67,6 +78,7 @@ void BuildMainScene() {
     menu.MySurMainCtrl = activities.sur;
     initial.MyMap = &map;
     initial.MyNews = &news;
+    initial.MyVideo = &video;
 }
 
 }  // namespace app

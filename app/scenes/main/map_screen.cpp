@@ -6,6 +6,7 @@
 #include "app/navigation/map_point.h"
 #include "app/scenes/main/main_screens.h"
 #include "app/scenes/main/theme.h"
+#include "engine/ui/scroll_rect.h"
 
 namespace app {
 
@@ -84,16 +85,18 @@ void BuildMapList(GameObject& canvas, MapCtrl& map, MainLanguage& lang) {
                        44, theme::kTextSoft, Color::Clear(), "MapCtrl.SetMenuUI",
                        [&map] { map.SetMenuUI(); });
 
-    // One page of buttons shows at a time; the arrows move by whole pages.
+    // One page of buttons shows at a time, clipped to the view; the arrows move by whole pages.
     GameObject& view = ui::Node(
         card, "MapMenuListView",
         {{0.5f, 1}, {0, -100 - MapCtrl::kPageHeight / 2}, {kListWidth, MapCtrl::kPageHeight}});
+    view.AddComponent<RectMask2D>();
     GameObject& content = ui::Node(view, "MapMenuListRoot", ui::Fill());
     content.rect.anchorMin = {0, 1};
     content.rect.anchorMax = {1, 1};
     content.rect.pivot = {0.5f, 1};
     content.rect.sizeDelta = {0, 0};
     content.AddComponent<VerticalLayoutGroup>().spacing = MapCtrl::kPageGap;
+    content.AddComponent<ContentSizeFitter>();
     map.MapMenuListRoot = &content;
 
     std::array<std::shared_ptr<Sprite>, 2> states{
@@ -117,15 +120,19 @@ void BuildMapList(GameObject& canvas, MapCtrl& map, MainLanguage& lang) {
 MapCtrl& BuildMapScreen(GameObject& canvas, MainLanguage& lang) {
     auto& map = canvas.AddChild("MapCtrl").AddComponent<MapCtrl>();
 
-    // The picture fills the screen under the top bar; markers sit on it, from its middle.
-    GameObject& area = ui::Node(canvas, "MapArea", ui::Fill());
+    // The picture fills the screen under the top bar, and a finger moves a picture wider than
+    // the screen; the markers ride on it, placed from its middle.
+    GameObject& area = ui::Panel(canvas, "MapArea", ui::Fill(), Color::Clear()).gameObject();
     area.rect.SetOffsetMax({0, -theme::kTopBarHeight});
-    GameObject& pan = ui::Node(area, "MapPan", ui::Fill());
+    area.AddComponent<RectMask2D>();
     RawImage& picture =
-        ui::Node(pan, "MapObj", {{0.5f, 0.5f}, {0, 0}, {720, 1112}}).AddComponent<RawImage>();
+        ui::Node(area, "MapObj", {{0.5f, 0.5f}, {0, 0}, {720, 1112}}).AddComponent<RawImage>();
     picture.raycastTarget = false;
     map.MapObj = &picture.gameObject();
-    map.StageRoot = &ui::Node(pan, "StageRoot", {{0.5f, 0.5f}, {0, 0}, {1, 1}});
+    auto& pan = area.AddComponent<ScrollRect>();
+    pan.horizontal = true;
+    pan.content = map.MapObj;
+    map.StageRoot = &ui::Node(*map.MapObj, "StageRoot", {{0.5f, 0.5f}, {0, 0}, {1, 1}});
     map.StageMark = &map.StageRoot->AddTemplate(
         "StageMark", [&map](GameObject& mark) { BuildMarker(mark, map); });
     map.MapEmptyHint = &ui::Label(area, "MapEmptyHint", {{0.5f, 0.5f}, {0, 0}, {600, 200}},

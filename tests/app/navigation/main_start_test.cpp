@@ -4,6 +4,7 @@
 
 #include "app/core/lang_zh.h"
 #include "app/core/main_language.h"
+#include "app/media/video_root.h"
 #include "app/navigation/news_ctrl.h"
 #include "tests/app/navigation/main_fixture.h"
 
@@ -37,6 +38,11 @@ TEST_F(MainStartTest, TheMapIsSetUpBehindTheWarningAndTheTopNewsWaitsForItsConfi
     EXPECT_EQ(map->AllMarks.size(), 1u);
     EXPECT_EQ(map->MapMenuBtnText->text, "Campus");
     EXPECT_FALSE(Shown("TopNews"));
+    // The scene's video panel holds the packaged empty video, loaded and hidden.
+    auto* video = engine->FindAll("MainVideoRoot").at(0)->GetComponent<VideoRoot>();
+    EXPECT_EQ(video->MyLink, VideoRoot::kBlankVideo);
+    EXPECT_TRUE(video->isVideoLoad);
+    EXPECT_FALSE(video->gameObject().activeInHierarchy());
 
     ASSERT_TRUE(Press("ARWarningBtn"));
     EXPECT_FALSE(Shown("ARWarning"));

@@ -6,10 +6,12 @@
 #include <clocale>
 #include <thread>
 
+#include "app/core/platform.h"
 #include "app/core/widgets.h"
 #include "app/navigation/map_list_btn.h"
 #include "app/navigation/map_point.h"
 #include "engine/core/log.h"
+#include "engine/ui/canvas.h"
 #include "tests/app/navigation/main_fixture.h"
 
 using namespace app;
@@ -268,4 +270,50 @@ TEST_F(MapTest, PagesOf736UnitsFollowTheListHeightAndPagingStopsAtBothEnds) {
         EXPECT_EQ(map->NowPage, 0);
         EXPECT_FLOAT_EQ(content.rect.anchoredPosition.y, 0);
     }
+}
+
+TEST_F(MapTest, AFingerMovesAMapWiderThanTheScreenWithItsMarkersAndNoFurtherThanItsEdges) {
+    WritePicture("maps/wide.png", 400, 200);  // 2224 x 1112 on screen: 752 units to each side
+    EnterMain({Map("Wide", "maps/wide.png", 1, {Point(1, "p", "0", "0")})});
+    ASSERT_TRUE(MapShown());
+    ASSERT_TRUE(Press("ARWarningBtn"));
+    InstallFrameHooks(*engine, *backend);  // fingers reach the interface as in the app
+    const engine::Vec2 marker = engine::ScreenCenter(*map->AllMarks[0]);
+    // Screen pixels are layout units here (720 x 1280).
+    backend->TouchDown(0, {600, 300});
+    Frames(1);
+    for (int x = 560; x >= 100; x -= 40) {
+        backend->TouchMove(0, {static_cast<float>(x), 300});
+        Frames(1);
+    }
+    backend->TouchUp(0, {100, 300});
+    RunFor(2);
+    const float moved = map->MapObj->rect.anchoredPosition.x;
+    EXPECT_LT(moved, -300);
+    EXPECT_GE(moved, -752.5f);
+    EXPECT_NEAR(engine::ScreenCenter(*map->AllMarks[0]).x, marker.x + moved, 1);
+
+    // Far past the left edge: the map comes back to show its right edge at the screen's.
+    backend->TouchDown(0, {700, 300});
+    Frames(1);
+    for (int x = 650; x >= -1500; x -= 50) {
+        backend->TouchMove(0, {static_cast<float>(x), 300});
+        Frames(1);
+    }
+    backend->TouchUp(0, {-1500, 300});
+    RunFor(2);
+    EXPECT_NEAR(map->MapObj->rect.anchoredPosition.x, -752, 1);
+    EXPECT_FLOAT_EQ(map->MapObj->rect.anchoredPosition.y, 0);  // as high as the screen: no move
+}
+
+TEST_F(MapTest, NineMapsMakeAListOfThreePages) {
+    WritePicture("maps/m.png", 10, 10);
+    std::vector<api::MapListData> maps;
+    for (int i = 0; i < 9; ++i) maps.push_back(Map("M" + std::to_string(i), "maps/m.png", 0, {}));
+    EnterMain(maps);
+    map->SetMenuUI();
+    Frames(2);
+    // 9 buttons of 159.1 with gaps of 25: 1631.9 units, 2.2 pages of 736.4.
+    EXPECT_NEAR(engine::PlacementOf(*map->MapMenuListRoot).local.height, 1631.9f, 0.1f);
+    EXPECT_EQ(map->ListPages, 2);
 }
