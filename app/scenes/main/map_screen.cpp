@@ -18,21 +18,26 @@ namespace {
 constexpr float kListButtonHeight = 159.1f;  // four a page: 4 x 159.1 + 3 x 25 = 711.4
 constexpr float kListWidth = 560;
 
-// A marker: the pin's tip on the point, the point's name on a label under it.
+// A marker: the pin's tip on the point, the point's name on a tag above it.
 void BuildMarker(GameObject& mark, MapCtrl& map) {
-    mark.rect.SetFixed({0.5f, 0.5f}, {0, 0}, {200, 150});
+    mark.rect.SetFixed({0.5f, 0.5f}, {0, 0}, {280, 270});
     auto& point = mark.AddComponent<MapPoint>();
     point.MyCtrl = &map;
+    // The pin's hole shows white rather than the building under it.
+    Image& hole =
+        ui::Panel(mark, "MapPointPinHole", {{0.5f, 0.5f}, {0, 55}, {28, 28}}, theme::kOnColour);
+    hole.sprite = mainui::DiscSprite();
+    hole.raycastTarget = false;
     Button& pin = mainui::IconButton(mark, "MapPointPin", {{0.5f, 0.5f}, {0, 38}, {96, 96}},
-                                     navicons::kPlace, 84, theme::kAccentWarm, Color::Clear(),
+                                     navicons::kPlace, 84, theme::kPin, Color::Clear(),
                                      "MapPoint.ClickAction", [&point] { point.ClickAction(); });
     pin.gameObject().GetComponent<Image>()->raycastTarget = true;
     GameObject& tag =
-        ui::Panel(mark, "MapPointTag", {{0.5f, 0.5f}, {0, -30}, {196, 44}}, {1, 1, 1, 0.92f})
+        ui::Panel(mark, "MapPointTag", {{0.5f, 0.5f}, {0, 120}, {276, 44}}, theme::kBar)
             .gameObject();
     tag.GetComponent<Image>()->raycastTarget = false;
     point.MapPointTitle = &ui::Label(tag, "MapPointTitle", ui::Fill(), "", theme::kSmallSize - 4,
-                                     TextAnchor::MiddleCenter, theme::kText);
+                                     TextAnchor::MiddleCenter, theme::kOnColour);
 }
 
 void BuildListButton(GameObject& button, MapCtrl& map,

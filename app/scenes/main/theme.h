@@ -17,6 +17,7 @@ inline constexpr engine::Color kDim{0, 0, 0, 0.6f};                // behind a m
 inline constexpr engine::Color kText{0.13f, 0.16f, 0.2f, 1};
 inline constexpr engine::Color kTextSoft{0.4f, 0.45f, 0.5f, 1};
 inline constexpr engine::Color kOnColour{1, 1, 1, 1};             // text on a coloured fill
+inline constexpr engine::Color kPin{0.87f, 0.2f, 0.24f, 1};       // map markers
 inline constexpr engine::Color kDone{0.2f, 0.65f, 0.32f, 1};      // finished marks
 inline constexpr engine::Color kSelected{0.99f, 0.82f, 0.3f, 1};  // chosen list entry
 inline constexpr engine::Color kDotOther{0.78f, 0.82f, 0.88f, 1};
