@@ -5,6 +5,8 @@
 #include "app/navigation/map_ctrl.h"
 #include "app/navigation/news_ctrl.h"
 #include "app/net/net_center.h"
+#include "app/tracking/dynamic_data_set_loader.h"
+#include "engine/ar/camera_view.h"
 #include "engine/core/engine.h"
 
 namespace app {
@@ -23,6 +25,17 @@ void MainInitial::Start() {
 void MainInitial::CloseARWarning() {
     if (MyNews) MyNews->SetTopUI();
     if (ARWarning) ARWarning->SetActive(false);
+    if (!MyLoader) return;
+    MyLoader->EnableTracker();
+    StartTask(WaitAR());
+}
+
+engine::Task MainInitial::WaitAR() {
+    while (!MyLoader->IsTrackerEnabled()) co_await engine::WaitForEndOfFrame{};
+    if (!MyLoader->ARCamera) co_return;
+    MyLoader->ARCamera->SetActive(true);
+    if (auto* camera = MyLoader->ARCamera->GetComponent<engine::ar::TrackerCamera>())
+        camera->SetEnabled(false);
 }
 
 }  // namespace app

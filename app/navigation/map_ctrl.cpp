@@ -1,10 +1,8 @@
 #include "app/navigation/map_ctrl.h"
 
-#include <filesystem>
 #include <string>
 
-#include "app/content/content_path.h"
-#include "app/content/file_download.h"
+#include "app/content/content_fetch.h"
 #include "app/core/sys_value.h"
 #include "app/core/widgets.h"
 #include "app/navigation/loc_menu_ctrl.h"
@@ -14,35 +12,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/ui/canvas.h"
-#include "engine/web/web_request.h"
 
 namespace app {
-
-namespace {
-
-// Whether the local copy of a content file must be fetched: it is missing, or the list of
-// stale files names it with a size other than its own.
-bool NeedsDownload(const std::string& path, const std::string& file) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) return true;
-    if (!SysValue::UpdateList) return false;
-    for (const auto& entry : SysValue::UpdateList->data)
-        if (entry.file == file && entry.byte_size != static_cast<int64_t>(size)) return true;
-    return false;
-}
-
-void DropFromUpdateList(const std::string& file) {
-    if (!SysValue::UpdateList) return;
-    auto& list = SysValue::UpdateList->data;
-    for (auto it = list.begin(); it != list.end(); ++it)
-        if (it->file == file) {
-            list.erase(it);
-            return;
-        }
-}
-
-}  // namespace
 
 void MapCtrl::Awake() {
     if (auto* net = engine::Find(SysValue::NetCtrlObj)) MyNet = net->GetComponent<NetCenter>();
@@ -72,6 +43,7 @@ engine::Task MapCtrl::DoSetUI() {
     DestroyPicture();
     ClearPoint();
 
+    if (MapFailHint) MapFailHint->SetActive(false);
     const bool noMap = !SysValue::Mymap || SysValue::Mymap->data.empty();
     if (MapEmptyHint) MapEmptyHint->SetActive(noMap);
     if (noMap) {
@@ -87,14 +59,21 @@ engine::Task MapCtrl::DoSetUI() {
     // A copy: the record must outlive a reply that replaces the list while the picture loads.
     const api::MapListData map = SysValue::Mymap->data[MyMapNum];
 
-    co_await FetchCover(ticket, map.cover);
+    FetchResult fetched = FetchResult::Ready;
+    co_await FetchContent(map.cover, fetched);
     if (!IsCurrent(ticket)) co_return;
+    if (MapMenuBtnText) MapMenuBtnText->text = map.title;
+    if (fetched != FetchResult::Ready) {
+        // The download hint has said why; the pupil may try again from here.
+        if (MapFailHint) MapFailHint->SetActive(true);
+        DownLoadHint::isLoad = false;
+        co_return;
+    }
 
     // A picture of a map chosen before this one may have landed while this one downloaded.
     DestroyPicture();
     if (MyNet) MyNet->GetLoadPic(map.cover, MapObj, map.cover_scale);
     if (MapObj) MapObj->rect.anchoredPosition = {0, 0};
-    if (MapMenuBtnText) MapMenuBtnText->text = map.title;
 
     if (StageMark && StageRoot) {
         StageMark->SetActive(true);
@@ -111,30 +90,6 @@ engine::Task MapCtrl::DoSetUI() {
         StageMark->SetActive(false);
     }
     DownLoadHint::isLoad = false;
-}
-
-// Sent again one frame after every failure, for as long as this map is the one wanted.
-engine::Task MapCtrl::FetchCover(unsigned ticket, std::string cover) {
-    auto path = ContentPath(cover);
-    if (!path || !NeedsDownload(*path, cover)) co_return;
-    while (IsCurrent(ticket)) {
-        auto request = engine::WebRequest::Get(MediaFileUrl(cover));
-        co_await *request;
-        if (!IsCurrent(ticket)) co_return;
-        if (request->failed()) {
-            engine::Debug::Log("map picture not fetched: " + cover + " " + request->error());
-            co_await engine::WaitNextFrame{};
-            continue;
-        }
-        const auto& bytes = request->bytes();
-        if (!ReplaceFile(*path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()})) {
-            // Its entry stays: the next showing of this map fetches it again.
-            engine::Debug::Log("map picture not saved: " + cover);
-            co_return;
-        }
-        DropFromUpdateList(cover);
-        co_return;
-    }
 }
 
 void MapCtrl::SetUI() {

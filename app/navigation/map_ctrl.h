@@ -34,14 +34,17 @@ class MapCtrl : public engine::Component {
     engine::Text* MapMenuBtnText = nullptr;
     // Shown instead of the map when the school has no map to show.
     engine::GameObject* MapEmptyHint = nullptr;
+    // Shown with a way to try again when the map picture could not be fetched.
+    engine::GameObject* MapFailHint = nullptr;
     // The control bound to GoPoint: shown once a point has been chosen.
     engine::GameObject* GoPointBtn = nullptr;
 
     void Awake() override;
     void Update() override;
 
-    // Shows map MyMapNum. A call while an earlier one is still under way ends the earlier one
-    // at its next step, so one map's picture never gets another map's markers.
+    // Shows map MyMapNum, its picture fetched on demand. A call while an earlier one is still
+    // under way ends the earlier one at its next step (a download under way is finished but
+    // not shown), so one map's picture never gets another map's markers.
     engine::Task DoSetUI();
     void SetUI();
     void ClearPoint();
@@ -57,7 +60,6 @@ class MapCtrl : public engine::Component {
   private:
     // True while the DoSetUI that drew this ticket is the latest one started.
     bool IsCurrent(unsigned ticket) const { return ticket == setUiTicket_; }
-    engine::Task FetchCover(unsigned ticket, std::string cover);
     void DestroyPicture();
     void CreateMarkers(unsigned ticket);
     void ShowPage();

@@ -3,6 +3,7 @@
 #include "app/core/main_language.h"
 #include "app/navigation/loc_menu_ctrl.h"
 #include "app/navigation/map_ctrl.h"
+#include "app/scenes/ar_camera.h"
 #include "app/scenes/common_widgets.h"
 #include "app/scenes/content_panel.h"
 #include "app/scenes/main/main_screens.h"
@@ -50,12 +51,13 @@ VideoRoot& BuildMainVideo(GameObject& canvas) {
 
 }  // namespace
 
-// The main scene, bottom to top: the campus map, the course menu with its panels, the
-// activities and their video panel, the top news and the AR warning, the download panel and the
-// common widgets.
+// The main scene, bottom to top: the AR camera's view, the campus map, the course menu with its
+// panels, the activities and their video panel, the top news and the AR warning, the download panel
+// and the common widgets.
 void BuildMainScene() {
     GameObject& canvas = ui::Canvas("MainCanvas");
     ui::Panel(canvas, "Background", ui::Fill(), theme::kBackground).raycastTarget = false;
+    DynamicDataSetLoader& loader = BuildARCamera(canvas);
     auto& download = canvas.AddChild("FileDownLoad").AddComponent<FileDownLoad>();
     auto& lang = canvas.AddChild("MainLanguage").AddComponent<MainLanguage>();
     auto& initial = canvas.AddChild("MainInitial").AddComponent<MainInitial>();
@@ -79,6 +81,7 @@ void BuildMainScene() {
     initial.MyMap = &map;
     initial.MyNews = &news;
     initial.MyVideo = &video;
+    initial.MyLoader = &loader;
 }
 
 }  // namespace app

@@ -146,6 +146,18 @@ MapCtrl& BuildMapScreen(GameObject& canvas, MainLanguage& lang) {
                             .gameObject();
     map.MapEmptyHint->SetActive(false);
 
+    GameObject& failed =
+        ui::Panel(area, "MapFailHint", {{0.5f, 0.5f}, {0, 0}, {560, 280}}, theme::kCard)
+            .gameObject();
+    ui::Label(failed, "MapFailHintText", {{0.5f, 0.5f}, {0, 60}, {500, 100}},
+              ui::T("地圖下載失敗，請檢查網路", "地图下载失败，请检查网路"), theme::kBodySize,
+              TextAnchor::MiddleCenter, theme::kText);
+    ui::ButtonWith(
+        failed, "MapFailRetryBtn", {{0.5f, 0.5f}, {0, -60}, {300, 88}},
+        ui::T("再試一次", "再试一次"), "MapCtrl.SetUI", [&map] { map.SetUI(); }, theme::kAccent);
+    map.MapFailHint = &failed;
+    failed.SetActive(false);
+
     Button& back = ui::ButtonWith(
         canvas, "GoPointBtn", {{1, 0}, {-180, 120}, {300, 88}},
         ui::T("回到上個地點", "回到上个地点"), "MapCtrl.GoPoint", [&map] { map.GoPoint(); },

@@ -6,6 +6,8 @@
 #include "app/core/main_language.h"
 #include "app/media/video_root.h"
 #include "app/navigation/news_ctrl.h"
+#include "app/tracking/dynamic_data_set_loader.h"
+#include "engine/ar/camera_view.h"
 #include "tests/app/navigation/main_fixture.h"
 
 using namespace app;
@@ -136,4 +138,33 @@ TEST_F(MainStartTest, TheTraditionalEditionKeepsTheScenesKindNames) {
     EnterWithNews({});
     EXPECT_EQ(menu->BtnTxts[4], "環景闖關");
     EXPECT_EQ(engine->Find("ARWarningBtnText")->GetComponent<engine::Text>()->text, "我知道了");
+}
+
+TEST_F(MainStartTest, TheTrackerStartsOnlyOnceTheWarningIsConfirmedAndTheCameraStaysOff) {
+    EnterWithNews({});
+    auto& tracker = engine::ar::Tracker::Get();
+    auto* loader = engine->Find("DynamicDataSetLoader")->GetComponent<DynamicDataSetLoader>();
+    engine::GameObject& cameraObject = *loader->ARCamera;
+    auto* camera = cameraObject.GetComponent<engine::ar::TrackerCamera>();
+    // As an activity left it on a previous visit: the object off, its component on.
+    cameraObject.SetActive(false);
+    camera->SetEnabled(true);
+    Frames(3);
+    EXPECT_EQ(tracker.state(), engine::ar::RuntimeState::NotInitialized);
+
+    ASSERT_TRUE(Press("ARWarningBtn"));
+    EXPECT_NE(tracker.state(), engine::ar::RuntimeState::NotInitialized);
+    EXPECT_FALSE(cameraObject.activeSelf());  // the runtime is not up yet
+    ASSERT_TRUE(RunUntil([&] { return cameraObject.activeSelf(); }, 1));
+    EXPECT_TRUE(loader->IsTrackerEnabled());
+    EXPECT_FALSE(camera->enabled());
+    EXPECT_FALSE(tracker.cameraRunning());
+
+    // Next time in, the runtime is up already: the first step of the wait does it all.
+    LoadMain();
+    loader = engine->Find("DynamicDataSetLoader")->GetComponent<DynamicDataSetLoader>();
+    loader->ARCamera->SetActive(false);
+    ASSERT_TRUE(Press("ARWarningBtn"));
+    EXPECT_TRUE(loader->ARCamera->activeSelf());
+    EXPECT_FALSE(loader->ARCamera->GetComponent<engine::ar::TrackerCamera>()->enabled());
 }

@@ -6,6 +6,7 @@
 #include <clocale>
 #include <thread>
 
+#include "app/content/content_fetch.h"
 #include "app/core/platform.h"
 #include "app/core/widgets.h"
 #include "app/navigation/map_list_btn.h"
@@ -147,6 +148,32 @@ TEST_F(MapTest, AFailedDownloadIsSentAgainAndTheMarkersWaitForIt) {
     EXPECT_EQ(downloads.load(), 3);
     EXPECT_EQ(map->AllMarks.size(), 1u);
     EXPECT_EQ(Picture()->width(), 20);
+}
+
+TEST_F(MapTest, APictureThatCannotBeFetchedLeavesTheMapEmptyWithAWayToTryAgain) {
+    std::atomic<bool> serverUp{false};
+    server.Get("/public/orvela//maps/gone.png", [&](const auto&, httplib::Response& res) {
+        ++downloads;
+        if (!serverUp) {
+            res.status = 503;
+            return;
+        }
+        auto bytes = PictureBytes(30, 30);
+        res.set_content(std::string(bytes.begin(), bytes.end()), "image/png");
+    });
+    EnterMain({Map("Gone", "maps/gone.png", 1, {Point(1, "p", "0", "0")})});
+    ASSERT_TRUE(RunUntil([this] { return map->MapFailHint->activeSelf(); }, 30));
+    EXPECT_EQ(downloads.load(), kFetchAttempts);
+    EXPECT_FALSE(DownLoadHint::isLoad);
+    EXPECT_TRUE(map->AllMarks.empty());
+    EXPECT_EQ(Picture(), nullptr);
+    EXPECT_EQ(map->MapMenuBtnText->text, "Gone");
+
+    serverUp = true;
+    ASSERT_TRUE(Press("MapFailRetryBtn"));
+    EXPECT_FALSE(map->MapFailHint->activeSelf());
+    ASSERT_TRUE(MapShown());
+    EXPECT_EQ(map->AllMarks.size(), 1u);
 }
 
 TEST_F(MapTest, ALaterChoiceEndsTheEarlierSoNoMapGetsAnothersPictureOrMarkers) {
