@@ -77,6 +77,12 @@ const std::array<const char*, 5> kKindIcons{navicons::kMenuBook, navicons::kView
                                             navicons::kGames, navicons::kExplore,
                                             navicons::kPanorama};
 
+// The panels open over the menu, which has dimmed the map already: their backdrop only takes
+// the taps.
+void KeepMenuDim(GameObject& backdrop) {
+    backdrop.GetComponent<Image>()->color = Color::Clear();
+}
+
 // A button whose caption the label setter knows by name.
 Button& CaptionedButton(GameObject& parent, const std::string& name, const Place& place,
                         const std::string& captionName, const std::string& caption,
@@ -162,6 +168,7 @@ void BuildMenuCard(GameObject& canvas, LocMenuCtrl& menu, MainLanguage& lang) {
 void BuildInfoPanel(GameObject& canvas, LocMenuCtrl& menu, MainLanguage& lang) {
     GameObject& card = mainui::ModalCard(canvas, "LocMenuInfoBG", "LocMenuInfoCard", kCardPlace);
     menu.LocMenuInfoBG = card.parent();
+    KeepMenuDim(*menu.LocMenuInfoBG);
     mainui::Icon(card, "LocMenuInfoIcon", {{0.5f, 1}, {0, -70}, {80, 80}}, navicons::kInfo, 64,
                  theme::kAccent);
     for (size_t k = 0; k < KindInfos().size(); ++k) {
@@ -211,6 +218,7 @@ void BuildStartPanel(GameObject& canvas, LocMenuCtrl& menu, MainLanguage& lang) 
     GameObject& card =
         mainui::ModalCard(canvas, "LocMenuStartRoot", "LocMenuStartCard", kCardPlace);
     menu.LocMenuStartRoot = card.parent();
+    KeepMenuDim(*menu.LocMenuStartRoot);
     menu.LocMenuStartMode =
         &ui::Label(card, "LocMenuStartMode", {{0.5f, 1}, {0, -70}, {500, 60}}, "",
                    theme::kTitleSize, TextAnchor::MiddleCenter, theme::kText);
