@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <clocale>
+#include <locale>
 #include <thread>
 
 #include "app/content/content_fetch.h"
@@ -45,8 +46,13 @@ bool Near(engine::Vec2 a, engine::Vec2 b) {
 }  // namespace
 
 TEST(MapPointPosition, ReadsDecimalNumbersTheSameInEveryLocaleAndZeroForAnythingElse) {
-    // A locale whose decimal separator is a comma must not change what the server's text means.
-    const bool comma = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    // A locale whose decimal separator is a comma must not change what the server's text means:
+    // the C++ one always, the C library's one where the system has such a locale.
+    struct Comma : std::numpunct<char> {
+        char do_decimal_point() const override { return ','; }
+    };
+    const std::locale previous = std::locale::global(std::locale(std::locale(), new Comma));
+    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
     const struct {
         const char* text;
         float value;
@@ -55,7 +61,7 @@ TEST(MapPointPosition, ReadsDecimalNumbersTheSameInEveryLocaleAndZeroForAnything
                  {"1e3", 0},    {"0.5x", 0},     {"nan", 0}, {"inf", 0},      {"--1", 0}};
     for (const auto& c : cases) EXPECT_FLOAT_EQ(MapPoint::ParsePosition(c.text), c.value) << c.text;
     std::setlocale(LC_NUMERIC, "C");
-    (void)comma;
+    std::locale::global(previous);
 }
 
 TEST_F(MapTest, MarkersSitAtHalfThePictureSizeTimesTheirPositionOnceThePictureIsThere) {
