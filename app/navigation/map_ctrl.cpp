@@ -75,21 +75,26 @@ engine::Task MapCtrl::DoSetUI() {
     if (MyNet) MyNet->GetLoadPic(map.cover, MapObj, map.cover_scale);
     if (MapObj) MapObj->rect.anchoredPosition = {0, 0};
 
-    if (StageMark && StageRoot) {
-        StageMark->SetActive(true);
-        for (const auto& point : map.points) {
-            auto& mark = engine::Engine::Get().Instantiate(*StageMark, StageRoot);
-            mark.rect.anchoredPosition = {0, 0};
-            mark.rect.localScale = {1, 1, 1};
-            if (auto* marker = mark.GetComponent<MapPoint>()) {
-                if (!marker->MyCtrl) marker->MyCtrl = this;
-                marker->SetUI(point);
-            }
-            AllMarks.push_back(&mark);
-        }
-        StageMark->SetActive(false);
-    }
+    CreateMarkers(map.points);
     DownLoadHint::isLoad = false;
+}
+
+// Copies of the marker template, one per point in order, each placing itself once the
+// picture is there.
+void MapCtrl::CreateMarkers(const std::vector<api::MapListPoint>& points) {
+    if (!StageMark || !StageRoot) return;
+    StageMark->SetActive(true);
+    for (const auto& point : points) {
+        auto& mark = engine::Engine::Get().Instantiate(*StageMark, StageRoot);
+        mark.rect.anchoredPosition = {0, 0};
+        mark.rect.localScale = {1, 1, 1};
+        if (auto* marker = mark.GetComponent<MapPoint>()) {
+            if (!marker->MyCtrl) marker->MyCtrl = this;
+            marker->SetUI(point);
+        }
+        AllMarks.push_back(&mark);
+    }
+    StageMark->SetActive(false);
 }
 
 void MapCtrl::SetUI() {
@@ -111,26 +116,30 @@ void MapCtrl::SetMenuUI() {
     }
     NowPage = 0;
     MapMenuBG->SetActive(true);
-    if (ListBtns.empty() && MapMenuListBtn && MapMenuListRoot && SysValue::Mymap) {
-        MapMenuListBtn->SetActive(true);
-        const auto& maps = SysValue::Mymap->data;
-        for (size_t i = 0; i < maps.size(); ++i) {
-            auto& button = engine::Engine::Get().Instantiate(*MapMenuListBtn, MapMenuListRoot);
-            button.rect.anchoredPosition = {0, 0};
-            button.rect.localScale = {1, 1, 1};
-            if (auto* listBtn = button.GetComponent<MapListBtn>()) {
-                if (!listBtn->MyCtrl) listBtn->MyCtrl = this;
-                listBtn->SetUI(static_cast<int>(i), maps[i].title);
-            }
-            ListBtns.push_back(&button);
-        }
-        MapMenuListBtn->SetActive(false);
-        StartTask(SetPages());
-    }
+    if (ListBtns.empty()) CreateListButtons();
     ShowPage();
     for (size_t i = 0; i < ListBtns.size(); ++i)
         if (auto* listBtn = ListBtns[i]->GetComponent<MapListBtn>())
             listBtn->isSelectShow(static_cast<int>(i) == MyMapNum);
+}
+
+// The first opening only: one button per map, in map order; they stay for later openings.
+void MapCtrl::CreateListButtons() {
+    if (!MapMenuListBtn || !MapMenuListRoot || !SysValue::Mymap) return;
+    MapMenuListBtn->SetActive(true);
+    const auto& maps = SysValue::Mymap->data;
+    for (size_t i = 0; i < maps.size(); ++i) {
+        auto& button = engine::Engine::Get().Instantiate(*MapMenuListBtn, MapMenuListRoot);
+        button.rect.anchoredPosition = {0, 0};
+        button.rect.localScale = {1, 1, 1};
+        if (auto* listBtn = button.GetComponent<MapListBtn>()) {
+            if (!listBtn->MyCtrl) listBtn->MyCtrl = this;
+            listBtn->SetUI(static_cast<int>(i), maps[i].title);
+        }
+        ListBtns.push_back(&button);
+    }
+    MapMenuListBtn->SetActive(false);
+    StartTask(SetPages());
 }
 
 // Once the frame's layout has given the list its height.

@@ -3,6 +3,7 @@
 #pragma once
 #include <vector>
 
+#include "api/records.h"
 #include "engine/core/object.h"
 #include "engine/task/task.h"
 #include "engine/ui/widgets.h"
@@ -61,7 +62,8 @@ class MapCtrl : public engine::Component {
     // True while the DoSetUI that drew this ticket is the latest one started.
     bool IsCurrent(unsigned ticket) const { return ticket == setUiTicket_; }
     void DestroyPicture();
-    void CreateMarkers(unsigned ticket);
+    void CreateMarkers(const std::vector<api::MapListPoint>& points);
+    void CreateListButtons();
     void ShowPage();
     unsigned setUiTicket_ = 0;
 };
