@@ -148,11 +148,24 @@ engine::Task MapCtrl::SetPages() {
     if (!MapMenuListRoot) co_return;
     const float height = engine::PlacementOf(*MapMenuListRoot).local.height;
     ListPages = static_cast<int>(height / (kPageHeight + kPageGap));
+    ShowPageArrows();
 }
 
 void MapCtrl::ShowPage() {
     if (MapMenuListRoot)
         MapMenuListRoot->rect.anchoredPosition = {0, NowPage * kPageHeight + NowPage * kPageGap};
+    ShowPageArrows();
+}
+
+void MapCtrl::ShowPageArrows() {
+    auto show = [](engine::Button* arrow, bool usable) {
+        if (!arrow) return;
+        arrow->interactable = usable;
+        if (auto* image = arrow->gameObject().GetComponent<engine::Image>())
+            image->color.a = usable ? 1.0f : 0.3f;
+    };
+    show(MapMenuListLastBtn, NowPage > 0);
+    show(MapMenuListNextBtn, NowPage < ListPages);
 }
 
 void MapCtrl::MapMenuListLast() {

@@ -35,6 +35,9 @@ class MapCtrl : public engine::Component {
     engine::Text* MapMenuBtnText = nullptr;
     // Shown instead of the map when the school has no map to show.
     engine::GameObject* MapEmptyHint = nullptr;
+    // The paging arrows: dimmed where there is no page to go to (may stay unwired).
+    engine::Button* MapMenuListLastBtn = nullptr;
+    engine::Button* MapMenuListNextBtn = nullptr;
     // Shown with a way to try again when the map picture could not be fetched.
     engine::GameObject* MapFailHint = nullptr;
     // The control bound to GoPoint: shown once a point has been chosen.
@@ -65,6 +68,7 @@ class MapCtrl : public engine::Component {
     void CreateMarkers(const std::vector<api::MapListPoint>& points);
     void CreateListButtons();
     void ShowPage();
+    void ShowPageArrows();
     unsigned setUiTicket_ = 0;
 };
 

@@ -111,12 +111,14 @@ void BuildMapList(GameObject& canvas, MapCtrl& map, MainLanguage& lang) {
         BuildListButton(button, map, states);
     });
 
-    mainui::IconButton(card, "MapMenuListLastBtn", {{0.5f, 0}, {-90, 70}, {140, 84}},
-                       navicons::kExpandLess, 60, theme::kOnColour, theme::kAccent,
-                       "MapCtrl.MapMenuListLast", [&map] { map.MapMenuListLast(); });
-    mainui::IconButton(card, "MapMenuListNextBtn", {{0.5f, 0}, {90, 70}, {140, 84}},
-                       navicons::kExpandMore, 60, theme::kOnColour, theme::kAccent,
-                       "MapCtrl.MapMenuListNext", [&map] { map.MapMenuListNext(); });
+    map.MapMenuListLastBtn =
+        &mainui::IconButton(card, "MapMenuListLastBtn", {{0.5f, 0}, {-90, 70}, {140, 84}},
+                            navicons::kExpandLess, 60, theme::kOnColour, theme::kAccent,
+                            "MapCtrl.MapMenuListLast", [&map] { map.MapMenuListLast(); });
+    map.MapMenuListNextBtn =
+        &mainui::IconButton(card, "MapMenuListNextBtn", {{0.5f, 0}, {90, 70}, {140, 84}},
+                            navicons::kExpandMore, 60, theme::kOnColour, theme::kAccent,
+                            "MapCtrl.MapMenuListNext", [&map] { map.MapMenuListNext(); });
     map.MapMenuBG->SetActive(false);
 }
 

@@ -349,4 +349,17 @@ TEST_F(MapTest, NineMapsMakeAListOfThreePages) {
     // 9 buttons of 159.1 with gaps of 25: 1631.9 units, 2.2 pages of 736.4.
     EXPECT_NEAR(engine::PlacementOf(*map->MapMenuListRoot).local.height, 1631.9f, 0.1f);
     EXPECT_EQ(map->ListPages, 2);
+    // An arrow with no page to go to is dimmed and does not react.
+    const struct {
+        int page;
+        bool last, next;
+    } pages[] = {{0, false, true}, {1, true, true}, {2, true, false}};
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.page);
+        EXPECT_EQ(map->NowPage, p.page);
+        EXPECT_EQ(map->MapMenuListLastBtn->interactable, p.last);
+        EXPECT_EQ(map->MapMenuListNextBtn->interactable, p.next);
+        map->MapMenuListNextBtn->Press();
+    }
+    EXPECT_EQ(map->NowPage, 2);
 }
