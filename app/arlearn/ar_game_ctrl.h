@@ -9,6 +9,7 @@
 
 #include "api/records.h"
 #include "app/content/course_package.h"
+#include "app/navigation/course_record_refresher.h"
 #include "app/net/callers.h"
 #include "engine/assets/texture.h"
 #include "engine/audio/audio_clip.h"
@@ -20,13 +21,6 @@ class AudioRoot;
 class DynamicDataSetLoader;
 class NetCenter;
 class UETrackableBehaviour;
-
-// The course menu as an activity sees it: told to fetch the point's progress again once a
-// result has been recorded (LocMenuCtrl).
-struct CourseRecordRefresher {
-    virtual ~CourseRecordRefresher() = default;
-    virtual void ReNewRec() = 0;
-};
 
 class ARGameCtrl : public PackageActivity, public CourseResultCaller {
   public:

@@ -10,8 +10,6 @@ inline constexpr const char* kLoginScene = "Login";
 inline constexpr const char* kMainScene = "Main";
 // A developer scene with the media panels.
 inline constexpr const char* kMediaTestScene = "MediaTest";
-// A developer scene with the matching game over the simulated camera.
-inline constexpr const char* kARGameTestScene = "ARGameTest";
 
 void RegisterScenes(engine::Engine& eng);
 

@@ -7,9 +7,6 @@
 #include "app/arlearn/ar_game_ctrl.h"
 #include "app/core/settings.h"
 #include "app/core/sys_value.h"
-#include "app/scenes/ar_game_screen.h"
-#include "app/scenes/audio_panel.h"
-#include "app/scenes/ui_builder.h"
 #include "tests/app/support/demo_school.h"
 #include "tests/app/tracking/ar_fixture.h"
 
@@ -17,33 +14,17 @@ using namespace app;
 
 namespace {
 
-// Refreshes the point's record as the course menu does.
-struct CourseMenu : engine::Component, CourseRecordRefresher {
-    NetCenter* net = nullptr;
-    int point_id = 0;
-    int refreshed = 0;
-    void ReNewRec() override {
-        ++refreshed;
-        SysValue::Myonerec.reset();
-        net->GetOneRecord(point_id);
-    }
-};
-
 struct ARGameOnSchoolServerTest : apptest::WithDemoSchool<trackingtest::ArFixture> {
     ARGameCtrl* game = nullptr;
-    CourseMenu* menu = nullptr;
     apptest::DemoCourse demo;
 
     void SetUp() override {
         StartSchool();
         OpenMain();
-        engine::GameObject& canvas = ui::Canvas("ARGameTestCanvas", 10);
-        game = &BuildARGameScreen(canvas, *loader, BuildAudioRoot(canvas, "ARGameAudio"));
-        menu = &canvas.AddComponent<CourseMenu>();
-        menu->net = net;
-        game->MyLocCtrl = menu;
-        auto courses = apptest::SignInAndFindCourses(*net, school->pupils()[0], canvas,
-                                                     [&] { return Settle(); });
+        // The main scene's game; its course menu refreshes the point's record.
+        game = engine->Find("ARGameCtrl")->GetComponent<ARGameCtrl>();
+        auto courses = apptest::SignInAndFindCourses(
+            *net, school->pupils()[0], engine->CreateObject("Callers"), [&] { return Settle(); });
         ASSERT_TRUE(courses.count(3));
         demo = courses.at(3);
         // The course menu of the game's point, the game chosen; its package on the server.
@@ -57,7 +38,6 @@ struct ARGameOnSchoolServerTest : apptest::WithDemoSchool<trackingtest::ArFixtur
         net->GetPointList(demo.point.point_id, nullptr);
         ASSERT_TRUE(Settle());
         SysValue::menuNum = demo.menuNum;
-        menu->point_id = demo.point.point_id;
     }
     std::string Answer() const {
         for (const auto& q : game->course().questions)
@@ -75,6 +55,7 @@ struct ARGameOnSchoolServerTest : apptest::WithDemoSchool<trackingtest::ArFixtur
 }  // namespace
 
 TEST_F(ARGameOnSchoolServerTest, AGameWithOneWrongMatchGetsTheServersPointsAndThePointsRecord) {
+    ASSERT_FALSE(SysValue::Myonerec);
     game->SetUI();
     ASSERT_TRUE(RunUntil([&] { return game->ARGameRoot->activeSelf(); }, 20));
     EXPECT_EQ(game->ARGameTitle->text, "配對遊戲/" + demo.point.title);
@@ -96,8 +77,7 @@ TEST_F(ARGameOnSchoolServerTest, AGameWithOneWrongMatchGetsTheServersPointsAndTh
     // The reference server's rule: 100 x matched / questions, less 5 a wrong match.
     EXPECT_EQ(game->ARGameResultScore->text, "95 分");
     ASSERT_TRUE(Settle());
-    EXPECT_EQ(menu->refreshed, 1);
-    ASSERT_TRUE(SysValue::Myonerec);
+    ASSERT_TRUE(SysValue::Myonerec);  // fetched again by the course menu
     const api::OneRecordData* record = nullptr;
     for (const auto& entry : SysValue::Myonerec->data)
         if (entry.type == 3) record = &entry;

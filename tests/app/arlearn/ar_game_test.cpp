@@ -1,5 +1,5 @@
-// The AR matching game on a small test scene over the main scene's tracker wrapper, with the
-// simulated camera, a course package in the content folder and a loopback school server.
+// The AR matching game of the main scene, over the simulated camera, with a course package in
+// the content folder and a loopback school server.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,9 +8,6 @@
 #include "app/arlearn/ar_game_ctrl.h"
 #include "app/core/sys_value.h"
 #include "app/core/widgets.h"
-#include "app/scenes/ar_game_screen.h"
-#include "app/scenes/audio_panel.h"
-#include "app/scenes/ui_builder.h"
 #include "tests/app/support/caller_stubs.h"
 #include "tests/app/tracking/ar_fixture.h"
 
@@ -33,7 +30,6 @@ api::PointQues Question(const std::string& title, const std::string& target) {
 
 struct ARGameTest : trackingtest::ArFixture {
     ARGameCtrl* game = nullptr;
-    AudioRoot* audio = nullptr;
     MenuStub* menu = nullptr;
     apptest::CallLog calls;
     // The targets in the package, in course order.
@@ -43,10 +39,9 @@ struct ARGameTest : trackingtest::ArFixture {
         OpenMain();
         Reply("exam/send_course_test_result", 200,
               R"({"result":"success","data":{"school_id":1,"score":"85"}})");
-        engine::GameObject& canvas = ui::Canvas("ARGameTestCanvas", 10);
-        audio = &BuildAudioRoot(canvas, "ARGameAudio");
-        game = &BuildARGameScreen(canvas, *loader, *audio);
-        menu = &apptest::AddStub<MenuStub>(canvas, calls);
+        // The main scene's game, with a stand-in for the course menu.
+        game = engine->Find("ARGameCtrl")->GetComponent<ARGameCtrl>();
+        menu = &apptest::AddStub<MenuStub>(engine->CreateObject("CourseMenu"), calls);
         game->MyLocCtrl = menu;
         Frames(1);
         Course(75,
