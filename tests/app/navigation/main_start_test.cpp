@@ -121,6 +121,11 @@ TEST_F(MainStartTest, TheSimplifiedEditionNamesTheKindsAndFillsTheLabelsOfItsScr
                                          "VocListBackText",
                                          "ARShowBackText",
                                          "ARGameBackText",
+                                         "ARGameLeaveText",
+                                         "ARGameLeaveNoText",
+                                         "ARGameLeaveYes",
+                                         "ARGameResultHint",
+                                         "ARGameResultBtnText",
                                          "MissionBackText"};
     for (const auto& name : owned) {
         const MainLanguage::Binding* binding = nullptr;
