@@ -57,6 +57,7 @@ void ARGameCtrl::SetUI() {
     WrongCount = 0;
     nowQues = -1;
     isGameOver = false;
+    trackSuspended_ = false;
     if (MyLoader) MyLoader->OpenCamera();
     OpenPackage();
 }
@@ -134,10 +135,11 @@ UETrackableBehaviour* ARGameCtrl::TrackerOf(int32_t question) const {
 
 void ARGameCtrl::Update() {
     if (!ARGameRoot || !ARGameRoot->activeSelf() || !isLoad) return;
-    if (TimeCount > 0)
-        Judge();
-    else if (!isGameOver)
+    if (TimeCount > 0) {
+        if (TrackingSettled()) Judge();
+    } else if (!isGameOver) {
         EndGame();  // the time is up
+    }
     if (TimeCount > 0) TimeCount -= engine::Time::deltaTime();
     ShowCountdown();
 }
@@ -184,7 +186,14 @@ engine::Task ARGameCtrl::GameRight(bool isRight) {
     SetQues();
 }
 
+bool ARGameCtrl::TrackingSettled() const {
+    // The tracker reports in the frame step after the one that resumed it.
+    return !trackSuspended_ && engine::Time::frameCount() > resumedAtFrame_ + 1;
+}
+
 void ARGameCtrl::SetTrackState(bool isAcvate) {
+    trackSuspended_ = !isAcvate;
+    if (isAcvate) resumedAtFrame_ = engine::Time::frameCount();
     if (!MyLoader) return;
     for (UETrackableBehaviour* h : MyLoader->ARTargetsCtrl) {
         if (!h) continue;

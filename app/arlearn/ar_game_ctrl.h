@@ -90,6 +90,12 @@ class ARGameCtrl : public PackageActivity, public CourseResultCaller {
     // without moving the game on, and a score that arrives after the pupil left shows nothing.
     int round_ = 0;
     int resultRound_ = -1;
+    // While tracking is suspended no target is tracked, yet none has left the camera's view:
+    // nothing is judged then, nor until the tracker has looked again after resuming, so a
+    // picture still held is not judged again when the next hint comes.
+    bool trackSuspended_ = false;
+    int64_t resumedAtFrame_ = -2;
+    bool TrackingSettled() const;
 };
 
 }  // namespace app

@@ -348,3 +348,25 @@ TEST_F(ARGameTest, ACourseWithoutQuestionsEndsAtOnceWithNoMatches) {
     EXPECT_EQ(server.lastRequest().fieldValue("count_correct_pair"), "0");
     EXPECT_EQ(server.lastRequest().fieldValue("count_wrong_pair"), "0");
 }
+
+TEST_F(ARGameTest, APictureStillHeldAfterItsJudgementIsNotJudgedAgainWhenTrackingResumes) {
+    Open();
+    Frames(1);
+    const std::string answered = Answer();
+    See(answered, kTracked);  // and held there
+    ASSERT_TRUE(RunUntil([&] { return game->nowQues == 1; }, 4));
+    Frames(10);
+    EXPECT_EQ(game->WrongCount, 0);
+    // Out of view and back: judged against the new hint.
+    See(answered, kNoPose);
+    Frames(2);
+    See(answered, kTracked);
+    Frames(3);
+    EXPECT_EQ(game->WrongCount, 1);
+    // Held while the leave panel asks and after it is closed: not judged again.
+    game->IsCloseUIOpen();
+    Frames(5);
+    game->IsCloseUIClose();
+    Frames(5);
+    EXPECT_EQ(game->WrongCount, 1);
+}
