@@ -1,0 +1,19 @@
+# Sourced by the end-to-end scripts: makes the demo media in $work/media (once), starts the
+# reference server with the demo school on a free port, and sets $url, $account and $password
+# (the first demo pupil). The server is stopped when the script exits; $cleanup names more
+# files to remove then.
+rm -rf "$work/server" "$work/app-data"
+mkdir -p "$work"
+"$bin/sorvanta-democontent" --out "$work/media" --check >/dev/null 2>&1 || "$bin/sorvanta-democontent" --out "$work/media" >/dev/null
+"$bin/sorvanta-server" --port 0 --data "$work/server" --media "$work/media" --demo >"$work/server.log" 2>&1 &
+pid=$!
+trap 'kill $pid 2>/dev/null; wait $pid 2>/dev/null; rm -f ${cleanup:-}' EXIT
+url=""
+for _ in $(seq 1 100); do
+  url=$(sed -n 's/^listening on \(http:[^ ]*\)$/\1/p' "$work/server.log" | head -1)
+  [ -n "$url" ] && break
+  sleep 0.1
+done
+[ -n "$url" ] || { echo "server did not start"; cat "$work/server.log"; exit 1; }
+account=$(sed -n 's/^demo pupil: \([^ ]*\) \/ .*/\1/p' "$work/server.log" | head -1)
+password=$(sed -n 's/^demo pupil: [^ ]* \/ \(.*\)$/\1/p' "$work/server.log" | head -1)
