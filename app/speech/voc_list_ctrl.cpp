@@ -1,11 +1,10 @@
 #include "app/speech/voc_list_ctrl.h"
 
 #include <charconv>
-#include <filesystem>
 
 #include "api/records_json.h"
+#include "app/content/content_fetch.h"
 #include "app/content/content_path.h"
-#include "app/content/file_download.h"
 #include "app/core/lang_zh.h"
 #include "app/core/sys_value.h"
 #include "app/core/widgets.h"
@@ -29,40 +28,6 @@ void SetActive(engine::GameObject* object, bool on) {
 
 void SetText(engine::Text* label, const std::string& text) {
     if (label) label->text = text;
-}
-
-// A content file is fetched when it is missing, or when the update list names it with another
-// size; a file the list does not name is trusted.
-bool NeedsFetch(const std::string& name, const std::string& path) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) return true;
-    if (!SysValue::UpdateList) return false;
-    for (const auto& entry : SysValue::UpdateList->data)
-        if (entry.file == name) return static_cast<int64_t>(size) != entry.byte_size;
-    return false;
-}
-
-// The on-demand fetch of one content file: downloaded again one frame after each failure, then
-// written into the content folder and taken off the update list.
-engine::Task FetchContentFile(const std::string& name, const std::string& path) {
-    if (!NeedsFetch(name, path)) co_return;
-    const std::string url = MediaFileUrl(name);
-    for (;;) {
-        auto request = engine::WebRequest::Get(url);
-        co_await request;
-        if (!request->failed()) {
-            const auto& bytes = request->bytes();
-            if (!ReplaceFile(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}))
-                engine::Debug::LogError("could not write " + name);
-            if (SysValue::UpdateList)
-                std::erase_if(SysValue::UpdateList->data,
-                              [&](const api::FileListData& e) { return e.file == name; });
-            co_return;
-        }
-        request.reset();
-        co_await engine::WaitNextFrame{};
-    }
 }
 
 // The bytes of a local file, read through a "file://" request; empty when it cannot be read.
@@ -151,9 +116,10 @@ engine::Task VocListCtrl::LoadResource() {
             const api::PointQues* w = Word(i);
             if (!w) break;
             const std::string name = part == 0 ? w->cover : w->audio;
-            const auto path = ContentPath(name);  // a name outside the content folder is skipped
-            if (!path) continue;
-            co_await FetchContentFile(name, *path);
+            FetchResult fetched = FetchResult::Refused;
+            co_await FetchContent(name, fetched);
+            const auto path = ContentPath(name);
+            if (fetched != FetchResult::Ready || !path) continue;  // the word goes without it
             std::vector<uint8_t> bytes;
             co_await ReadLocalFile(*path, bytes);
             if (bytes.empty() || i >= static_cast<int>(MyMedia.size())) continue;
