@@ -21,9 +21,7 @@ std::string VoiceRecorder::TimeLabel(float seconds) {
 }
 
 int VoiceRecorder::TrimmedFrames(float seconds, int rate, int recorded) {
-    // A sum of frame times lands a hair under the whole sample it means (75 frames of 1/30 s
-    // add up to 2.4999998 s); a thousandth of a sample is not a sample the pupil said.
-    const double frames = std::floor(static_cast<double>(seconds) * rate + 1e-3);
+    const double frames = std::floor(static_cast<double>(seconds) * rate);
     return static_cast<int>(std::clamp(frames, 0.0, static_cast<double>(recorded)));
 }
 
@@ -57,6 +55,7 @@ void VoiceRecorder::StartRecording() {
     if (MyOwner) MyOwner->RecordStarted();
     isRecording = true;
     RecordTime = 0;
+    elapsed_ = 0;
     ShowTime();
     StartTask(CanStopRecord());
 }
@@ -109,6 +108,7 @@ void VoiceRecorder::SetRecPanel() {
             WaveLines.push_back(&WaveLineRoot->child(i));
     ResetWaveLines();
     RecordTime = 0;
+    elapsed_ = 0;
     ShowTime();
     if (RecordBtn) SetButtonPicture(&RecordBtn->gameObject(), RecState[0]);
     SetRecordUsable(true);
@@ -131,7 +131,10 @@ void VoiceRecorder::ShowTime() {
 void VoiceRecorder::Update() {
     if (!isRecording || !RecordScreen || !RecordScreen->activeInHierarchy()) return;
     GetMaxVolume();
-    RecordTime += engine::Time::deltaTime();
+    // Summed in double: a float sum of 1800 frames of 1/30 s reads 59.9994 s, a counter of
+    // 00:59 and a take one sample short after a minute.
+    elapsed_ += engine::Time::deltaTime();
+    RecordTime = static_cast<float>(elapsed_);
     ShowTime();
 }
 

@@ -101,6 +101,7 @@ class VoiceRecorder : public engine::Component {
     void StartRecording();
     void StopRecording();
     void ShowTime();
+    double elapsed_ = 0;  // RecordTime, before it is rounded to a float
 };
 
 }  // namespace app
