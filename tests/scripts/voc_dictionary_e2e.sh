@@ -14,7 +14,7 @@ cleanup="$work/session.txt"
 umask 077
 sed -e "s|@ACCOUNT@|$account|" -e "s|@PASSWORD@|$password|" -e "s|@WAV@|$wav|" \
   -e "s|@OUT@|$shots|" "$here/voc_dictionary_e2e.txt" >"$work/session.txt"
-"$bin/sorvanta" --headless --server "$url" --data "$work/app-data" --cache "$work/app-cache" \
+"$bin/${app:-sorvanta}" --headless --server "$url" --data "$work/app-data" --cache "$work/app-cache" \
   --seed 5 --script "$work/session.txt"
 # What the server stored: the spoken word with its stars and its 1.5 s recording (44 + 24,000
 # bytes), at least one time count of 10 s, and the visit as one course result with its run code.
