@@ -109,6 +109,7 @@ void VocListCtrl::SetUI() {
 
 engine::Task VocListCtrl::LoadResource() {
     DownLoadHint::isLoad = true;
+    loading_ = true;
     ReleaseMedia();
     MyMedia.assign(WordCount(), {});
     for (int i = 0; i < WordCount(); ++i) {
@@ -135,6 +136,12 @@ engine::Task VocListCtrl::LoadResource() {
     co_await engine::WaitNextFrame{};
     GenUI();
     DownLoadHint::isLoad = false;
+    loading_ = false;
+}
+
+void VocListCtrl::OnDestroy() {
+    // Torn down mid-load (the way back to login): the next scene's hint must not stay up.
+    if (loading_) DownLoadHint::isLoad = false;
 }
 
 // --- the word screen ---

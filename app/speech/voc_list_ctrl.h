@@ -90,6 +90,7 @@ class VocListCtrl : public engine::Component,
 
     void Awake() override;
     void Update() override;
+    void OnDestroy() override;
 
     void SetUI();
     engine::Task LoadResource();
@@ -132,6 +133,7 @@ class VocListCtrl : public engine::Component,
     void StopCompare();
     void ReleaseMedia();
     void ShowListenState();
+    bool loading_ = false;
     int recordedWord_ = -1;  // the word the recording in flight was made for
     int compareRun_ = 0;     // a listen-and-compare run goes on while it is the newest
 };

@@ -362,3 +362,13 @@ TEST(VocTitleTest, EachEditionWritesTheTitleInItsScript) {
     EXPECT_EQ(VocListCtrl::EmptyCourseMessage(), "这个课程还没有单字。");
     SysValue::ischina = edition;
 }
+
+TEST_F(VocListTest, ADictionaryTornDownWhileLoadingLeavesNoHintUp) {
+    std::filesystem::remove(SysValue::locPath + "dict/tree.mp3");  // not on the server either
+    voc->SetUI();
+    Frames(3);
+    ASSERT_TRUE(DownLoadHint::isLoad);
+    engine::Destroy(voc->gameObject());
+    Frames(1);
+    EXPECT_FALSE(DownLoadHint::isLoad);
+}
