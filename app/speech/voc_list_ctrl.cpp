@@ -204,7 +204,8 @@ void VocListCtrl::Update() {
     if (!VocListRoot || !VocListRoot->activeInHierarchy()) return;
     ShowListenState();
     Counttime += engine::Time::deltaTime();
-    if (Counttime >= SysValue::counttime) {
+    // No interval before the app state is set up: nothing to count in, rather than every frame.
+    if (SysValue::counttime > 0 && Counttime >= SysValue::counttime) {
         Counttime = 0;
         SendCountRec();
     }
