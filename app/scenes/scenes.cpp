@@ -6,14 +6,12 @@ void BuildStartScene();
 void BuildLoginScene();
 void BuildMainScene();
 void BuildMediaTestScene();
-void BuildVocTestScene();
 
 void RegisterScenes(engine::Engine& eng) {
     eng.RegisterScene(kStartScene, BuildStartScene);
     eng.RegisterScene(kLoginScene, BuildLoginScene);
     eng.RegisterScene(kMainScene, BuildMainScene);
     eng.RegisterScene(kMediaTestScene, BuildMediaTestScene);
-    eng.RegisterScene(kVocTestScene, BuildVocTestScene);
 }
 
 }  // namespace app

@@ -10,8 +10,6 @@ inline constexpr const char* kLoginScene = "Login";
 inline constexpr const char* kMainScene = "Main";
 // A developer scene with the media panels.
 inline constexpr const char* kMediaTestScene = "MediaTest";
-// A developer scene that opens the demo school's dictionary courses after a sign-in.
-inline constexpr const char* kVocTestScene = "VocTest";
 
 void RegisterScenes(engine::Engine& eng);
 

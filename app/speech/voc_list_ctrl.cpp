@@ -6,10 +6,12 @@
 #include "app/content/content_fetch.h"
 #include "app/content/content_path.h"
 #include "app/core/lang_zh.h"
+#include "app/core/null_safe.h"
 #include "app/core/sys_value.h"
 #include "app/core/widgets.h"
 #include "app/media/audio_root.h"
 #include "app/media/button_picture.h"
+#include "app/navigation/loc_menu_ctrl.h"
 #include "app/net/net_center.h"
 #include "app/net/net_uploads.h"
 #include "engine/assets/resources.h"
@@ -21,14 +23,6 @@
 namespace app {
 
 namespace {
-
-void SetActive(engine::GameObject* object, bool on) {
-    if (object) object->SetActive(on);
-}
-
-void SetText(engine::Text* label, const std::string& text) {
-    if (label) label->text = text;
-}
 
 // The bytes of a local file, read through a "file://" request; empty when it cannot be read.
 engine::Task ReadLocalFile(const std::string& path, std::vector<uint8_t>& out) {

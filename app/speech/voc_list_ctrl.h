@@ -34,14 +34,8 @@
 namespace app {
 
 class AudioRoot;
+class LocMenuCtrl;
 class NetCenter;
-
-// The course menu as the dictionary sees it: told when the dictionary closes, so that it
-// fetches the point's fresh progress.
-struct CourseMenuCaller {
-    virtual ~CourseMenuCaller() = default;
-    virtual void ReNewRec() = 0;
-};
 
 class VocListCtrl : public engine::Component,
                     public VoiceRecordOwner,
@@ -58,7 +52,7 @@ class VocListCtrl : public engine::Component,
 
     NetCenter* MyNet = nullptr;
     AudioRoot* MyAudio = nullptr;
-    CourseMenuCaller* MyLocCtrl = nullptr;
+    LocMenuCtrl* MyLocCtrl = nullptr;  // told when the dictionary closes (fresh progress)
     VoiceRecorder* MyRecorder = nullptr;
     int MyVocNum = 0;
     float MyGoTime = 0;

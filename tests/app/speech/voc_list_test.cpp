@@ -7,14 +7,17 @@
 #include <filesystem>
 
 #include "api/records_json.h"
+#include "app/core/main_language.h"
 #include "app/core/sys_value.h"
 #include "app/core/widgets.h"
 #include "app/media/audio_root.h"
+#include "app/navigation/loc_menu_ctrl.h"
 #include "app/net/net_center.h"
 #include "app/net/net_uploads.h"
 #include "app/scenes/icons.h"
+#include "app/scenes/main/main_screens.h"
 #include "app/scenes/ui_builder.h"
-#include "app/scenes/voc_list_screen.h"
+#include "app/speech/voc_list_ctrl.h"
 #include "engine/app/application.h"
 #include "engine/assets/asset_files.h"
 #include "tests/app/support/caller_stubs.h"
@@ -23,10 +26,6 @@
 using namespace app;
 
 namespace {
-
-struct MenuStub : apptest::CallerStub, CourseMenuCaller {
-    void ReNewRec() override { Called("ReNewRec"); }
-};
 
 constexpr const char* kVoice =
     R"({"Id":"f00d","AudioUrl":"","ImageUrl":"","Score":87.5,"WordScores":[87.5]})";
@@ -45,7 +44,6 @@ api::PointQues WordOf(int id, const std::string& chi, const std::string& eng, in
 
 struct VocListTest : apptest::RequestFixture {
     VocListCtrl* voc = nullptr;
-    MenuStub* menu = nullptr;
     std::string starAnswer = "1";
     std::atomic<bool> speechBusy{false};
 
@@ -72,12 +70,12 @@ struct VocListTest : apptest::RequestFixture {
         });
         Reply("exam/keep_counting", 200, R"({"result":"success"})");
         Reply("exam/send_course_test_result", 200, R"({"result":"success"})");
+        Reply("record/single_point", 200, R"({"result":"success","data":[]})");
         SetCourse({WordOf(301, "蘋果", "apple", 2), WordOf(302, "書", "book", 0),
                    WordOf(303, "樹", "tree", 5)});
-        engine::GameObject& canvas = ui::Canvas("VocTestCanvas");
-        voc = &BuildVocListScreen(canvas, nullptr);
-        menu = &Add<MenuStub>(canvas.AddChild("Menu"));
-        voc->MyLocCtrl = menu;
+        engine::GameObject& canvas = ui::Canvas("VocCanvas");
+        voc = &BuildVocListScreen(canvas, canvas.AddChild("Lang").AddComponent<MainLanguage>());
+        voc->MyLocCtrl = &canvas.AddChild("Menu").AddComponent<LocMenuCtrl>();
         Frames(1);
     }
 
@@ -135,12 +133,15 @@ struct VocListTest : apptest::RequestFixture {
         ASSERT_TRUE(Press("VocRecBtn"));
         ASSERT_TRUE(RunUntil([&] { return Active("VocRecStarRoot"); }));
     }
-    std::vector<testsupport::ReceivedRequest> Posted(const std::string& endpoint) const {
+    // The requests to api/orvela/PATH.
+    std::vector<testsupport::ReceivedRequest> Posted(const std::string& path) const {
         std::vector<testsupport::ReceivedRequest> out;
         for (const auto& r : server.requests())
-            if (r.path == "/api/orvela/exam/" + endpoint) out.push_back(r);
+            if (r.path == "/api/orvela/" + path) out.push_back(r);
         return out;
     }
+    // The course menu was asked for the point's fresh progress.
+    size_t ProgressAsked() const { return Posted("record/single_point").size(); }
 };
 
 }  // namespace
@@ -262,7 +263,7 @@ TEST_F(VocListTest, AScoredWordIsSentWithTheSpeechReplyAndTheRecording) {
     for (const auto& r : server.requests())
         if (r.path == "/api/ERS") speech = r;
     EXPECT_EQ(speech.queryParams.at(0).second, "book");
-    const auto singles = Posted("send_single_test_result");
+    const auto singles = Posted("exam/send_single_test_result");
     ASSERT_EQ(singles.size(), 1u);
     const auto& r = singles[0];
     EXPECT_EQ(r.fieldNames(),
@@ -288,7 +289,7 @@ TEST_F(VocListTest, ThirtyFiveSecondsOpenSendThreeTimeCountsAndLeavingOneCourseR
     ASSERT_TRUE(Press("VocListBack"));
     EXPECT_FALSE(Active("VocListRoot"));
     ASSERT_TRUE(RunUntil([&] { return net->DefNum == 0; }));
-    const auto counts = Posted("keep_counting");
+    const auto counts = Posted("exam/keep_counting");
     ASSERT_EQ(counts.size(), 3u);
     const std::string code = net->random_code;
     EXPECT_EQ(code.size(), 10u);
@@ -297,14 +298,14 @@ TEST_F(VocListTest, ThirtyFiveSecondsOpenSendThreeTimeCountsAndLeavingOneCourseR
         EXPECT_EQ(c.fieldValue("course_id"), "21");
         EXPECT_EQ(c.fieldValue("random_code"), code);
     }
-    const auto courses = Posted("send_course_test_result");
+    const auto courses = Posted("exam/send_course_test_result");
     ASSERT_EQ(courses.size(), 1u);
     EXPECT_EQ(courses[0].fieldNames(),
               (std::vector<std::string>{"token", "point_id", "course_id", "cost_time",
                                         "create_time", "random_code"}));
     EXPECT_EQ(courses[0].fieldValue("random_code"), code);
     EXPECT_NEAR(std::stof(courses[0].fieldValue("cost_time")), engine::Time::time() - opened, 0.5f);
-    EXPECT_EQ(calls, apptest::CallLog{"ReNewRec"});
+    EXPECT_EQ(ProgressAsked(), 1u);
     EXPECT_TRUE(voc->MyMedia.empty());
     EXPECT_FALSE(voc->VocListPic->texture);
     EXPECT_FALSE(Player().clip);
@@ -322,7 +323,8 @@ TEST_F(VocListTest, ACourseWithoutWordsShowsAMessageAndNothingToDo) {
     voc->SetRecUI();
     EXPECT_FALSE(Active("VocRecRoot"));
     ASSERT_TRUE(Press("VocListBack"));
-    EXPECT_EQ(calls, apptest::CallLog{"ReNewRec"});
+    ASSERT_TRUE(RunUntil([&] { return net->DefNum == 0; }));
+    EXPECT_EQ(ProgressAsked(), 1u);
 }
 
 TEST_F(VocListTest, AfterAScoredTakeThePupilHearsItThenTheWord) {
