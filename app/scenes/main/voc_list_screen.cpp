@@ -112,7 +112,7 @@ void BuildControls(GameObject& root, VocListCtrl& ctrl) {
                               [&ctrl] { ctrl.PlayVoc(); }, theme::kAccent)
                               .gameObject();
     RoundButton(
-        controls, "VocListRecord", {{0.5f, 0.5f}, {0, -455}, {136, 136}}, icons::kMic,
+        controls, "VocListRecord", {{0.5f, 0.5f}, {0, -445}, {136, 136}}, icons::kMic,
         ui::T("錄音", "录音"), "VocListCtrl.SetRecUI", [&ctrl] { ctrl.SetRecUI(); }, kRecord);
     ctrl.VocListCompare = &RoundButton(
                                controls, "VocListCompare", {{0.5f, 0.5f}, {210, -455}, {116, 116}},
