@@ -135,6 +135,7 @@ void Scrollbar::SetValue(float v) {
 void Animator::Play(const std::string& state) {
     state_ = state;
     history_.push_back(state);
+    if (onStateEntered) onStateEntered(state);
 }
 
 }  // namespace engine
