@@ -40,6 +40,11 @@ bool NoFileWrite(std::string* err, const std::string&, const std::vector<unsigne
     return false;
 }
 
+// Anticlockwise fronts to clockwise ones and back.
+void SwapWinding(std::vector<uint32_t>& indices) {
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) std::swap(indices[t + 1], indices[t + 2]);
+}
+
 Vec3 Mirror(Vec3 v) {
     return {-v.x, v.y, v.z};
 }
@@ -283,6 +288,7 @@ class Reader {
         if (accessor < 0) {
             out.resize(vertexCount - vertexCount % 3);
             for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<uint32_t>(i);
+            SwapWinding(out);
             return true;
         }
         const uint8_t* data;
@@ -315,6 +321,7 @@ class Reader {
                 return Refuse(at + " has an index past its vertices (damaged file)");
             out[i] = v;
         }
+        SwapWinding(out);
         return true;
     }
 
@@ -588,8 +595,10 @@ void GlbWriter::AddPart(int node, const Mesh& mesh, const MeshMaterial& material
     prim.attributes["POSITION"] = impl_->Floats(positions, TINYGLTF_TYPE_VEC3, 3, true);
     prim.attributes["NORMAL"] = impl_->Floats(normals, TINYGLTF_TYPE_VEC3, 3, false);
     prim.attributes["TEXCOORD_0"] = impl_->Floats(uvs, TINYGLTF_TYPE_VEC2, 2, false);
+    std::vector<uint32_t> winding = mesh.indices;
+    SwapWinding(winding);
     tg::Accessor indices;
-    indices.bufferView = impl_->View(mesh.indices.data(), mesh.indices.size() * 4);
+    indices.bufferView = impl_->View(winding.data(), winding.size() * 4);
     indices.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
     indices.type = TINYGLTF_TYPE_SCALAR;
     indices.count = mesh.indices.size();

@@ -8,8 +8,9 @@
 // files are never read: a .glb carries everything it needs or it is refused.
 //
 // glTF is right-handed and the engine left-handed: x is mirrored on the way in and out
-// (positions and normals (-x, y, z), rotations (x, -y, -z, w)), which also turns glTF's
-// anticlockwise front faces into the engine's clockwise ones, so indices stay as they are.
+// (positions and normals (-x, y, z), rotations (x, -y, -z, w)). A mirror keeps what a viewer
+// sees, so glTF's anticlockwise front faces would stay anticlockwise; each triangle's last two
+// corners are swapped to make them the engine's clockwise fronts.
 #pragma once
 #include <cstdint>
 #include <memory>
