@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -19,6 +20,7 @@ using nlohmann::json;
 constexpr const char* kManifest = "manifest.json";
 constexpr const char* kFormat = "sorvanta-bundle";
 constexpr int kVersion = 1;
+constexpr time_t kEntryTime = 1577836800;  // 2020-01-01
 
 std::string Lower(std::string s) {
     for (char& c : s)
@@ -361,6 +363,8 @@ std::vector<uint8_t> AssetBundleWriter::Build() const {
         }
         zip_set_file_compression(zip, static_cast<zip_uint64_t>(index),
                                  compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
+        // One fixed time for every entry, so the same assets give the same bundle bytes.
+        zip_file_set_mtime(zip, static_cast<zip_uint64_t>(index), kEntryTime, 0);
         return true;
     };
     bool ok = add(kManifest, manifestText.data(), manifestText.size(), true);

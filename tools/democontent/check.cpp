@@ -6,7 +6,9 @@
 #include <set>
 #include <sstream>
 
+#include "engine/assets/asset_bundle.h"
 #include "tools/democontent/media.h"
+#include "tools/democontent/models.h"
 #include "tools/democontent/package.h"
 #include "tools/democontent/pictures.h"
 #include "tools/democontent/sounds.h"
@@ -128,6 +130,24 @@ Verdict checkPackage(const std::string& path, const Bytes& bytes) {
     return checkDatabaseAgainstXml(*listed, *packed);
 }
 
+// The bundle opens, its template is a model with a "play" clip, and it is byte-identical to a
+// fresh build.
+Verdict checkModelBundle(const std::string& path, const Bytes& bytes) {
+    for (const ModelRecipe& recipe : modelRecipes()) {
+        if (recipe.path() != path) continue;
+        auto bundle = engine::AssetBundle::LoadFromMemory(bytes, path);
+        if (!bundle) return "is not an asset bundle";
+        auto model = bundle->LoadAsset<engine::ModelAsset>(recipe.name);
+        if (!model) return "has no model " + recipe.name;
+        const auto names = model->AnimationNames();
+        if (std::find(names.begin(), names.end(), "play") == names.end())
+            return "model " + recipe.name + " has no \"play\" clip";
+        if (bytes != makeModelBundle(recipe)) return "differs from a fresh build";
+        return {};
+    }
+    return "is not a model of the demo";
+}
+
 Verdict checkFile(const MediaEntry& entry, const Bytes& bytes,
                   const std::map<std::string, Bytes>& renders) {
     switch (entry.kind) {
@@ -140,6 +160,8 @@ Verdict checkFile(const MediaEntry& entry, const Bytes& bytes,
             return checkClip(bytes);
         case MediaKind::Package:
             return checkPackage(entry.path, bytes);
+        case MediaKind::ModelBundle:
+            return checkModelBundle(entry.path, bytes);
     }
     return "unknown kind";
 }
@@ -147,7 +169,8 @@ Verdict checkFile(const MediaEntry& entry, const Bytes& bytes,
 }  // namespace
 
 MediaChecker::MediaChecker() {
-    for (const PictureRecipe& recipe : pictureRecipes()) renders_[recipe.path] = renderPicture(recipe);
+    for (const PictureRecipe& recipe : pictureRecipes())
+        renders_[recipe.path] = renderPicture(recipe);
 }
 
 std::vector<Problem> checkMedia(const fs::path& out) {

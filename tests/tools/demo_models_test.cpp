@@ -1,0 +1,132 @@
+// The demo school's 3D models: how they look on a printed picture and in front of the photo
+// camera, and that "play" visibly moves them.
+#include <gtest/gtest.h>
+
+#include "engine/assets/asset_bundle.h"
+#include "engine/render/view3d.h"
+#include "engine/ui/widgets.h"
+#include "tests/engine/render/reference_images.h"
+#include "tools/democontent/models.h"
+#include "tools/democontent/pictures.h"
+
+namespace democontent {
+namespace {
+using namespace engine;
+
+constexpr Rgba8 kBackground{40, 44, 52, 255};
+
+std::shared_ptr<Texture2D> targetPicture(const std::string& path) {
+    for (const PictureRecipe& r : pictureRecipes())
+        if (r.path == path) {
+            auto t = std::make_shared<Texture2D>();
+            EXPECT_TRUE(t->LoadImage(renderPicture(r)));
+            return t;
+        }
+    return nullptr;
+}
+
+struct DemoModels : ::testing::Test {
+    Engine engine;
+    GameObject* target = nullptr;
+
+    GameObject& instantiate(const std::string& name) {
+        const ModelRecipe recipe{name};
+        auto bundle = AssetBundle::LoadFromMemory(makeModelBundle(recipe), recipe.path());
+        EXPECT_NE(bundle, nullptr);
+        auto tmpl = bundle->LoadAsset<GameObject>(name);
+        EXPECT_NE(tmpl, nullptr);
+        GameObject& copy = engine.Instantiate(*tmpl, nullptr);
+        bundle->Unload(false);
+        return copy;
+    }
+
+    // A printed 0.2 x 0.15 m picture (the flower target) lying at the origin, with the model
+    // put on it as the AR stages do: local position zero, scale 0.5, turned (0, 180, 0).
+    GameObject& onTarget(const std::string& name) {
+        target = &engine.CreateObject("flower");
+        auto& picture = target->AddChild("Picture");
+        picture.transform.localScale = {0.02f, 1, 0.015f};
+        MeshMaterial m{Color::White(), targetPicture("targets/flower.jpg")};
+        m.lit = false;
+        picture.AddComponent<MeshRenderer>().parts.push_back({Mesh::Plane(), m});
+        GameObject& model = instantiate(name);
+        model.SetParent(target);
+        model.transform.localPosition = {};
+        model.transform.localScale = {0.5f, 0.5f, 0.5f};
+        model.transform.localRotation = Quaternion::Euler(0, 180, 0);
+        return model;
+    }
+
+    // The pupil's view: the phone held above the picture's near edge, looking down at it.
+    Frame pupilView() {
+        Camera3D camera;
+        camera.position = {0, 0.42f, -0.46f};
+        camera.rotation = Quaternion::LookRotation(Vec3(0, 0.04f, 0) - camera.position);
+        Frame f(360, 640);
+        f.Clear(kBackground);
+        Rasterizer raster(f, f.Bounds());
+        raster.SetCamera(camera);
+        DrawTree(raster, *target);
+        return f;
+    }
+
+    static int rowsDrawn(const Frame& f) {
+        int rows = 0;
+        for (int y = 0; y < f.height(); ++y)
+            for (int x = 0; x < f.width(); ++x)
+                if (!(f.At(x, y) == kBackground)) {
+                    ++rows;
+                    break;
+                }
+        return rows;
+    }
+};
+
+TEST_F(DemoModels, TheCatOnItsPictureBeforeAndDuringPlay) {
+    GameObject& cat = onTarget("cat");
+    Frame rest = pupilView();
+    EXPECT_TRUE(engine::testing::MatchesReference(rest, "model_cat_on_target"));
+    cat.GetComponent<Animator>()->Play("play");  // what ModelAni.PlayAni does
+    engine.Tick(0.35f);                          // the top of the first hop, head turned
+    Frame playing = pupilView();
+    EXPECT_TRUE(engine::testing::MatchesReference(playing, "model_cat_playing"));
+    EXPECT_GT(engine::testing::Compare(rest, playing, 40).differing, 2000);
+}
+
+TEST_F(DemoModels, TheClockRingsOnItsPicture) {
+    GameObject& clock = onTarget("clock");
+    clock.GetComponent<Animator>()->Play("play");
+    engine.Tick(0.55f);
+    EXPECT_TRUE(engine::testing::MatchesReference(pupilView(), "model_clock_playing"));
+}
+
+TEST_F(DemoModels, InFrontOfThePhotoCameraTheyStandFromAThirdOfTheViewToAboutAllOfIt) {
+    // The photo anchor 0.25 m ahead of the camera, scaled 10 and turned to face it, so the
+    // posing scales 0.0225 to 0.06 show a model made for targets at a posing size.
+    for (const std::string name : {"cat", "clock"}) {
+        SCOPED_TRACE(name);
+        auto& anchor = engine.CreateObject("ARCameraPoint");
+        anchor.transform.localPosition = {0, 0, 0.25f};
+        anchor.transform.localScale = {10, 10, 10};
+        anchor.transform.localRotation = Quaternion::Euler(0, 180, 0);
+        GameObject& model = instantiate(name);
+        model.SetParent(&anchor);
+        for (auto [scale, least, most] : {std::tuple{0.0225f, 0.3f, 0.6f}, {0.06f, 0.8f, 1.4f}}) {
+            model.transform.localScale = {scale, scale, scale};
+            // The default 33-degree camera at the origin, over a 640-row view with room above
+            // and below it, so what leaves the view still counts.
+            Frame f(360, 1920);
+            f.Clear(kBackground);
+            Rasterizer raster(f.pixels().data(), 360, 1920, {0, 640, 360, 1280}, f.Bounds());
+            DrawTree(raster, anchor);
+            float share = rowsDrawn(f) / 640.0f;
+            EXPECT_GE(share, least) << scale;
+            EXPECT_LE(share, most) << scale;
+        }
+        engine.Destroy(anchor);
+        engine.Tick(0.01f);
+    }
+}
+
+}  // namespace
+}  // namespace democontent
