@@ -1,6 +1,8 @@
 // The demo media generator: the agreed file list, the self-check, determinism, the target
 // database format and the failure when an encoder is missing.
 #include <gtest/gtest.h>
+
+#include "tests/support/demo_media.h"
 #include <tinyxml2.h>
 #include <unistd.h>
 
@@ -12,7 +14,6 @@
 #include <set>
 #include <sstream>
 
-#include "tests/support/demo_media.h"
 #include "tools/democontent/media.h"
 #include "tools/democontent/package.h"
 #include "tools/democontent/process.h"
