@@ -7,6 +7,13 @@
 #include "engine/core/object.h"
 
 namespace engine {
+namespace {
+// Rounds down for the values texturing meets, faster than std::floor.
+inline int FloorToInt(float f) {
+    int i = static_cast<int>(f);
+    return i - (f < static_cast<float>(i));
+}
+}  // namespace
 
 Camera3D Camera3D::At(const GameObject& obj) {
     Camera3D c;
@@ -157,49 +164,110 @@ void Rasterizer::Fill(Corner a, Corner b, Corner c, const MeshMaterial& material
     const bool textured =
         tex && tex->width() > 0 && tex->height() > 0 &&
         tex->pixels().size() >= static_cast<size_t>(tex->width()) * tex->height() * 4;
-    const uint8_t* texels = textured ? tex->pixels().data() : nullptr;
-    const int tw = textured ? tex->width() : 1, th = textured ? tex->height() : 1;
-    const float cr = material.color.r, cg = material.color.g, cb = material.color.b,
-                ca = material.color.a;
+    Span span;
+    span.texels = textured ? tex->pixels().data() : nullptr;
+    span.tw = textured ? tex->width() : 1;
+    span.th = textured ? tex->height() : 1;
+    auto fixed = [](float c) { return static_cast<int>(std::clamp(c, 0.0f, 1.0f) * 256 + 0.5f); };
+    span.r = fixed(material.color.r), span.g = fixed(material.color.g),
+    span.b = fixed(material.color.b), span.a = fixed(material.color.a);
     const int clipWidth = clip_.x1 - clip_.x0;
 
+    const Plane* edges[3] = {&e0, &e1, &e2};
+    float crossing[3];  // -1 / dx: where an edge crosses a row, per unit of its value there
+    for (int k = 0; k < 3; ++k) crossing[k] = edges[k]->dx != 0 ? -1 / edges[k]->dx : 0;
     for (int y = y0; y < y1; ++y) {
         const float row = static_cast<float>(y - y0);
-        float w0 = e0.at + e0.dy * row, w1 = e1.at + e1.dy * row, w2 = e2.at + e2.dy * row;
-        float z = iz.at + iz.dy * row, u = uz.at + uz.dy * row, v = vz.at + vz.dy * row,
-              l = lz.at + lz.dy * row;
-        float* depth = depth_.data() + static_cast<size_t>(y - clip_.y0) * clipWidth - clip_.x0;
-        uint8_t* out = rgba_ + (static_cast<size_t>(y) * width_) * 4;
-        for (int x = x0; x < x1; ++x, w0 += e0.dx, w1 += e1.dx, w2 += e2.dx, z += iz.dx, u += uz.dx,
-                 v += vz.dx, l += lz.dx) {
-            if (w0 < 0 || w1 < 0 || w2 < 0 || z <= depth[x]) continue;
-            const float cz = 1 / z;
-            const float lum = std::min(l * cz, 1.0f);
-            float r = cr * lum, g = cg * lum, b = cb * lum, alpha = ca;
-            if (texels) {
-                float fu = u * cz, fv = v * cz;
-                fu -= std::floor(fu);
-                fv -= std::floor(fv);
-                int tx = std::min(static_cast<int>(fu * tw), tw - 1);
-                int ty = std::min(static_cast<int>(fv * th), th - 1);
-                const uint8_t* t = texels + (static_cast<size_t>(ty) * tw + tx) * 4;
-                constexpr float k = 1.0f / 255;
-                r *= t[0] * k;
-                g *= t[1] * k;
-                b *= t[2] * k;
-                alpha *= t[3] * k;
+        // The span of this row inside all three edges, from where each edge crosses it.
+        float first = 0, last = static_cast<float>(x1 - 1 - x0);
+        bool empty = false;
+        for (int k = 0; k < 3; ++k) {
+            const Plane& e = *edges[k];
+            const float w = e.at + e.dy * row;
+            if (e.dx > 0)
+                first = std::max(first, w * crossing[k] - 1e-4f);
+            else if (e.dx < 0)
+                last = std::min(last, w * crossing[k] + 1e-4f);
+            else
+                empty = empty || w < 0;
+        }
+        if (empty || first > last) continue;
+        const int i0 = static_cast<int>(std::ceil(first)), i1 = static_cast<int>(std::floor(last));
+        if (i0 > i1) continue;
+        const float start = static_cast<float>(i0);
+        span.z = iz.at + iz.dy * row + iz.dx * start;
+        span.u = uz.at + uz.dy * row + uz.dx * start;
+        span.v = vz.at + vz.dy * row + vz.dx * start;
+        span.l = lz.at + lz.dy * row + lz.dx * start;
+        span.dz = iz.dx, span.du = uz.dx, span.dv = vz.dx, span.dl = lz.dx;
+        span.depth =
+            depth_.data() + static_cast<size_t>(y - clip_.y0) * clipWidth + (x0 - clip_.x0) + i0;
+        span.out = rgba_ + (static_cast<size_t>(y) * width_ + x0 + i0) * 4;
+        stats_.pixelsWritten += DrawSpan(span, i1 - i0 + 1);
+    }
+}
+
+// Exact perspective every few pixels and straight lines between: the division and the
+// conversions per pixel are what a software renderer's time goes to.
+int64_t Rasterizer::DrawSpan(const Span& s, int count) {
+    constexpr int kSegment = 8;
+    int64_t written = 0;
+    float z = s.z, u = s.u, v = s.v, l = s.l;
+    float* depth = s.depth;
+    uint8_t* out = s.out;
+    float czStart = 1 / z;
+    for (int done = 0; done < count;) {
+        const int n = std::min(kSegment, count - done);
+        const float zEnd = z + s.dz * n, uEnd = u + s.du * n, vEnd = v + s.dv * n,
+                    lEnd = l + s.dl * n;
+        const float czEnd = 1 / zEnd;
+        // Texel units, the whole part of the start moved into [0, size), 16.16 fixed point.
+        float ta = u * czStart * s.tw, tb = uEnd * czEnd * s.tw;
+        float va = v * czStart * s.th, vb = vEnd * czEnd * s.th;
+        const float shiftU = static_cast<float>(FloorToInt(ta / s.tw) * s.tw);
+        const float shiftV = static_cast<float>(FloorToInt(va / s.th) * s.th);
+        ta -= shiftU, tb -= shiftU, va -= shiftV, vb -= shiftV;
+        const float inv = 1.0f / n;
+        int fu = static_cast<int>(ta * 65536), fv = static_cast<int>(va * 65536);
+        const int dfu = static_cast<int>((tb - ta) * inv * 65536);
+        const int dfv = static_cast<int>((vb - va) * inv * 65536);
+        const float la = std::min(l * czStart, 1.0f), lb = std::min(lEnd * czEnd, 1.0f);
+        int fl = static_cast<int>(la * 65536);
+        const int dfl = static_cast<int>((lb - la) * inv * 65536);
+        const int tw16 = s.tw << 16, th16 = s.th << 16;
+        for (int k = 0; k < n; ++k, z += s.dz, fu += dfu, fv += dfv, fl += dfl) {
+            if (z <= depth[k]) continue;
+            // Colours come out as 255 x 65536 at full strength: colour x light x texel.
+            const int lum = fl >> 8;  // 0..256
+            int r = s.r * lum, g = s.g * lum, b = s.b * lum, a;
+            if (s.texels) {
+                while (fu >= tw16) fu -= tw16;
+                while (fu < 0) fu += tw16;
+                while (fv >= th16) fv -= th16;
+                while (fv < 0) fv += th16;
+                const uint8_t* t =
+                    s.texels + (static_cast<size_t>(fv >> 16) * s.tw + (fu >> 16)) * 4;
+                r *= t[0], g *= t[1], b *= t[2], a = s.a * t[3];
+            } else {
+                r *= 255, g *= 255, b *= 255, a = s.a * 255;
             }
             // Cut-out rather than blended: what is mostly transparent is not drawn at all.
-            if (alpha < 0.5f) continue;
-            depth[x] = z;
-            uint8_t* p = out + static_cast<size_t>(x) * 4;
-            p[0] = static_cast<uint8_t>(std::min(r, 1.0f) * 255 + 0.5f);
-            p[1] = static_cast<uint8_t>(std::min(g, 1.0f) * 255 + 0.5f);
-            p[2] = static_cast<uint8_t>(std::min(b, 1.0f) * 255 + 0.5f);
+            if (a < (128 << 8)) continue;
+            depth[k] = z;
+            uint8_t* p = out + static_cast<size_t>(k) * 4;
+            p[0] = static_cast<uint8_t>(std::min(r >> 16, 255));
+            p[1] = static_cast<uint8_t>(std::min(g >> 16, 255));
+            p[2] = static_cast<uint8_t>(std::min(b >> 16, 255));
             p[3] = 255;
-            ++stats_.pixelsWritten;
+            ++written;
         }
+        depth += n;
+        out += static_cast<size_t>(n) * 4;
+        done += n;
+        z = zEnd, u = uEnd, v = vEnd, l = lEnd;
+        czStart = czEnd;
     }
+    return written;
 }
 
 }  // namespace engine

@@ -75,6 +75,16 @@ class Rasterizer {
                             const MeshMaterial& material);
     Corner Project(const CameraVertex& v) const;
     void Fill(Corner a, Corner b, Corner c, const MeshMaterial& material);
+    // One row of a triangle: where it starts, its values there and their steps per pixel.
+    struct Span {
+        float z, u, v, l, dz, du, dv, dl;
+        float* depth;
+        uint8_t* out;
+        const uint8_t* texels;
+        int tw, th;
+        int r, g, b, a;  // material colour, 0..256
+    };
+    static int64_t DrawSpan(const Span& span, int count);
 
     uint8_t* rgba_;
     int width_, height_;
