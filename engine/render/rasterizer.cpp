@@ -168,6 +168,7 @@ void Rasterizer::Fill(Corner a, Corner b, Corner c, const MeshMaterial& material
     span.texels = textured ? tex->pixels().data() : nullptr;
     span.tw = textured ? tex->width() : 1;
     span.th = textured ? tex->height() : 1;
+    span.invTw = 1.0f / span.tw, span.invTh = 1.0f / span.th;
     auto fixed = [](float c) { return static_cast<int>(std::clamp(c, 0.0f, 1.0f) * 256 + 0.5f); };
     span.r = fixed(material.color.r), span.g = fixed(material.color.g),
     span.b = fixed(material.color.b), span.a = fixed(material.color.a);
@@ -192,7 +193,7 @@ void Rasterizer::Fill(Corner a, Corner b, Corner c, const MeshMaterial& material
                 empty = empty || w < 0;
         }
         if (empty || first > last) continue;
-        const int i0 = static_cast<int>(std::ceil(first)), i1 = static_cast<int>(std::floor(last));
+        const int i0 = -FloorToInt(-first), i1 = FloorToInt(last);
         if (i0 > i1) continue;
         const float start = static_cast<float>(i0);
         span.z = iz.at + iz.dy * row + iz.dx * start;
@@ -224,10 +225,12 @@ int64_t Rasterizer::DrawSpan(const Span& s, int count) {
         // Texel units, the whole part of the start moved into [0, size), 16.16 fixed point.
         float ta = u * czStart * s.tw, tb = uEnd * czEnd * s.tw;
         float va = v * czStart * s.th, vb = vEnd * czEnd * s.th;
-        const float shiftU = static_cast<float>(FloorToInt(ta / s.tw) * s.tw);
-        const float shiftV = static_cast<float>(FloorToInt(va / s.th) * s.th);
+        const float shiftU = static_cast<float>(FloorToInt(ta * s.invTw) * s.tw);
+        const float shiftV = static_cast<float>(FloorToInt(va * s.invTh) * s.th);
         ta -= shiftU, tb -= shiftU, va -= shiftV, vb -= shiftV;
-        const float inv = 1.0f / n;
+        static constexpr float kInverse[kSegment + 1] = {
+            0, 1, 1 / 2.0f, 1 / 3.0f, 1 / 4.0f, 1 / 5.0f, 1 / 6.0f, 1 / 7.0f, 1 / 8.0f};
+        const float inv = kInverse[n];
         int fu = static_cast<int>(ta * 65536), fv = static_cast<int>(va * 65536);
         const int dfu = static_cast<int>((tb - ta) * inv * 65536);
         const int dfv = static_cast<int>((vb - va) * inv * 65536);

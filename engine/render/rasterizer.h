@@ -82,6 +82,7 @@ class Rasterizer {
         uint8_t* out;
         const uint8_t* texels;
         int tw, th;
+        float invTw, invTh;
         int r, g, b, a;  // material colour, 0..256
     };
     static int64_t DrawSpan(const Span& span, int count);
