@@ -16,8 +16,8 @@ namespace api {
 std::string FormatInt(int64_t value);
 
 // The general format of a float: the value rounded to 7 significant digits, trailing zeros
-// dropped, scientific form ("1.234568E+07", "1E-05") when the decimal exponent is 7 or more or
-// -5 or less: 10 -> "10", 12.25 -> "12.25", 1/3 -> "0.3333333", 0.0001 -> "0.0001".
+// dropped, scientific form ("1.234568E+07", "1E-06") when the decimal exponent is 7 or more or
+// -6 or less: 10 -> "10", 12.25 -> "12.25", 1/3 -> "0.3333333", 0.00001 -> "0.00001".
 // -0 -> "0"; NaN -> "NaN"; infinities -> "Infinity", "-Infinity".
 std::string FormatGeneral(float value);
 

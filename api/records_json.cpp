@@ -5,6 +5,8 @@
 #include <concepts>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -39,6 +41,8 @@ struct Reader {
     static void Read(const Json& json, std::string& text) {
         if (json.is_string()) {
             text = json.template get_ref<const typename Json::string_t&>();
+        } else if (json.is_binary()) {
+            text = KeptNumberText(json);
         } else if (json.is_number()) {
             text = NumberText(json);
         }
@@ -48,8 +52,10 @@ struct Reader {
     static void Read(const Json& json, int64_t& value) { ReadInteger(json, value); }
 
     static void Read(const Json& json, float& value) {
-        if (!json.is_number()) return;
-        float narrowed = static_cast<float>(json.template get<double>());
+        auto number = Fractional(json);
+        if (!number && json.is_number()) number = json.template get<double>();
+        if (!number) return;
+        float narrowed = static_cast<float>(*number);
         if (std::isfinite(narrowed)) value = narrowed;
     }
 
@@ -65,10 +71,10 @@ struct Reader {
         } else if (json.is_number_integer()) {
             auto number = json.template get<int64_t>();
             if (std::in_range<Int>(number)) value = static_cast<Int>(number);
-        } else if (json.is_number_float()) {
+        } else if (auto fractional = Fractional(json)) {
             // Integral floats such as 5.0 or 1e3 inside the range; the bounds are exact powers
             // of two, so the comparison is exact.
-            double number = json.template get<double>();
+            double number = *fractional;
             constexpr double kLimit = -static_cast<double>(std::numeric_limits<Int>::min());
             if (number == std::trunc(number) && number >= -kLimit && number < kLimit) {
                 value = static_cast<Int>(number);
@@ -76,7 +82,26 @@ struct Reader {
         }
     }
 
-    // A JSON number as the text a string member takes from it.
+    // The text of a number kept by KeepingNumberText.
+    static std::string KeptNumberText(const Json& json) {
+        const auto& bytes = json.get_binary();
+        return std::string(bytes.begin(), bytes.end());
+    }
+
+    // A number written with a fraction or an exponent, kept as its text or held as a double.
+    static std::optional<double> Fractional(const Json& json) {
+        if (json.is_number_float()) return json.template get<double>();
+        if (!json.is_binary()) return std::nullopt;
+        const std::string text = KeptNumberText(json);
+        double number = 0;
+        // The parser has refused numbers beyond the double range; what is out of range here
+        // is too small for a double, which the parser reads as zero too.
+        if (std::from_chars(text.data(), text.data() + text.size(), number).ec != std::errc())
+            return 0.0;
+        return number;
+    }
+
+    // A JSON number from a document that did not keep the text (one the caller parsed).
     static std::string NumberText(const Json& json) {
         if (json.is_number_unsigned()) return std::to_string(json.template get<uint64_t>());
         if (json.is_number_integer()) return std::to_string(json.template get<int64_t>());
@@ -122,12 +147,70 @@ struct Writer {
     static Json Write(float value) { return ShortestFloatAsDouble(value); }
 };
 
+// Builds the document as the library's own parser does, except that a number written with a
+// fraction or an exponent is stored as the bytes of its text, in a binary value (which JSON text
+// can never produce): a string member then takes "85.0" or "1e21" as the server wrote it, and a
+// number member reads the same value from that text.
+class KeepingNumberText {
+  public:
+    using json = nlohmann::json;
+    explicit KeepingNumberText(json& root) : root_(root) {}
+
+    bool null() { return Add(nullptr); }
+    bool boolean(bool value) { return Add(value); }
+    bool number_integer(json::number_integer_t value) { return Add(value); }
+    bool number_unsigned(json::number_unsigned_t value) { return Add(value); }
+    bool number_float(json::number_float_t, const json::string_t& text) {
+        return Add(json::binary(json::binary_t::container_type(text.begin(), text.end())));
+    }
+    bool string(json::string_t& text) { return Add(std::move(text)); }
+    bool binary(json::binary_t& bytes) { return Add(json::binary(std::move(bytes))); }
+    bool start_object(std::size_t) { return Open(json::object()); }
+    bool key(json::string_t& name) {
+        key_ = std::move(name);
+        return true;
+    }
+    bool end_object() { return Close(); }
+    bool start_array(std::size_t) { return Open(json::array()); }
+    bool end_array() { return Close(); }
+    bool parse_error(std::size_t, const std::string&, const json::exception&) { return false; }
+
+  private:
+    // A container's address stays valid while it is open: its parent grows only after it closes.
+    json& Place(json value) {
+        if (open_.empty()) return root_ = std::move(value);
+        json& parent = *open_.back();
+        if (parent.is_array()) {
+            parent.push_back(std::move(value));
+            return parent.back();
+        }
+        return parent[key_] = std::move(value);  // A repeated key: the last one wins.
+    }
+    bool Add(json value) {
+        Place(std::move(value));
+        return true;
+    }
+    bool Open(json container) {
+        open_.push_back(&Place(std::move(container)));
+        return true;
+    }
+    bool Close() {
+        open_.pop_back();
+        return true;
+    }
+
+    json& root_;
+    std::vector<json*> open_;
+    std::string key_;
+};
+
 template <Record R>
 bool ReadText(std::string_view text, R& record) {
     record = R{};
-    auto json =
-        nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (!json.is_object()) return false;  // Also the case for invalid JSON (a discarded value).
+    nlohmann::json json;
+    KeepingNumberText builder(json);
+    if (!nlohmann::json::sax_parse(text.begin(), text.end(), &builder)) return false;
+    if (!json.is_object()) return false;
     Reader<nlohmann::json>::Read(json, record);
     return true;
 }

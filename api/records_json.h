@@ -4,8 +4,10 @@
 // - a key the record does not have is ignored; a missing key leaves its member empty;
 // - a member whose value has the wrong type (null, a string where a number is expected, an
 //   object where a list is expected, ...) is left empty; the rest of the record still reads;
-// - a JSON number in a string member is taken as its text: integers in decimal, other numbers
-//   in the shortest form that reads back the same ("0.5", "1e+21");
+// - a JSON number in a string member is taken as its text: by ReadRecord character for
+//   character as the reply wrote it ("85.0", "0.10", "1e21"), save that an integer is written
+//   back in plain decimal (the library hands integers over as values: "-0" reads "0"); by
+//   from_json, which sees only the values, other numbers in their shortest form ("1e+21");
 // - int members take JSON integers and integral JSON floats ("5.0") inside their range; a number
 //   outside int32 (int64 for byte_size) or a fractional one leaves the member 0;
 // - float members take any JSON number that fits a float; one beyond the float range leaves 0

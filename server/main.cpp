@@ -55,21 +55,40 @@ struct Args {
     }
 };
 
-const std::vector<std::string> kFlags = {"demo", "suspended"};
+// The options each command takes: those with a value, and flags.
+struct Options {
+    std::vector<std::string> values, flags;
+};
+const std::map<std::string, Options> kOptions = {
+    {"",
+     {{"data", "port", "host", "media", "threads", "token-hours", "hash-iterations", "deep-link"},
+      {"demo"}}},
+    {"add-pupil", {{"data", "account", "password", "school", "hash-iterations"}, {"suspended"}}},
+    {"sso-code", {{"data", "account", "minutes"}, {}}},
+};
+
+bool Has(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
 
 Args Parse(int argc, char** argv) {
     Args args;
     int i = 1;
     if (i < argc && argv[i][0] != '-') args.command = argv[i++];
+    auto known = kOptions.find(args.command);
+    if (known == kOptions.end()) throw std::invalid_argument("unknown command " + args.command);
     for (; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg.rfind("--", 0) != 0) throw std::invalid_argument("unexpected argument " + arg);
         std::string name = arg.substr(2);
-        if (std::find(kFlags.begin(), kFlags.end(), name) != kFlags.end()) {
+        if (Has(known->second.flags, name)) {
             args.flags.push_back(name);
-        } else {
+        } else if (Has(known->second.values, name)) {
             if (i + 1 >= argc) throw std::invalid_argument(arg + " needs a value");
             args.values[name] = argv[++i];
+        } else {
+            // A mistyped option must not leave the server running on its defaults unnoticed.
+            throw std::invalid_argument("unknown option " + arg);
         }
     }
     return args;
@@ -171,8 +190,7 @@ int main(int argc, char** argv) {
         Args args = Parse(argc, argv);
         if (args.command.empty()) return Serve(args);
         if (args.command == "add-pupil") return AddPupil(args);
-        if (args.command == "sso-code") return SignOnCode(args);
-        throw std::invalid_argument("unknown command " + args.command);
+        return SignOnCode(args);
     } catch (const std::invalid_argument& error) {
         std::cerr << "sorvanta-server: " << error.what() << "\n"
                   << "usage: sorvanta-server --data DIR [--port N] [--host H] [--media DIR] "

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 std::string MediaFileUrl(const std::string& file) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string url = ApiLink::MediaDataApi;
+    std::string url = ApiLink::MediaDataApi + "/";
     for (unsigned char c : file) {
         if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
             url += static_cast<char>(c);

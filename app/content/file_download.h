@@ -13,8 +13,9 @@ namespace app {
 
 class NetCenter;
 
-// The URL of a content file in the server's media folder: ApiLink::MediaDataApi followed by the
-// name, each byte outside letters, digits, "-._~" and "/" written as %XX.
+// The URL of a content file in the server's media folder: ApiLink::MediaDataApi (which ends with
+// "/"), one more "/" and the name, each byte outside letters, digits, "-._~" and "/" written as
+// %XX. The doubled slash is what the media hosts of the school servers receive and serve.
 std::string MediaFileUrl(const std::string& file);
 
 // Writes the bytes to a temporary file beside path and renames it over path, creating the

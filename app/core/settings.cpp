@@ -1,6 +1,7 @@
 #include "app/core/settings.h"
 
 #include <fstream>
+#include <utility>
 
 namespace app {
 
@@ -30,8 +31,20 @@ AppSettings& AppSettings::Current() {
     return s;
 }
 
-void AppSettings::SetServer(std::string url) {
+namespace {
+// Endpoint paths are appended to a base URL, so a base written without its closing "/" would
+// glue the path onto the port or the last folder ("http://host:8099api/...").
+std::string WithClosingSlash(std::string url) {
     if (!url.empty() && url.back() != '/') url += '/';
+    return url;
+}
+bool IsBaseUrl(const std::string& key) {
+    return key == "cloudLink" || key == "testLink" || key == "chinaLink" || key == "voiceLink";
+}
+}  // namespace
+
+void AppSettings::SetServer(std::string url) {
+    url = WithClosingSlash(std::move(url));
     cloudLink = testLink = chinaLink = url;
     voiceLink = url + "api/";
 }
@@ -47,7 +60,7 @@ std::string AppSettings::Set(const std::string& key, const std::string& value) {
     }
     for (size_t i = 0; i < std::size(names); ++i)
         if (key == names[i]) {
-            *fields[i] = value;
+            *fields[i] = IsBaseUrl(key) ? WithClosingSlash(value) : value;
             return {};
         }
     return "unknown setting \"" + key + "\"";

@@ -9,6 +9,7 @@
 #include "app/login/token_file.h"
 #include "app/net/api_link.h"
 #include "app/net/net_center.h"
+#include "app/scenes/scenes.h"
 #include "engine/app/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -123,7 +124,17 @@ void UserLogin::LoginSuccess() {
 
 void UserLogin::LoginFaild(const std::string& nowtxt) {
     isUDL = false;
-    ShowError(MessageFor(nowtxt));
+    // A deep link's login ends while the start panel or the login choices show: the account
+    // panel is opened so that its error line is seen.
+    ShowLoginChoices();
+    OpenMenu();
+    if (nowtxt.empty() && FileErrorRoot) {
+        // No answer from the server: the connection-failed panel says so, over an empty form.
+        if (LoginError) LoginError->gameObject().SetActive(false);
+        FileErrorRoot->SetActive(true);
+    } else {
+        ShowError(MessageFor(nowtxt));
+    }
     if (LoginIDInputField) LoginIDInputField->SetTextWithoutNotify("");
     if (LoginPWInputField) LoginPWInputField->SetTextWithoutNotify("");
 }
@@ -145,6 +156,10 @@ void UserLogin::ShowError(const std::string& text) {
 
 void UserLogin::saveUser() {
     token_file::Save(LocalFileUrl, SysValue::myToken, EnKey, EnIV);
+}
+
+void UserLogin::RetryFromStart() {
+    engine::Engine::Get().LoadScene(kLoginScene);
 }
 
 void UserLogin::Instance_LinkActivated(const std::string& link) {

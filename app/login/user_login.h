@@ -35,6 +35,9 @@ class UserLogin : public engine::Component, public UserLoginCaller {
     bool isUDL = false;
     engine::Dropdown* ServerChange = nullptr;
     engine::GameObject* SSOLoginButton = nullptr;
+    // Covers the screen when a login got no answer from the server, with a button back to the
+    // start panel.
+    engine::GameObject* FileErrorRoot = nullptr;
 
     void Awake() override;
     void Start() override;
@@ -50,6 +53,8 @@ class UserLogin : public engine::Component, public UserLoginCaller {
     void LoginFaild(const std::string& nowtxt) override;
     void saveUser();
     void Instance_LinkActivated(const std::string& link);
+    // The connection-failed panel's button: the login scene from its start panel again.
+    void RetryFromStart();
 
   private:
     engine::Task GetLocalData();

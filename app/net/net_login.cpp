@@ -40,7 +40,10 @@ engine::Task NetLogin::Run(std::string id, std::string pw, std::string sso, User
             d->LoginSuccess();
         }
     } else {
-        engine::Debug::Log(request->failed() ? request->error() : "login reply carries no token");
+        // The web layer has logged the status already; a refusal by status has no text of its own.
+        const std::string line =
+            request->failed() ? request->error() : "login reply carries no token";
+        if (!line.empty()) engine::Debug::Log(line);
         std::string type = feedback ? feedback->error.type : std::string();
         if (screen.given()) {
             if (auto* s = screen.get()) s->LoginFaild(type);

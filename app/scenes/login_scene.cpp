@@ -111,9 +111,27 @@ void BuildUpdateHint(GameObject& canvas, FileCheck& check, LoginLanguage& lang) 
     root.SetActive(false);
 }
 
+// Shown over everything when a login got no answer (the server down or unreachable); its
+// button starts the scene again from the start panel.
+void BuildConnectionFailure(GameObject& canvas, UserLogin& login, LoginLanguage& lang) {
+    GameObject& root = ui::Panel(canvas, "FileErrorRoot", ui::Fill(), {0, 0, 0, 0.6f}).gameObject();
+    GameObject& card =
+        ui::Panel(root, "FileErrorCard", {{0.5f, 0.5f}, {0, 0}, {620, 360}}, {1, 1, 1, 0.97f})
+            .gameObject();
+    lang.FileErrorMsg = &ui::Label(card, "FileErrorMsg", {{0.5f, 0.5f}, {0, 70}, {560, 120}},
+                                   "唉呦！連線失敗。", 40);
+    Button& button = ui::ButtonWith(card, "FileErrorBtn", {{0.5f, 0.5f}, {0, -90}, {420, 100}},
+                                    "回首頁，再試一次", "UserLogin.RetryFromStart",
+                                    [&login] { login.RetryFromStart(); });
+    lang.FileErrorConfirm = &NamedCaption(button, "FileErrorConfirm");
+    login.FileErrorRoot = &root;
+    root.SetActive(false);
+}
+
 }  // namespace
 
-// The login screen: start panel, login choices, account form, content check and update prompt.
+// The login screen: start panel, login choices, account form, content check, update prompt and
+// connection-failed panel.
 // The texts are the traditional-script ones; LoginLanguage swaps in the simplified ones.
 void BuildLoginScene() {
     GameObject& canvas = ui::Canvas("LoginCanvas");
@@ -131,6 +149,7 @@ void BuildLoginScene() {
     lang.FileCheckDownloading = panel.downloading;
     lang.FileCheckConfirm = panel.confirmCaption;
     BuildUpdateHint(canvas, check, lang);
+    BuildConnectionFailure(canvas, login, lang);
     BuildCommonWidgets(canvas);
 }
 

@@ -35,6 +35,7 @@ TEST(ApiReplies, FeedbackOfLoginAndFailure) {
 
     // Upload replies send the score as a number or as text.
     EXPECT_EQ(Parse<api::ApiFeedback>(R"({"data":{"score":3}})").data.score, "3");
+    EXPECT_EQ(Parse<api::ApiFeedback>(R"({"data":{"score":85.0}})").data.score, "85.0");
     EXPECT_EQ(Parse<api::ApiFeedback>(R"({"data":{"score":"B"}})").data.score, "B");
 
     // Extra keys anywhere are ignored; a wrong-typed error does not hide the rest.
@@ -188,14 +189,21 @@ TEST(LenientMembers, StringMembersTakeNumbersAsText) {
         {R"("TOKEN_EXPIRED")", "TOKEN_EXPIRED"},
         {"3", "3"},
         {"-3", "-3"},
+        // Other numbers keep the reply's own text, character for character.
         {"0.5", "0.5"},
         {"87.5", "87.5"},
-        {"0.1", "0.1"},
-        {"5.0", "5"},
-        {"1e2", "100"},
-        {"1e21", "1e+21"},
+        {"85.0", "85.0"},
+        {"0.10", "0.10"},
+        {"1e21", "1e21"},
+        {"1E+21", "1E+21"},
+        {"5.0", "5.0"},
+        {"1e2", "1e2"},
+        {"-0.0", "-0.0"},
+        {"0.1000000000000000055511151231257827", "0.1000000000000000055511151231257827"},
+        {"1e-400", "1e-400"},
         {"18446744073709551615", "18446744073709551615"},
-        {"-1e308", "-1e+308"},
+        {"18446744073709551616", "18446744073709551616"},  // beyond 64 bits: not an integer
+        {"-1e308", "-1e308"},
         {"true", ""},
         {"null", ""},
         {"{}", ""},
@@ -255,9 +263,10 @@ TEST(LenientMembers, FloatFlagAndListMembers) {
         const char* value;
         float expected;
     };
-    const FloatCase floats[] = {{"1.5", 1.5f},  {"-1.25", -1.25f}, {"2", 2.0f},
-                                {"1e39", 0.0f}, {"1e308", 0.0f},   {R"("0.5")", 0.0f},
-                                {"null", 0.0f}, {"false", 0.0f}};
+    const FloatCase floats[] = {{"1.5", 1.5f},    {"-1.25", -1.25f}, {"2", 2.0f},
+                                {"1e39", 0.0f},   {"1e308", 0.0f},   {R"("0.5")", 0.0f},
+                                {"null", 0.0f},   {"false", 0.0f},   {"0.10", 0.1f},
+                                {"1.5E1", 15.0f}, {"1e-400", 0.0f}};
     for (const auto& c : floats) {
         auto map = Parse<api::MapListData>(std::string(R"({"cover_scale":)") + c.value + "}");
         EXPECT_EQ(map.cover_scale, c.expected) << "value " << c.value;

@@ -10,7 +10,7 @@ mkdir -p "$work"
 "$bin/sorvanta-democontent" --out "$work/media" --check >/dev/null 2>&1 || "$bin/sorvanta-democontent" --out "$work/media" >/dev/null
 "$bin/sorvanta-server" --port 0 --data "$work/server" --media "$work/media" --demo >"$work/server.log" 2>&1 &
 pid=$!
-trap 'kill $pid 2>/dev/null; wait $pid 2>/dev/null; rm -f "$work/session.txt"' EXIT
+trap 'kill $pid 2>/dev/null; wait $pid 2>/dev/null; rm -f "$work/session.txt" "$work/app.conf"' EXIT
 url=""
 for _ in $(seq 1 100); do
   url=$(sed -n 's/^listening on \(http:[^ ]*\)$/\1/p' "$work/server.log" | head -1)
@@ -22,5 +22,7 @@ account=$(sed -n 's/^demo pupil: \([^ ]*\) \/ .*/\1/p' "$work/server.log" | head
 password=$(sed -n 's/^demo pupil: [^ ]* \/ \(.*\)$/\1/p' "$work/server.log" | head -1)
 umask 077
 sed -e "s|@ACCOUNT@|$account|" -e "s|@PASSWORD@|$password|" "$here/demo_school_e2e.txt" >"$work/session.txt"
-"$bin/sorvanta" --headless --server "$url" --data "$work/app-data" --cache "$work/app-cache" \
+# The base URLs come from a config file written without their closing "/", as a school might.
+printf 'cloudLink = %s\nvoiceLink = %sapi\n' "${url%/}" "$url" >"$work/app.conf"
+"$bin/sorvanta" --headless --config "$work/app.conf" --data "$work/app-data" --cache "$work/app-cache" \
   --seed 3 --script "$work/session.txt"

@@ -195,6 +195,15 @@ TEST(ServerProcessTest, RefusesABadCommandLine) {
     RunToEnd({"--port", "0"}, 2);  // no --data
     RunToEnd({"--data", "/tmp/x", "--port", "70000"}, 2);
     RunToEnd({"frobnicate", "--data", "/tmp/x"}, 2);
+    // Options the command does not take, however close to one it does; the server never starts.
+    TempDir dir;
+    const std::string data = (dir.path() / "data").string();
+    RunToEnd({"--prot", "0", "--data", data}, 2);
+    RunToEnd({"--data", data, "--port", "0", "--dmeo"}, 2);
+    RunToEnd({"sso-code", "--data", data, "--account", "amy", "--demo"}, 2);
+    RunToEnd({"add-pupil", "--data", data, "--account", "amy", "--password", "pw", "--port", "1"},
+             2);
+    EXPECT_FALSE(std::filesystem::exists(data)) << "nothing was started or written";
 }
 
 }  // namespace

@@ -155,6 +155,7 @@ ReceivedRequest Record(const httplib::Request& req) {
     ReceivedRequest r;
     r.method = req.method;
     r.path = req.path;
+    r.target = req.target;
     const size_t q = req.target.find('?');
     if (q != std::string::npos) r.query = req.target.substr(q + 1);
     r.queryParams = LoopbackServer::ParseUrlEncoded(r.query);

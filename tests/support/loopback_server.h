@@ -43,6 +43,7 @@ struct FormField {
 struct ReceivedRequest {
     std::string method;
     std::string path;   // without the query string
+    std::string target;  // as sent, escapes kept: the path and any "?" and query
     std::string query;  // raw, after "?" (empty when none)
     std::vector<std::pair<std::string, std::string>> queryParams;  // decoded, in order
     httplib::Headers headers;     // names compare case-insensitively

@@ -137,7 +137,7 @@ TEST_F(ContentCheckTest, ALaterLoginWaitsForItsOwnReplies) {
 }
 
 TEST_F(ContentCheckTest, TheCheckDownloadShowsWholeMegabytesThenGoesOn) {
-    server.Get("/public/orvela/half.bin", [](const auto&, httplib::Response& res) {
+    server.Get("/public/orvela//half.bin", [](const auto&, httplib::Response& res) {
         res.set_content(std::string(524'288, 'h'), "application/octet-stream");
     });
     ReplyCatalogue();

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/core/sys_value.h"
+#include "app/net/api_link.h"
 #include "app/scenes/scenes.h"
 #include "engine/core/log.h"
 #include "tests/app/login/login_fixture.h"
@@ -80,7 +81,7 @@ TEST_F(FileDownloadTest, ThePanelShowsWhatIsLeftInMegabytesWithTwoDecimals) {
 TEST_F(FileDownloadTest, AFailingDownloadIsRetriedWhileTheBarWaitsAndThePanelEndsWithTheListEmpty) {
     std::atomic<int> attempts{0};
     ServeMediaByName();
-    server.Get("/public/orvela/first.bin", [&](const auto&, httplib::Response& res) {
+    server.Get("/public/orvela//first.bin", [&](const auto&, httplib::Response& res) {
         if (++attempts <= 3)
             res.status = 503;
         else
@@ -106,9 +107,11 @@ TEST_F(FileDownloadTest, AFailingDownloadIsRetriedWhileTheBarWaitsAndThePanelEnd
     EXPECT_GE(barWhileFailing.size(), 3u);
 
     EXPECT_EQ(ReadAll(SysValue::locPath + "first.bin"), "FIRST");
-    // Folders inside the content folder are made as needed; the name is escaped in the URL.
+    // Folders inside the content folder are made as needed.
     EXPECT_EQ(ReadAll(SysValue::locPath + "pics/sub/second 二.png"),
-              "content of /public/orvela/pics/sub/second 二.png");
+              "content of /public/orvela//pics/sub/second 二.png");
+    // The media folder, "/" and the name escaped byte by byte, as the media hosts receive it.
+    EXPECT_EQ(server.lastRequest().target, "/public/orvela//pics/sub/second%20%E4%BA%8C.png");
     EXPECT_FALSE(fs::exists(SysValue::locPath + "first.bin.part"));
     EXPECT_EQ(panel->FileCheckBar->fillAmount, 1.0f);
     EXPECT_EQ(TextOf("FileCheckMsg"), "已更新為最新資料");
@@ -134,9 +137,26 @@ TEST_F(FileDownloadTest, NamesOutsideTheContentFolderAreNeverWritten) {
     EXPECT_FALSE(fs::exists(absolute));
     EXPECT_TRUE(fs::exists(SysValue::locPath + "ok.txt"));
     ASSERT_EQ(server.requestCount(), 1u);  // the refused names are not even fetched
-    EXPECT_EQ(server.lastRequest().path, "/public/orvela/ok.txt");
+    EXPECT_EQ(server.lastRequest().path, "/public/orvela//ok.txt");
     EXPECT_TRUE(
         engine::Debug::Contains("refused a file name outside the content folder: ../escaped.txt"));
+}
+
+TEST(MediaFileUrl, TheMediaFolderASlashAndTheNameEscapedByteByByte) {
+    const std::string saved = ApiLink::MediaDataApi;
+    ApiLink::MediaDataApi = "http://school.test/public/orvela/";
+    struct Case {
+        const char* file;
+        const char* url;
+    } cases[] = {
+        {"maps/campus.png", "http://school.test/public/orvela//maps/campus.png"},
+        {"A-b_c.~1.mp4", "http://school.test/public/orvela//A-b_c.~1.mp4"},
+        {"校園 1.png", "http://school.test/public/orvela//%E6%A0%A1%E5%9C%92%201.png"},
+        // Characters that would end the path or change its meaning in a URL.
+        {"a?b#c%d+e&f.png", "http://school.test/public/orvela//a%3Fb%23c%25d%2Be%26f.png"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MediaFileUrl(c.file), c.url) << c.file;
+    ApiLink::MediaDataApi = saved;
 }
 
 TEST(ReplaceFile, ANewFileReplacesTheOldOneOnlyWhenItWasWrittenWhole) {

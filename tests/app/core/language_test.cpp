@@ -331,6 +331,18 @@ TEST_F(LanguageTest, LoginLabelsTakeTheirFieldsInTheSimplifiedEdition) {
     EXPECT_EQ(LabelText("StartTitleB"), kLoginTitle);
 }
 
+TEST_F(LanguageTest, TheLoginSceneHasEveryLabelItsSetterNames) {
+    OverrideEditionForTests(1);
+    StartToLogin();
+    auto* lang = engine->Find("LoginLanguage")->GetComponent<LoginLanguage>();
+    ASSERT_NE(lang, nullptr);
+    const LanguageSet texts = LangZh::SimplifiedTexts();
+    for (const auto& b : LoginLanguage::Bindings()) {
+        ASSERT_NE(lang->*b.slot, nullptr) << b.label;
+        EXPECT_EQ((lang->*b.slot)->text, texts.*b.text) << b.label;
+    }
+}
+
 TEST_F(LanguageTest, MainLabelsTakeTheirFieldsInTheSimplifiedEdition) {
     ExpectSimplifiedLabels<MainLanguage>(kMainLabels);
 }

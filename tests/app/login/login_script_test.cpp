@@ -38,7 +38,7 @@ struct LoginScriptTest : logintest::LoginFixture {
         ReplyFileList(R"({"result":"success","app_version":"1.0.0",
                           "data":[{"file":"media/half.bin","byte_size":524288}]})");
         ReplyCatalogue();
-        server.Get("/public/orvela/media/half.bin", [](const auto&, httplib::Response& res) {
+        server.Get("/public/orvela//media/half.bin", [](const auto&, httplib::Response& res) {
             res.set_content(std::string(524'288, 'h'), "application/octet-stream");
         });
     }

@@ -97,27 +97,60 @@ TEST_F(LoginTest, ARefusedLoginShowsItsMessageAndEmptiesBothFields) {
         int status;
         std::string body;
         std::string message;
+        bool connectionFailed;
     } cases[] = {
-        {400, R"({"result":"fail","error":{"type":"LOGIN_FAILED"}})", kWrongTraditional},
-        {403, R"({"result":"fail","error":{"type":"USER_SUSPEND"}})", "登入失敗：帳號停權中"},
+        {400, R"({"result":"fail","error":{"type":"LOGIN_FAILED"}})", kWrongTraditional, false},
+        {403, R"({"result":"fail","error":{"type":"USER_SUSPEND"}})", "登入失敗：帳號停權中",
+         false},
         // A type the table does not know: the error line's own text.
         {400, R"({"result":"fail","error":{"type":"SCHOOL_CLOSED"}})",
-         "帳號或密碼輸入錯誤，請重新輸入"},
-        // No error at all (a server that is down, a proxy page, a success without a token).
-        {502, "<html>bad gateway</html>", "唉呦！連線失敗。"},
-        {200, R"({"result":"success","data":{}})", "唉呦！連線失敗。"},
+         "帳號或密碼輸入錯誤，請重新輸入", false},
+        // No error at all (a proxy page, a success without a token): the connection-failed panel
+        // covers the screen.
+        {502, "<html>bad gateway</html>", "唉呦！連線失敗。", true},
+        {200, R"({"result":"success","data":{}})", "唉呦！連線失敗。", true},
     };
     for (const auto& c : cases) {
         Reply("user/login", c.status, c.body);
         LoginWith("pupil01", "pw");
         ASSERT_TRUE(RunUntil([&] { return net->DefNum == 0; }, 5));
-        EXPECT_TRUE(Active("LoginError")) << c.body;
-        EXPECT_EQ(TextOf("LoginError"), c.message) << c.body;
         EXPECT_EQ(TextOf("LoginIDInputField"), "");
         EXPECT_EQ(TextOf("LoginPWInputField"), "");
+        // The message shows once: on the error line, or on the connection-failed panel.
+        EXPECT_EQ(Active("LoginError"), !c.connectionFailed) << c.body;
+        EXPECT_EQ(Active("FileErrorRoot"), c.connectionFailed) << c.body;
+        if (!c.connectionFailed) {
+            EXPECT_EQ(TextOf("LoginError"), c.message) << c.body;
+            continue;
+        }
+        EXPECT_EQ(TextOf("FileErrorMsg"), c.message);
+        EXPECT_EQ(TextOf("FileErrorConfirm"), "回首頁，再試一次");
+        ASSERT_TRUE(Press("FileErrorBtn"));
+        Frames(2);
+        FindControllers();
+        EXPECT_TRUE(Active("StartRoot")) << "back at the start panel";
+        EXPECT_FALSE(Active("FileErrorRoot"));
     }
     EXPECT_FALSE(std::filesystem::exists(TokenPath()));
     EXPECT_TRUE(RequestsTo("media/all").empty());
+    // A refusal by status alone leaves no empty line in the log.
+    for (const auto& line : engine::Debug::Lines()) EXPECT_NE(line, "");
+}
+
+TEST_F(LoginTest, TheSimplifiedEditionShowsItsConnectionFailureWhenTheServerIsDown) {
+    std::string deadUrl;
+    {
+        testsupport::LoopbackServer gone;
+        deadUrl = gone.url("/");
+    }  // nothing listens on its port any more
+    AppSettings::Current().SetServer(deadUrl);
+    OpenLogin(1);
+    LoginWith("pupil01", "pw");
+    ASSERT_TRUE(RunUntil([&] { return net->DefNum == 0; }, 10));
+    ASSERT_TRUE(Active("FileErrorRoot"));
+    EXPECT_EQ(TextOf("FileErrorMsg"), "唉呦！连线失败。");
+    EXPECT_EQ(TextOf("FileErrorConfirm"), "回首页，再试一次");
+    EXPECT_EQ(server.requestCount(), 0u);
 }
 
 TEST_F(LoginTest, EmptyFieldsSendNothing) {
@@ -183,9 +216,14 @@ TEST_F(LoginTest, ALinkWithoutQueryIsIgnoredAndARefusedOneCanBeTriedAgain) {
     EXPECT_EQ(SysValue::UniversalLink, "sorvanta://login");
 
     Reply("user/login", 400, R"({"error":{"type":"LOGIN_FAILED"}})");
-    Application::DeliverDeepLink("sorvanta://login?code=bad");
+    Application::DeliverDeepLink("sorvanta://login?code=bad");  // while the start panel shows
     ASSERT_TRUE(RunUntil([&] { return net->DefNum == 0; }, 5));
     EXPECT_FALSE(login->isUDL);
+    // The refusal is on screen: the account panel opens over the start panel with its message.
+    EXPECT_FALSE(Active("StartRoot"));
+    EXPECT_TRUE(Active("LoginMenuRoot"));
+    EXPECT_TRUE(Active("LoginError"));
+    EXPECT_EQ(TextOf("LoginError"), kWrongTraditional);
 
     ReplyLogin("good-token");
     ReplyFileList();
