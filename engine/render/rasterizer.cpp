@@ -121,6 +121,10 @@ void Rasterizer::DrawCameraTriangle(const CameraVertex& a, const CameraVertex& b
 
 void Rasterizer::Fill(Corner a, Corner b, Corner c, const MeshMaterial& material) {
     float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    if (!std::isfinite(area)) {  // corners from a placement far beyond any screen
+        ++stats_.trianglesCulled;
+        return;
+    }
     if (!(area > 0)) {
         // Clockwise on the screen (y down) is a front face; anticlockwise shows its back.
         if (!material.doubleSided || !(area < 0)) {
@@ -130,10 +134,12 @@ void Rasterizer::Fill(Corner a, Corner b, Corner c, const MeshMaterial& material
         std::swap(b, c);
         area = -area;
     }
-    int x0 = std::max(clip_.x0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
-    int x1 = std::min(clip_.x1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))) + 1);
-    int y0 = std::max(clip_.y0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
-    int y1 = std::min(clip_.y1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))) + 1);
+    // Clamped before the conversion, which is undefined for floats beyond int's range.
+    auto pixel = [](float f) { return std::clamp(f, -1e8f, 1e8f); };
+    int x0 = std::max(clip_.x0, static_cast<int>(std::floor(pixel(std::min({a.x, b.x, c.x})))));
+    int x1 = std::min(clip_.x1, static_cast<int>(std::ceil(pixel(std::max({a.x, b.x, c.x})))) + 1);
+    int y0 = std::max(clip_.y0, static_cast<int>(std::floor(pixel(std::min({a.y, b.y, c.y})))));
+    int y1 = std::min(clip_.y1, static_cast<int>(std::ceil(pixel(std::max({a.y, b.y, c.y})))) + 1);
     if (x0 >= x1 || y0 >= y1) {
         ++stats_.trianglesCulled;
         return;
@@ -232,8 +238,8 @@ int64_t Rasterizer::DrawSpan(const Span& s, int count) {
             0, 1, 1 / 2.0f, 1 / 3.0f, 1 / 4.0f, 1 / 5.0f, 1 / 6.0f, 1 / 7.0f, 1 / 8.0f};
         const float inv = kInverse[n];
         int fu = static_cast<int>(ta * 65536), fv = static_cast<int>(va * 65536);
-        const int dfu = static_cast<int>((tb - ta) * inv * 65536);
-        const int dfv = static_cast<int>((vb - va) * inv * 65536);
+        auto step = [](float d) { return static_cast<int>(std::clamp(d * 65536, -1e9f, 1e9f)); };
+        const int dfu = step((tb - ta) * inv), dfv = step((vb - va) * inv);
         const float la = std::min(l * czStart, 1.0f), lb = std::min(lEnd * czEnd, 1.0f);
         int fl = static_cast<int>(la * 65536);
         const int dfl = static_cast<int>((lb - la) * inv * 65536);
