@@ -229,8 +229,10 @@ int64_t Rasterizer::DrawSpan(const Span& s, int count) {
                     lEnd = l + s.dl * n;
         const float czEnd = 1 / zEnd;
         // Texel units, the whole part of the start moved into [0, size), 16.16 fixed point.
-        float ta = u * czStart * s.tw, tb = uEnd * czEnd * s.tw;
-        float va = v * czStart * s.th, vb = vEnd * czEnd * s.th;
+        // Coordinates repeat the texture; a million repeats either way is as far as they go.
+        auto repeat = [](float c) { return std::clamp(c, -1e6f, 1e6f); };
+        float ta = repeat(u * czStart) * s.tw, tb = repeat(uEnd * czEnd) * s.tw;
+        float va = repeat(v * czStart) * s.th, vb = repeat(vEnd * czEnd) * s.th;
         const float shiftU = static_cast<float>(FloorToInt(ta * s.invTw) * s.tw);
         const float shiftV = static_cast<float>(FloorToInt(va * s.invTh) * s.th);
         ta -= shiftU, tb -= shiftU, va -= shiftV, vb -= shiftV;
