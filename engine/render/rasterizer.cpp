@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "engine/core/object.h"
@@ -175,6 +176,7 @@ void Rasterizer::Fill(Corner a, Corner b, Corner c, const MeshMaterial& material
     span.tw = textured ? tex->width() : 1;
     span.th = textured ? tex->height() : 1;
     span.invTw = 1.0f / span.tw, span.invTh = 1.0f / span.th;
+    span.powerOfTwo = (span.tw & (span.tw - 1)) == 0 && (span.th & (span.th - 1)) == 0;
     auto fixed = [](float c) { return static_cast<int>(std::clamp(c, 0.0f, 1.0f) * 256 + 0.5f); };
     span.r = fixed(material.color.r), span.g = fixed(material.color.g),
     span.b = fixed(material.color.b), span.a = fixed(material.color.a);
@@ -252,10 +254,15 @@ int64_t Rasterizer::DrawSpan(const Span& s, int count) {
             const int lum = fl >> 8;  // 0..256
             int r = s.r * lum, g = s.g * lum, b = s.b * lum, a;
             if (s.texels) {
-                while (fu >= tw16) fu -= tw16;
-                while (fu < 0) fu += tw16;
-                while (fv >= th16) fv -= th16;
-                while (fv < 0) fv += th16;
+                if (s.powerOfTwo) {
+                    fu &= tw16 - 1;
+                    fv &= th16 - 1;
+                } else {
+                    while (fu >= tw16) fu -= tw16;
+                    while (fu < 0) fu += tw16;
+                    while (fv >= th16) fv -= th16;
+                    while (fv < 0) fv += th16;
+                }
                 const uint8_t* t =
                     s.texels + (static_cast<size_t>(fv >> 16) * s.tw + (fu >> 16)) * 4;
                 r *= t[0], g *= t[1], b *= t[2], a = s.a * t[3];
@@ -265,11 +272,10 @@ int64_t Rasterizer::DrawSpan(const Span& s, int count) {
             // Cut-out rather than blended: what is mostly transparent is not drawn at all.
             if (a < (128 << 8)) continue;
             depth[k] = z;
-            uint8_t* p = out + static_cast<size_t>(k) * 4;
-            p[0] = static_cast<uint8_t>(std::min(r >> 16, 255));
-            p[1] = static_cast<uint8_t>(std::min(g >> 16, 255));
-            p[2] = static_cast<uint8_t>(std::min(b >> 16, 255));
-            p[3] = 255;
+            // Each channel is at most 256 x 256 x 255 here, so its top byte is at most 255.
+            const uint8_t px[4] = {static_cast<uint8_t>(r >> 16), static_cast<uint8_t>(g >> 16),
+                                   static_cast<uint8_t>(b >> 16), 255};
+            std::memcpy(out + static_cast<size_t>(k) * 4, px, 4);
             ++written;
         }
         depth += n;

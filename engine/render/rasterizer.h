@@ -83,7 +83,8 @@ class Rasterizer {
         const uint8_t* texels;
         int tw, th;
         float invTw, invTh;
-        int r, g, b, a;  // material colour, 0..256
+        bool powerOfTwo;  // both sides: wrapping is a mask
+        int r, g, b, a;   // material colour, 0..256
     };
     static int64_t DrawSpan(const Span& span, int count);
 

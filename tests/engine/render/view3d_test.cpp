@@ -112,6 +112,32 @@ TEST_F(View3DTest, TexturesFollowThePerspectiveNotTheScreen) {
     EXPECT_GT(std::abs((left + right) / 2 - 180), 10);
 }
 
+TEST_F(View3DTest, TextureCoordinatesBeyondOneRepeatTheTexture) {
+    // Columns red, green, blue (and black): a size that is no power of two, and one that is.
+    for (int width : {3, 4}) {
+        SCOPED_TRACE(width);
+        auto tex = std::make_shared<Texture2D>(width, 1);
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = tex->pixels().data() + x * 4;
+            p[0] = x == 0 ? 255 : 0, p[1] = x == 1 ? 255 : 0, p[2] = x == 2 ? 255 : 0;
+            p[3] = 255;
+        }
+        auto& quad = AddQuad("Tiled", {0, 0, 2}, 1, {1, 1, 1});
+        Mesh& mesh = *quad.parts[0].mesh;
+        for (auto& v : mesh.vertices) v.uv.x = v.uv.x * 2 - 1;  // from -1 to 1: twice across
+        quad.parts[0].material.texture = tex;
+        Frame f = Render();
+        const int left = 180 - 554 / 4, quarter = 554 / 4;
+        // Both halves start with the first column: red just right of the left edge and of
+        // the middle.
+        EXPECT_EQ(f.At(left + 3, 320), (Rgba8{255, 0, 0, 255}));
+        EXPECT_EQ(f.At(left + quarter + 3, 320), (Rgba8{255, 0, 0, 255}));
+        EXPECT_EQ(f.At(left + quarter - 3, 320).r, 0);  // the last column of the first copy
+        engine.Destroy(quad.gameObject());
+        engine.Tick(0.01f);
+    }
+}
+
 TEST_F(View3DTest, FacesTurnedTowardsTheLightAreBrighter) {
     view->light.direction = {0, 0, 1};  // from behind the camera, straight ahead
     auto& facing = AddQuad("Facing", {-0.6f, 0, 3}, 1, {1, 1, 1}, {}, true);
