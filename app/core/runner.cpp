@@ -11,12 +11,14 @@
 
 #include "app/core/platform.h"
 #include "app/core/settings.h"
+#include "app/media/app_assets.h"
 #include "app/scenes/scenes.h"
 #include "engine/app/application.h"
 #include "engine/automation/automation.h"
 #include "engine/backends/headless.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/video/video_player.h"
 
 namespace app {
 namespace {
@@ -33,13 +35,15 @@ struct CommandLine {
     std::string config;
     std::vector<std::string> deeplinks;
     std::string screenshotAtExit;
+    std::string scene;
     float runSeconds = 0;
 };
 
 const char* kUsage =
     "usage: sorvanta [--headless] [--script FILE|-] [--data DIR] [--cache DIR] [--server URL]\n"
     "                [--product-name NAME] [--seed N] [--config FILE] [--deeplink URI]\n"
-    "                [--realtime] [--run SECONDS] [--screenshot-at-exit FILE.png] [--verbose]\n";
+    "                [--realtime] [--run SECONDS] [--screenshot-at-exit FILE.png] [--verbose]\n"
+    "                [--scene NAME]\n";
 
 // Returns an error text, empty when the command line is good.
 std::string Parse(int argc, char** argv, CommandLine& cl) {
@@ -59,6 +63,7 @@ std::string Parse(int argc, char** argv, CommandLine& cl) {
         else if (a == "--cache") { if (!value(cl.cacheDir)) return a + " needs a folder"; }
         else if (a == "--server") { if (!value(cl.server)) return a + " needs a URL"; }
         else if (a == "--config") { if (!value(cl.config)) return a + " needs a file"; }
+        else if (a == "--scene") { if (!value(cl.scene)) return a + " needs a scene name"; }
         else if (a == "--screenshot-at-exit") { if (!value(cl.screenshotAtExit)) return a + " needs a file"; }
         else if (a == "--deeplink") { if (!value(v)) return a + " needs a URI"; cl.deeplinks.push_back(v); }
         else if (a == "--product-name") { if (!value(v)) return a + " needs a name"; cl.productName = v; }
@@ -93,6 +98,7 @@ void SetUpApplication(const CommandLine& cl, const AppSettings& s) {
     std::filesystem::create_directories(app.persistentDataPath, ec);
     std::filesystem::create_directories(app.temporaryCachePath, ec);
     engine::Random::InitState(cl.seed.value_or(std::random_device{}()));
+    engine::VideoPlayer::SetAssetFolder(AppAssetFolder());
 }
 
 int RunHeadless(engine::Engine& eng, const CommandLine& cl) {
@@ -155,6 +161,14 @@ int RunApp(int argc, char** argv) {
     SetUpApplication(cl, settings);
     RegisterScenes(eng);
     eng.LoadSceneNow(kStartScene);
+    // A developer scene straight after the start scene has made what lives across scenes.
+    if (!cl.scene.empty()) {
+        if (!eng.HasScene(cl.scene)) {
+            std::fprintf(stderr, "sorvanta: no scene named %s\n", cl.scene.c_str());
+            return 2;
+        }
+        eng.LoadSceneNow(cl.scene);
+    }
 
     if (cl.headless) return RunHeadless(eng, cl);
     return RunDesktop(eng, cl.deeplinks, cl.screenshotAtExit);

@@ -34,6 +34,16 @@ struct UserLoginCaller {  // UserLogin
     virtual void LoginSuccess() = 0;
     virtual void LoginFaild(const std::string& nowtxt) = 0;
 };
+// The result uploads hand the server's reply (an ApiFeedback whose data.score the screen shows)
+// to the screen that sent the result.
+struct StarResultCaller {  // VocListCtrl: data.score is the word's new number of stars
+    virtual ~StarResultCaller() = default;
+    virtual void GetStarResult(const api::ApiFeedback& nowScore) = 0;
+};
+struct CourseResultCaller {  // ARGameCtrl (points) and MissionCtrl (grade letter)
+    virtual ~CourseResultCaller() = default;
+    virtual void GameSuccess(const api::ApiFeedback& nowScore) = 0;
+};
 struct UDLLoginCaller {  // UDLLogin
     virtual ~UDLLoginCaller() = default;
     virtual void LoginSuccess() = 0;

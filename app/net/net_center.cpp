@@ -3,6 +3,7 @@
 #include "app/net/api_link.h"
 #include "app/net/net_catalogue.h"
 #include "app/net/net_login.h"
+#include "app/net/net_uploads.h"
 #include "engine/app/application.h"
 #include "engine/core/engine.h"
 
@@ -82,6 +83,25 @@ void NetCenter::GetPointList(int pnum, PointListCaller* myCom) {
 void NetCenter::GetStageRec(int courseid, StageRecCaller* myCom) {
     auto& r = AddRequest<NetStageRec>();
     r.Run(courseid, myCom);
+    ++DefNum;
+}
+
+void NetCenter::DoSendSingle(const api::SendSingle& nowsend, StarResultCaller* myCom) {
+    auto& r = AddRequest<NetSendSingle>();
+    r.Run(nowsend, myCom);
+    ++DefNum;
+}
+
+void NetCenter::DoSendCourse(const api::SendCourse& nowsend, CourseResultCaller* myComA,
+                             CourseResultCaller* myComB) {
+    auto& r = AddRequest<NetSendCourse>();
+    r.Run(nowsend, myComA, myComB);
+    ++DefNum;
+}
+
+void NetCenter::DoSendCount(const api::SendCount& nowsend) {
+    auto& r = AddRequest<NetSendCount>();
+    r.Run(nowsend);
     ++DefNum;
 }
 

@@ -35,6 +35,12 @@ public:
     void GetOneRecord(int pnum);
     void GetPointList(int pnum, PointListCaller* myCom);
     void GetStageRec(int courseid, StageRecCaller* myCom);
+    // The result uploads (app/net/net_uploads.h): the record is copied, so the caller may
+    // change or drop its own at once.
+    void DoSendSingle(const api::SendSingle& nowsend, StarResultCaller* myCom);
+    void DoSendCourse(const api::SendCourse& nowsend, CourseResultCaller* myComA,
+                      CourseResultCaller* myComB);
+    void DoSendCount(const api::SendCount& nowsend);
 
     // A new run code: ten characters from "a" to "z" and "1" to "9".
     void SetCode();

@@ -43,6 +43,16 @@ engine::Task NetRequest::Lifecycle() {
     }
 }
 
+NetRequest::ReplyHandler NetRequest::HandFeedback(
+    std::function<void(const api::ApiFeedback&)> handOn) {
+    return [handOn = std::move(handOn)](const std::string& body) {
+        auto feedback = api::ParseRecord<api::ApiFeedback>(body);
+        if (!feedback) return false;
+        handOn(*feedback);
+        return true;
+    };
+}
+
 void NetRequest::RecordFailure(const std::string& body, const std::string& error) {
     if (!errorMsg.empty()) return;  // once, however often it fails
     errorMsg = std::string(ClassName()) + "@" + body + "&" + error;

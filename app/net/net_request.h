@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "api/records.h"
 #include "engine/core/object.h"
 #include "engine/task/task.h"
 #include "engine/web/web_request.h"
@@ -37,8 +38,11 @@ protected:
     // A handler that parses the reply into `field` and then runs `callback`.
     template <typename R>
     static ReplyHandler StoreReply(std::optional<R>& field, std::function<void()> callback = {});
+    // A handler that parses the reply as an ApiFeedback (the result uploads' reply) and hands
+    // it on; stored nowhere.
+    static ReplyHandler HandFeedback(std::function<void(const api::ApiFeedback&)> handOn);
 
-private:
+  private:
     engine::Task Lifecycle();
     std::string url_;
     engine::WWWForm form_;

@@ -90,8 +90,11 @@ void BuildLoginMenu(GameObject& canvas, UserLogin& login, LoginLanguage& lang) {
                             {0.8f, 0.1f, 0.1f, 1});
     error.gameObject().SetActive(false);
     login.LoginError = lang.LoginError = &error;
-    ui::ButtonWith(root, "LoginButton", {{0.5f, 0.5f}, {0, -290}, {420, 100}}, "登入",
-                   "UserLogin.DoLogin", [&login] { login.DoLogin(); });
+    Button& signIn = ui::ButtonWith(root, "LoginButton", {{0.5f, 0.5f}, {0, -290}, {420, 100}},
+                                    "登入", "UserLogin.DoLogin", [&login] { login.DoLogin(); });
+    // Enter in either field signs in.
+    login.LoginIDInputField->submitButton = &signIn;
+    login.LoginPWInputField->submitButton = &signIn;
     ui::ButtonWith(root, "LoginMenuCloseButton", {{0.5f, 0.5f}, {0, -410}, {260, 80}}, "返回",
                    "UserLogin.CloseMenu", [&login] { login.CloseMenu(); }, {0.45f, 0.5f, 0.56f, 1});
     root.SetActive(false);

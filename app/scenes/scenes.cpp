@@ -7,11 +7,13 @@ namespace app {
 void BuildStartScene();
 void BuildLoginScene();
 void BuildMainScene();
+void BuildMediaTestScene();
 
 void RegisterScenes(engine::Engine& eng) {
     eng.RegisterScene(kStartScene, BuildStartScene);
     eng.RegisterScene(kLoginScene, BuildLoginScene);
     eng.RegisterScene(kMainScene, BuildMainScene);
+    eng.RegisterScene(kMediaTestScene, BuildMediaTestScene);
     // Components the models of asset bundles name, as the scenes' own scripts would be.
     ModelAni::Register();
 }

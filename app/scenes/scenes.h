@@ -8,6 +8,8 @@ namespace app {
 inline constexpr const char* kStartScene = "Start";
 inline constexpr const char* kLoginScene = "Login";
 inline constexpr const char* kMainScene = "Main";
+// A developer scene with the media panels.
+inline constexpr const char* kMediaTestScene = "MediaTest";
 
 void RegisterScenes(engine::Engine& eng);
 

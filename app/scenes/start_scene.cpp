@@ -5,6 +5,7 @@
 #include "app/net/net_center.h"
 #include "app/net/net_message.h"
 #include "app/scenes/common_widgets.h"
+#include "app/scenes/gesture_layer.h"
 #include "app/scenes/scenes.h"
 #include "app/scenes/ui_builder.h"
 
@@ -43,6 +44,7 @@ void BuildNetworkObject() {
 
 void BuildStartScene() {
     BuildNetworkObject();
+    BuildGestureLayer();
     GameObject& canvas = ui::Canvas("StartCanvas");
     ui::Panel(canvas, "Background", ui::Fill(), {0.95f, 0.97f, 1, 1}).raycastTarget = false;
     ui::Label(canvas, "StartTitle", {{0.5f, 0.5f}, {0, 120}, {600, 200}}, "Sorvanta", 96);

@@ -24,12 +24,14 @@ void Apply(GameObject& o, const Place& p) {
 
 GameObject& Canvas(const std::string& name, int sortingOrder) {
     GameObject& o = Engine::Get().CreateObject(name);
+    o.layer = kUiLayer;
     o.AddComponent<engine::Canvas>().sortingOrder = sortingOrder;
     return o;
 }
 
 GameObject& Node(GameObject& parent, const std::string& name, Place place) {
     GameObject& o = parent.AddChild(name);
+    o.layer = kUiLayer;
     Apply(o, place);
     return o;
 }

@@ -16,6 +16,9 @@ struct Place {
     engine::Vec2 pos{};
     engine::Vec2 size{100, 100};
 };
+// The layer of interface objects, as the engine's convention numbers it.
+inline constexpr int kUiLayer = 5;
+
 // A scene text in the edition's script (scenes are built before the app state is set up).
 const std::string& T(const std::string& traditional, const std::string& simplified);
 // Stretched over the whole parent.

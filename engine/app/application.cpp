@@ -30,6 +30,14 @@ void Application::Reset() {
     Listeners().clear();
 }
 
+std::tm Application::LocalNow() {
+    if (State().fixedLocalTime) return *State().fixedLocalTime;
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
+
 void Application::OpenURL(const std::string& url) {
     State().openedUrls.push_back(url);
     Debug::Log("OpenURL " + url);

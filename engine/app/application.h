@@ -2,8 +2,10 @@
 // deep links, and the seeded random source. Tests and the automation set every one of them.
 #pragma once
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,6 +24,8 @@ public:
         NetworkReachability reachability = NetworkReachability::ReachableViaLocalArea;
         std::vector<std::string> openedUrls;
         std::string absoluteURL;  // the deep link the app was started with, if any
+        // When set, the device's local date and time reads this (tests, automation).
+        std::optional<std::tm> fixedLocalTime;
     };
     static Data& State();
     static void Reset();
@@ -32,6 +36,8 @@ public:
     static const std::string& temporaryCachePath() { return State().temporaryCachePath; }
     static NetworkReachability internetReachability() { return State().reachability; }
     static void OpenURL(const std::string& url);
+    // The device's local date and time (calendar fields, whole seconds, no time zone).
+    static std::tm LocalNow();
 
     // Deep links: listeners hear every link opened while the app runs.
     using DeepLinkListener = std::function<void(const std::string&)>;

@@ -15,6 +15,7 @@ bool Texture2D::LoadImage(const std::vector<uint8_t>& bytes, std::string* error)
     width_ = image.width;
     height_ = image.height;
     pixels_ = std::move(image.rgba);
+    ++version_;
     return true;
 }
 

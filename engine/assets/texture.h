@@ -17,14 +17,21 @@ class Texture2D {
     int width() const { return width_; }
     int height() const { return height_; }
     std::string name;
-    // RGBA, 4 bytes a pixel, the top row first.
-    std::vector<uint8_t>& pixels() { return pixels_; }
+    // RGBA, 4 bytes a pixel, the top row first. Writable access counts as a change (see
+    // version), so a video frame written into a texture is shown without further notice.
+    std::vector<uint8_t>& pixels() {
+        ++version_;
+        return pixels_;
+    }
     const std::vector<uint8_t>& pixels() const { return pixels_; }
     void Resize(int w, int h) {
         width_ = w;
         height_ = h;
         pixels_.assign(static_cast<size_t>(w) * h * 4, 0);
+        ++version_;
     }
+    // Grows whenever the pixels may have changed: the window redraws a picture showing it.
+    uint64_t version() const { return version_; }
 
     // PNG or JPEG bytes into this texture; false (texture unchanged) when they do not decode.
     // Why goes to the log, or into *error when given (decoder threads do not log).
@@ -38,6 +45,7 @@ class Texture2D {
   private:
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> pixels_;
+    uint64_t version_ = 0;
     LiveInstances<Texture2D> live_;
 };
 

@@ -131,7 +131,9 @@ void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeSc
 }
 
 bool AudioSource::isPlaying() const {
-    return clip == main_.clip && state_ == State::Playing;
+    // A clip assigned since the last operation has stopped the source, the same clip included.
+    return clip.assignments() == followedAssignment_ && clip == main_.clip &&
+           state_ == State::Playing;
 }
 
 float AudioSource::time() const {

@@ -233,6 +233,39 @@ void Automation::AddBuiltins() {
         else throw AutomationError("touch takes down, move or up, not \"" + a[0] + "\"");
         return std::string();
     });
+    AddCommand("key", "key NAME", [this](const Args& a) {
+        NeedArgs(a, 1, 1, "key NAME");
+        backend_.KeyDown(a[0]);
+        backend_.KeyUp(a[0]);
+        return std::string();
+    });
+    AddCommand("keys", "keys TEXT", [this](const Args& a) {
+        NeedArgs(a, 1, 1, "keys TEXT");
+        backend_.TypeText(a[0]);
+        return std::string();
+    });
+    AddCommand("wheel", "wheel X Y NOTCHES", [this](const Args& a) {
+        NeedArgs(a, 3, 3, "wheel X Y NOTCHES");
+        backend_.Scroll({ParseFloat(a[0], "X"), ParseFloat(a[1], "Y")}, {0, ParseFloat(a[2], "NOTCHES")});
+        return std::string();
+    });
+    AddCommand("scene", "scene NAME [TIMEOUT]", [this](const Args& a) {
+        NeedArgs(a, 1, 2, "scene NAME [TIMEOUT]");
+        if (!engine_.HasScene(a[0])) throw AutomationError("no scene named " + a[0]);
+        engine_.LoadScene(a[0]);
+        float timeout = a.size() == 2 ? ParseFloat(a[1], "TIMEOUT") : kDefaultTimeout;
+        if (!backend_.RunUntil([&] { return engine_.activeScene() == a[0]; }, timeout))
+            throw AutomationError("timed out waiting for scene " + a[0]);
+        return std::string();
+    });
+    AddCommand("scroll", "scroll PATH VALUE", [this](const Args& a) {
+        NeedArgs(a, 2, 2, "scroll PATH VALUE");
+        auto* bar = Resolve(a[0]).GetComponent<Scrollbar>();
+        if (!bar) throw AutomationError(a[0] + " has no scroll bar");
+        if (!bar->interactable) throw AutomationError("scroll bar " + a[0] + " is not interactable");
+        bar->SetValue(ParseFloat(a[1], "VALUE"));
+        return std::string();
+    });
     AddCommand("deeplink", "deeplink URI", [](const Args& a) {
         NeedArgs(a, 1, 1, "deeplink URI");
         Application::DeliverDeepLink(a[0]);

@@ -8,6 +8,7 @@
 #pragma once
 #include <chrono>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -16,11 +17,11 @@
 namespace engine {
 
 class HeadlessBackend {
-public:
+  public:
     struct Options {
-        float fixedDelta = 0;      // 0: one frame at the target frame rate (30 when unset)
-        bool realtime = false;     // pace frames on the wall clock
-        double ioWaitCap = 10.0;   // seconds of wall time a frame may wait for platform work
+        float fixedDelta = 0;     // 0: one frame at the target frame rate (30 when unset)
+        bool realtime = false;    // pace frames on the wall clock
+        double ioWaitCap = 10.0;  // seconds of wall time a frame may wait for platform work
     };
     explicit HeadlessBackend(Engine& engine);
     HeadlessBackend(Engine& engine, Options options);
@@ -32,26 +33,33 @@ public:
     // Runs frames until the condition holds or the game time passes; true when it held.
     bool RunUntil(const std::function<bool()>& condition, float timeoutSeconds);
 
-    // Raw touches, applied at the start of the next frame in the order queued.
+    // Input for the next frame, applied at its start in the order queued (Input::State().events
+    // keeps that order for the event system). A finger that comes down again after lifting in
+    // the same frame waits, with everything queued after it, for the next frame. Raw touches:
     void TouchDown(int id, Vec2 pos);
     void TouchMove(int id, Vec2 pos);
     void TouchUp(int id, Vec2 pos);
+    // Keys by name ("Tab", "Return", "Left Shift"): held from down to up, in keysDown once.
+    void KeyDown(const std::string& name);
+    void KeyUp(const std::string& name);
+    // Typed text, one event per character (each also in keysDown as itself).
+    void TypeText(const std::string& utf8);
+    // The mouse wheel over a point: notches, y > 0 away from the user.
+    void Scroll(Vec2 pos, Vec2 notches);
     // Called after input is fed each frame (the interface event system hooks in here).
     std::function<void()> afterInput;
 
     float FrameDelta() const;
     Options& options() { return options_; }
 
-private:
-    struct TouchEvent {
-        TouchPhase phase;
-        int id;
-        Vec2 pos;
-    };
+  private:
     void FeedInput();
+    void ApplyTouch(const InputEvent& ev);
+    bool TouchesAgain(const InputEvent& ev) const;
+    void Queue(InputEvent ev) { pending_.push_back(std::move(ev)); }
     Engine& engine_;
     Options options_;
-    std::vector<TouchEvent> pendingTouches_;
+    std::vector<InputEvent> pending_;
     std::chrono::steady_clock::time_point lastFrame_;
 };
 

@@ -5,4 +5,4 @@ target_sources(sorvanta_engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/sdl_pointer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdl_audio.cpp)
 # Public so that tests can push SDL events at the window.
-target_link_libraries(sorvanta_engine PUBLIC PkgConfig::SDL2)
+target_link_libraries(sorvanta_engine PUBLIC PkgConfig::SDL2 ${CMAKE_DL_LIBS})

@@ -2,6 +2,9 @@
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
+#include <dlfcn.h>
+
+#include <string>
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
@@ -9,15 +12,51 @@
 
 namespace engine {
 
+namespace {
+
+// ALSA's library prints its own errors to stderr (a machine without a sound card gets a screen
+// of them when SDL probes it). Its handler is set through the library SDL itself loads; our
+// handle keeps it loaded, so the quiet handler stays in place however often SDL reopens it.
+extern "C" void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(&IgnoreAlsaError);
+}
+
+}  // namespace
+
 bool SdlAudioOutput::Open() {
     if (device_) return true;
-    if (!subsystem_) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            Debug::Log(std::string("audio: unavailable (") + SDL_GetError() + "); running silent");
-            return false;
-        }
-        subsystem_ = true;
+    SilenceAlsa();
+    std::string why;
+    if (OpenDevice(why)) return true;
+    // No sound hardware (or none SDL can use): a silent device that plays at the real rate, so
+    // sound keeps its timing and nothing else needs to know.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    std::string silentWhy;
+    silent_ = OpenDevice(silentWhy);
+    if (!silent_) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (silent_)
+        Debug::Log("audio: no sound device (" + why + "); playing to a silent one");
+    else
+        Debug::Log("audio: unavailable (" + why + "); running without sound");
+    return silent_;
+}
+
+bool SdlAudioOutput::OpenDevice(std::string& why) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        why = SDL_GetError();
+        return false;
     }
+    subsystem_ = true;
     SDL_AudioSpec want{}, have{};
     want.freq = 48000;
     want.format = AUDIO_F32SYS;
@@ -26,7 +65,8 @@ bool SdlAudioOutput::Open() {
     want.callback = nullptr;  // queued from the main thread
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (!device_) {
-        Debug::Log(std::string("audio: no output device (") + SDL_GetError() + "); running silent");
+        why = SDL_GetError();
+        Close();
         return false;
     }
     rate_ = have.freq;
@@ -40,6 +80,8 @@ void SdlAudioOutput::Close() {
     device_ = 0;
     if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     subsystem_ = false;
+    if (silent_) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    silent_ = false;
 }
 
 double SdlAudioOutput::queuedSeconds() const {

@@ -16,12 +16,14 @@ namespace engine {
 class SdlAudioOutput {
   public:
     ~SdlAudioOutput() { Close(); }
-    // Opens the default output device; false (and a log line) when there is none.
+    // Opens the default output device. Without one it opens a silent device that takes sound
+    // at the real rate (one log line says so); false only when not even that opens.
     bool Open();
     void Close();
     // Tops the device's queue up to kLeadSeconds of sound mixed from the engine's AudioMixer.
     void Pump();
     bool isOpen() const { return device_ != 0; }
+    bool silent() const { return silent_; }
     int rate() const { return rate_; }
     double queuedSeconds() const;
 
@@ -29,7 +31,9 @@ class SdlAudioOutput {
     static constexpr double kLeadSeconds = 0.08;
 
   private:
+    bool OpenDevice(std::string& why);
     bool subsystem_ = false;
+    bool silent_ = false;
     uint32_t device_ = 0;
     int rate_ = 0, channels_ = 0;
     std::vector<float> buffer_;

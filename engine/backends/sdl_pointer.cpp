@@ -11,13 +11,15 @@ namespace {
 constexpr int kFirst = 0, kSecond = 1;
 }
 
-void MouseTouches::SetWindowSize(int width, int height) {
+void MouseTouches::SetViewport(int x, int y, int width, int height) {
+    left_ = x;
+    top_ = y;
     width_ = std::max(1, width);
     height_ = std::max(1, height);
 }
 
 Vec2 MouseTouches::ToScreen(int x, int y) const {
-    return {static_cast<float>(x) + 0.5f, static_cast<float>(height_ - y) - 0.5f};
+    return {static_cast<float>(x - left_) + 0.5f, static_cast<float>(height_ - (y - top_)) - 0.5f};
 }
 
 void MouseTouches::Press(int x, int y, bool twoFingers) {

@@ -22,7 +22,10 @@ class MouseTouches {
     explicit MouseTouches(HeadlessBackend& backend) : backend_(backend) {}
 
     // Window size in pixels: y is flipped against it, and gestures turn about its centre.
-    void SetWindowSize(int width, int height);
+    void SetWindowSize(int width, int height) { SetViewport(0, 0, width, height); }
+    // The part of the window the app's screen fills (letterboxed): window pixels are taken
+    // relative to its top-left corner.
+    void SetViewport(int x, int y, int width, int height);
     // Window pixels from the top-left, as the window system reports them.
     void Press(int x, int y, bool twoFingers);
     void Drag(int x, int y);
@@ -50,6 +53,7 @@ class MouseTouches {
     void EndWheel();
 
     HeadlessBackend& backend_;
+    int left_ = 0, top_ = 0;
     int width_ = 360, height_ = 640;
     bool pressed_ = false;
     bool twoFingers_ = false;

@@ -3,13 +3,15 @@
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/audio/microphone.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/render/renderer.h"
-#include "engine/render/text_layout.h"
+#include "engine/ui/scroll_rect.h"
 
 namespace engine {
 
@@ -36,26 +38,6 @@ int MouseButtonIndex(Uint8 button) {
     }
 }
 
-std::string EncodeUtf8(char32_t c) {
-    std::string s;
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (c >> 18));
-        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return s;
-}
-
 }  // namespace
 
 SdlWindow::SdlWindow(Engine& engine, HeadlessBackend& backend, Options options)
@@ -73,8 +55,36 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(Engine& engine, HeadlessBackend& back
     return window;
 }
 
+// The largest part of a width x height area with the app's shape (9:16, or 16:9 turned),
+// centred: the rest of the window is a black bar on two sides.
+SdlWindow::Viewport SdlWindow::Letterbox(int width, int height, bool landscape) {
+    const int across = landscape ? 16 : 9, along = landscape ? 9 : 16;
+    Viewport v{0, 0, width, height};
+    if (static_cast<int64_t>(width) * along > static_cast<int64_t>(height) * across)
+        v.w = std::max(1,
+                       static_cast<int>(std::lround(height * across / static_cast<double>(along))));
+    else
+        v.h =
+            std::max(1, static_cast<int>(std::lround(width * along / static_cast<double>(across))));
+    v.x = (width - v.w) / 2;
+    v.y = (height - v.h) / 2;
+    return v;
+}
+
+// Nine tenths of the display's usable height (or width, for a narrow display) in the app's
+// shape, so the whole window shows with room for the desktop's bars.
+void SdlWindow::FitToDisplay(int& w, int& h) const {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+    bool landscape = w > h;
+    Viewport fit = Letterbox(usable.w * 9 / 10, usable.h * 9 / 10, landscape);
+    w = fit.w;
+    h = fit.h;
+}
+
 bool SdlWindow::Create() {
     int w = options_.width, h = options_.height;
+    if (options_.fitToDisplay) FitToDisplay(w, h);
     if ((Screen::orientation() == ScreenOrientation::LandscapeLeft) != (w > h)) std::swap(w, h);
     Uint32 flags = (options_.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN) |
                    (options_.resizable ? SDL_WINDOW_RESIZABLE : 0);
@@ -89,7 +99,8 @@ bool SdlWindow::Create() {
     SyncSize();
 
     if (options_.sound) sound_.Open();
-    if (options_.microphone) {
+    // A machine that has no speaker to play to has no microphone SDL could record from either.
+    if (options_.microphone && !sound_.silent()) {
         if (auto mic = SdlMicrophone::Create()) {
             Microphone::SetInput(std::move(mic));
             microphone_ = true;
@@ -141,11 +152,6 @@ void SdlWindow::PumpEvents() {
     mouse_.BeginFrame();
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e);
-    // The event system types each name in keysDown once a frame, so one character a frame.
-    if (!typed_.empty()) {
-        Input::State().keysDown.insert(typed_.front());
-        typed_.pop_front();
-    }
     FollowOrientation();
     SyncSize();
 }
@@ -158,6 +164,8 @@ void SdlWindow::Handle(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+            // Shown again, uncovered or resized: the window system may have lost our pixels.
+            exposed_ = true;
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT) {
@@ -184,8 +192,13 @@ void SdlWindow::Handle(const SDL_Event& e) {
             break;
         case SDL_MOUSEWHEEL: {
             float sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-            mouse_.Wheel(sign * static_cast<float>(e.wheel.y),
-                         sign * static_cast<float>(e.wheel.x));
+            Vec2 notches{sign * static_cast<float>(e.wheel.x),
+                         sign * static_cast<float>(e.wheel.y)};
+            // Over a scroll view the wheel scrolls it; elsewhere it pinches and turns.
+            if (ScrollRectAt(in.mousePosition))
+                backend_.Scroll(in.mousePosition, notches);
+            else
+                mouse_.Wheel(notches.y, notches.x);
             break;
         }
         case SDL_KEYDOWN:
@@ -196,18 +209,22 @@ void SdlWindow::Handle(const SDL_Event& e) {
             if (key == SDLK_LSHIFT || key == SDLK_RSHIFT) shiftHeld_ = down;
             std::string name = KeyName(key);
             if (name.empty()) break;
-            if (!down) {
-                in.keys.erase(name);
-                break;
+            if (TypesCharacter(key)) {
+                // Held, but typed through its text only.
+                if (down)
+                    in.keys.insert(name);
+                else
+                    in.keys.erase(name);
+            } else if (!down) {
+                backend_.KeyUp(name);
+            } else if (!e.key.repeat || key == SDLK_BACKSPACE) {
+                // A held Backspace repeats, as it does in a text field.
+                backend_.KeyDown(name);
             }
-            in.keys.insert(name);
-            // A held Backspace repeats, as it does in a text field.
-            if (!TypesCharacter(key) && (!e.key.repeat || key == SDLK_BACKSPACE))
-                in.keysDown.insert(name);
             break;
         }
         case SDL_TEXTINPUT:
-            for (char32_t c : DecodeUtf8(e.text.text)) typed_.push_back(EncodeUtf8(c));
+            backend_.TypeText(e.text.text);
             break;
         default:
             break;
@@ -229,8 +246,10 @@ void SdlWindow::SyncSize() {
     if (w <= 0 || h <= 0) return;
     width_ = w;
     height_ = h;
-    mouse_.SetWindowSize(w, h);
-    if (Screen::width() != w || Screen::height() != h) Screen::SetSize(w, h);
+    view_ = Letterbox(w, h, Screen::orientation() == ScreenOrientation::LandscapeLeft);
+    mouse_.SetViewport(view_.x, view_.y, view_.w, view_.h);
+    if (Screen::width() != view_.w || Screen::height() != view_.h)
+        Screen::SetSize(view_.w, view_.h);
 }
 
 void SdlWindow::Present() {
@@ -243,15 +262,41 @@ void SdlWindow::Present() {
         surfaceFailed_ = true;
         return;
     }
-    if (frame_.width() != surface->w || frame_.height() != surface->h)
-        frame_.Resize(surface->w, surface->h);
+    if (!NeedsRedraw(surface->w, surface->h)) {
+        sound_.Pump();
+        return;
+    }
+    // The picture at the screen's own size (text rasterised for it, not scaled up), placed in
+    // the letterbox; a surface of another size than the window's (mid-resize) is filled.
+    Viewport view = surface->w == width_ && surface->h == height_
+                        ? view_
+                        : Letterbox(surface->w, surface->h, view_.w > view_.h);
+    if (frame_.width() != view.w || frame_.height() != view.h) frame_.Resize(view.w, view.h);
     Renderer::Get().Render(frame_);
+    ++framesDrawn_;
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_RGBA32, frame_.pixels().data(),
-                      surface->w * 4, surface->format->format, surface->pixels, surface->pitch);
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    auto* at = static_cast<uint8_t*>(surface->pixels) +
+               static_cast<ptrdiff_t>(view.y) * surface->pitch +
+               view.x * surface->format->BytesPerPixel;
+    SDL_ConvertPixels(view.w, view.h, SDL_PIXELFORMAT_RGBA32, frame_.pixels().data(), view.w * 4,
+                      surface->format->format, at, surface->pitch);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     SDL_UpdateWindowSurface(window_);
     sound_.Pump();
+}
+
+// Input always draws (a press may show nothing new, but people expect an answer); otherwise
+// only a changed picture, a redraw request or the window system losing our pixels does.
+bool SdlWindow::NeedsRedraw(int width, int height) {
+    Renderer& renderer = Renderer::Get();
+    uint64_t fingerprint = renderer.Fingerprint(width, height);
+    bool changed = !Input::State().events.empty() || exposed_ || fingerprint != shownFingerprint_ ||
+                   renderer.redrawRequests() != shownRequests_ || framesDrawn_ == 0;
+    exposed_ = false;
+    shownFingerprint_ = fingerprint;
+    shownRequests_ = renderer.redrawRequests();
+    return changed;
 }
 
 bool SdlWindow::ReadWindowPixels(Frame& out) const {

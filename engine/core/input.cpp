@@ -23,6 +23,7 @@ void Input::EndFrame() {
     }
     for (int i = 0; i < 4; ++i) d.mousePressed[i] = d.mouseReleased[i] = false;
     d.keysDown.clear();
+    d.events.clear();
 }
 
 void Input::Reset() {

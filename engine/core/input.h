@@ -19,8 +19,30 @@ struct Touch {
 
 enum class ScreenOrientation { Portrait, LandscapeLeft };
 
+// One input event of the frame, in the order the backend received it. Touches, keys and typed
+// text are also summed up in Input's per-frame state; the interface event system replays the
+// events themselves, so a character typed before a click goes where the focus was.
+struct InputEvent {
+    enum class Kind {
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        PointerCancel,
+        Key,     // a key went down (or repeats); `text` is its name ("Tab", "Return")
+        KeyUp,   // a key went up; `text` is its name
+        Text,    // one typed character, UTF-8
+        Scroll,  // the mouse wheel over `position`; `delta` in notches, y > 0 away from the user
+    };
+    Kind kind = Kind::Key;
+    int pointer = 0;  // touch finger id
+    Vec2 position;    // pixels from the bottom-left corner
+    Vec2 delta;
+    std::string text;
+    bool shift = false;  // a Shift key was held when it arrived
+};
+
 class Input {
-public:
+  public:
     static int touchCount() { return static_cast<int>(State().touches.size()); }
     static const Touch& GetTouch(int i) { return State().touches.at(i); }
     static bool GetMouseButton(int button) { return State().mouseDown[button & 3]; }
@@ -42,6 +64,7 @@ public:
         std::set<std::string> keys;
         std::set<std::string> keysDown;
         Quaternion gyroAttitude;
+        std::vector<InputEvent> events;  // this frame's, in arrival order
     };
     static Data& State();
     // Clears what lasts one frame only (presses, releases, ended touches).
@@ -50,7 +73,7 @@ public:
 };
 
 class Screen {
-public:
+  public:
     static int width() { return State().width; }
     static int height() { return State().height; }
     static ScreenOrientation orientation() { return State().orientation; }

@@ -45,7 +45,9 @@ FrameRect UprightRect(const Affine2D& m, const Rect& r) {
 }
 
 FrameRect BoundsOf(const Affine2D& m, const Rect& r) {
-    UiPlacement p{r, m};
+    UiPlacement p;
+    p.local = r;
+    p.toCanvas = m;
     Rect b = p.Bounds();
     return {b.x, b.y, b.x + b.width, b.y + b.height};
 }
@@ -203,6 +205,13 @@ Renderer& Renderer::Get() {
 
 void Renderer::DrawObject(Pass& pass, GameObject& obj, const UiPlacement& at) {
     Affine2D m = pass.canvasToFrame * at.toCanvas;
+    // What a scroll view's mask leaves open; an object wholly outside it draws nothing.
+    PixelBox clip = pass.frame.Bounds();
+    if (at.clipped) {
+        clip = ToPixelBox(BoundsOf(pass.canvasToFrame, at.clip)).Intersect(clip);
+        if (clip.Empty() || ToPixelBox(BoundsOf(m, at.local)).Intersect(clip).Empty()) return;
+    }
+    pass.frame.clip = clip;
     for (const auto& owned : obj.components()) {
         Component& c = *owned;
         if (c.IsDestroyed() || !c.enabled()) continue;
@@ -214,10 +223,10 @@ void Renderer::DrawObject(Pass& pass, GameObject& obj, const UiPlacement& at) {
             pass.DrawText(*text, at, m);
         } else if (auto* custom = dynamic_cast<CustomDraw*>(&c)) {
             custom->Draw(pass.frame, pass.ScreenRectOf(at, m));
-            pass.frame.clip = pass.frame.Bounds();
+            pass.frame.clip = clip;
         } else if (auto it = drawers_.find(typeid(c)); it != drawers_.end()) {
             it->second(c, pass.frame, pass.ScreenRectOf(at, m));
-            pass.frame.clip = pass.frame.Bounds();
+            pass.frame.clip = clip;
         }
     }
 }

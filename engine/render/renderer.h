@@ -22,8 +22,14 @@ namespace engine {
 // the AR scene) sit in the interface tree as one of these.
 class CustomDraw : public Component {
   public:
+    // What the drawing shows, as a number that changes whenever the picture would: the window
+    // redraws only when something visible changed. The default changes every frame, so a
+    // custom drawing that does not override it is redrawn at the frame rate (right for a 3D
+    // view that moves or a video; a still one can return a counter it bumps on change).
+    virtual uint64_t ContentVersion() const;
     // Called in drawing order with the object's rectangle in frame pixels (lower-left corner,
-    // y up, like screen positions; the box around it when turned). frame.clip is the frame.
+    // y up, like screen positions; the box around it when turned). frame.clip is the part of
+    // the frame it may draw in: the whole frame, or what a scroll view's mask leaves open.
     virtual void Draw(Frame& frame, const Rect& screenRect) = 0;
 };
 
@@ -51,6 +57,18 @@ class Renderer : public FrameService {
         };
     }
 
+    // "I changed": the window draws the next frame even when nothing the renderer can see
+    // (objects, texts, pictures, textures' versions) has changed. Any component may call it,
+    // every frame while it animates something the renderer cannot see.
+    void RequestRedraw() { ++redrawRequests_; }
+    uint64_t redrawRequests() const { return redrawRequests_; }
+    // A digest of everything Render would draw into a frame of this size: the placement, clip
+    // and visible fields of every drawn component, textures by version, the screen and the
+    // clear colour. Equal fingerprints draw equal pictures; the window compares them to skip
+    // frames where nothing changed. Custom drawings contribute their ContentVersion, and
+    // drawWorld or a drawer of an unknown type make every fingerprint new.
+    uint64_t Fingerprint(int width, int height);
+
     Color clearColor = Color::Black();
     FontLibrary& fonts() { return fonts_; }
 
@@ -60,6 +78,7 @@ class Renderer : public FrameService {
 
     FontLibrary fonts_;
     std::unordered_map<std::type_index, Drawer> drawers_;
+    uint64_t redrawRequests_ = 0;
 };
 
 // Renders the current interface at width x height (the screen's size when either is 0 or

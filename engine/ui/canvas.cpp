@@ -78,7 +78,9 @@ bool HasCanvas(const GameObject& obj) {
 
 UiPlacement CanvasPlacement() {
     Vec2 size = CanvasSize();
-    return {{0, 0, size.x, size.y}, {}};
+    UiPlacement whole;
+    whole.local = {0, 0, size.x, size.y};
+    return whole;
 }
 
 // Canvases at or below obj that no other canvas encloses, in hierarchy order.
@@ -116,14 +118,36 @@ std::vector<Canvas*> CanvasesInDrawOrder() {
     return out;
 }
 
+namespace {
+Rect Intersect(const Rect& a, const Rect& b) {
+    float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    float x1 = std::min(a.x + a.width, b.x + b.width),
+          y1 = std::min(a.y + a.height, b.y + b.height);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+bool Masks(const GameObject* obj) {
+    if (!obj) return false;
+    auto* mask = obj->GetComponent<RectMask2D>();
+    return mask && mask->enabled();
+}
+}  // namespace
+
 UiPlacement ChildPlacement(const UiPlacement& parent, const GameObject& child) {
     const RectTransform& rt = child.rect;
     Rect r = rt.Compute(parent.local);
     Vec2 pivotPoint{r.x + r.width * rt.pivot.x, r.y + r.height * rt.pivot.y};
     Affine2D toParent = Affine2D::Translate(pivotPoint) * Affine2D::Rotate(rt.rotationZ) *
                         Affine2D::Scale(rt.localScale.x, rt.localScale.y);
-    return {{-r.width * rt.pivot.x, -r.height * rt.pivot.y, r.width, r.height},
-            parent.toCanvas * toParent};
+    UiPlacement placement = parent;
+    placement.local = {-r.width * rt.pivot.x, -r.height * rt.pivot.y, r.width, r.height};
+    placement.toCanvas = parent.toCanvas * toParent;
+    if (Masks(child.parent())) {
+        Rect bounds = parent.Bounds();
+        placement.clip = parent.clipped ? Intersect(parent.clip, bounds) : bounds;
+        placement.clipped = true;
+    }
+    return placement;
 }
 
 UiPlacement PlacementOf(const GameObject& obj) {
@@ -147,7 +171,10 @@ Rect ScreenRect(const GameObject& obj) {
 }
 
 bool ContainsScreenPoint(const GameObject& obj, Vec2 screenPoint) {
-    return CanvasScale() > 0 && PlacementOf(obj).Contains(ScreenToCanvas(screenPoint));
+    if (CanvasScale() <= 0) return false;
+    UiPlacement p = PlacementOf(obj);
+    Vec2 point = ScreenToCanvas(screenPoint);
+    return p.Contains(point) && p.Visible(point);
 }
 
 Vec2 ScreenCenter(const GameObject& obj) {

@@ -41,11 +41,21 @@ struct Affine2D {
     std::optional<Affine2D> Inverse() const;
 };
 
+// Clips what its object's children draw, and where they can be hit, to the object's rectangle
+// (the box around it when turned): the viewport of a scroll view. Masks inside masks intersect.
+// The object's own graphics are not clipped by it.
+class RectMask2D : public Component {};
+
 // Where an object is: its own rectangle in its own frame (the pivot at the origin; for a canvas
-// the whole canvas) and the map from that frame to canvas space.
+// the whole canvas) and the map from that frame to canvas space. `clip`, in canvas units, is
+// the part of the canvas the object may show itself in: what its masking ancestors leave open.
 struct UiPlacement {
     Rect local;
     Affine2D toCanvas;
+    bool clipped = false;
+    Rect clip;
+    // The point lies inside the clip (always, without one).
+    bool Visible(Vec2 canvasPoint) const { return !clipped || clip.Contains(canvasPoint); }
     // Corners in canvas units: lower-left, lower-right, upper-right, upper-left.
     std::array<Vec2, 4> Corners() const;
     // The axis-aligned box around the corners, in canvas units.
@@ -70,13 +80,15 @@ std::vector<Canvas*> CanvasesInDrawOrder();
 // Placement of any interface object, following its parents up to its canvas. An object under
 // no canvas is placed as if its topmost ancestor were a child of one.
 UiPlacement PlacementOf(const GameObject& obj);
-// Placement of a child given its parent's placement (for walking a tree top-down).
+// Placement of a child given its parent's placement (for walking a tree top-down); a parent
+// with an enabled RectMask2D narrows the child's clip to the parent's bounds.
 UiPlacement ChildPlacement(const UiPlacement& parent, const GameObject& child);
 // The object's rectangle in canvas (layout) units and in screen pixels (lower-left origin,
 // y up); for a turned object, the box around it.
 Rect LayoutRect(const GameObject& obj);
 Rect ScreenRect(const GameObject& obj);
-// True when the screen point lies on the object (edges included; rotation honoured).
+// True when the screen point lies on the object and no mask above it cuts it there (edges
+// included; rotation honoured).
 bool ContainsScreenPoint(const GameObject& obj, Vec2 screenPoint);
 // The screen pixel at the centre of the object (where a tap on it lands).
 Vec2 ScreenCenter(const GameObject& obj);

@@ -1,22 +1,30 @@
 #include "engine/ui/event_system.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/raycast.h"
+#include "engine/ui/scroll_rect.h"
 
 namespace engine {
 namespace {
-constexpr int kMousePointer = -1;
+using Kind = InputEvent::Kind;
 
-// A pointer that is down, and the handler it went down on. Plain pointers only, so the state
-// needs no destructor: widgets clear themselves from it (EventSystem::Forget) when they go.
+// A pointer that is down, the handler it went down on and the scroll view under it. Plain
+// pointers only, so the state needs no destructor: widgets clear themselves from it
+// (EventSystem::Forget) when they go.
 struct Press {
     bool down = false;
     int pointer = 0;
     Component* handler = nullptr;
+    ScrollRect* scroll = nullptr;
+    Vec2 start;
+    bool dragging = false;
 };
 
 struct State {
@@ -39,61 +47,104 @@ void PointerDown(int pointer, Vec2 pos) {
     Component* handler = PointerHandlerAt(pos);
     auto* field = dynamic_cast<InputField*>(handler);
     EventSystem::Focus(field && field->interactable ? field : nullptr);
+    ScrollRect* scroll = ScrollRectAt(pos);
+    if (scroll) scroll->StopMovement();  // a finger on a gliding list holds it
     Press* slot = FindPress(pointer);
     for (Press& p : S().presses)
         if (!slot && !p.down) slot = &p;
-    if (slot) *slot = {true, pointer, handler};
+    if (slot) *slot = {true, pointer, handler, scroll, pos, false};
+}
+
+void PointerMove(int pointer, Vec2 pos) {
+    Press* press = FindPress(pointer);
+    if (!press || !press->scroll) return;
+    if (!press->dragging) {
+        float scale = CanvasScale();
+        float moved = scale > 0 ? (pos - press->start).Magnitude() / scale : 0;
+        if (moved < ScrollRect::kDragThreshold) return;
+        press->dragging = true;
+        press->handler = nullptr;  // a drag presses nothing
+        press->scroll->BeginDrag(press->start);
+    }
+    press->scroll->Drag(pos);
 }
 
 void PointerUp(int pointer, Vec2 pos, bool canceled) {
     Press* press = FindPress(pointer);
     if (!press) return;
-    Component* handler = press->handler;
+    Press ended = *press;
     *press = {};
+    if (ended.dragging && ended.scroll) {
+        ended.scroll->Drag(pos);
+        ended.scroll->EndDrag();
+    }
+    Component* handler = ended.handler;
     if (canceled || !handler || PointerHandlerAt(pos) != handler) return;
     if (auto* button = dynamic_cast<Button*>(handler)) button->Press();
 }
 
-void ProcessPointers() {
-    const Input::Data& in = Input::State();
-    if (in.touches.empty()) {
-        if (in.mousePressed[0]) PointerDown(kMousePointer, in.mousePosition);
-        if (in.mouseReleased[0]) PointerUp(kMousePointer, in.mousePosition, false);
-        return;
-    }
-    // Listeners may change the tree but not the input; copy the touches all the same.
-    const std::vector<Touch> touches = in.touches;
-    for (const Touch& t : touches) {
-        bool ends = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
-        if (t.phase == TouchPhase::Began || (ends && !FindPress(t.fingerId)))
-            PointerDown(t.fingerId, t.position);
-        if (ends) PointerUp(t.fingerId, t.position, t.phase == TouchPhase::Canceled);
-    }
-}
-
-bool IsSingleCharacter(const std::string& key) {
-    if (key.empty()) return false;
-    size_t points = 0;
-    for (char c : key)
-        if ((static_cast<unsigned char>(c) & 0xc0) != 0x80) ++points;
-    return points == 1;
-}
-
-void ProcessKeys() {
+InputField* FocusedField() {
     InputField* field = S().focused;
-    if (!field || !field->interactable) return;
-    const std::set<std::string> keys = Input::State().keysDown;
-    if (keys.count("Backspace")) field->Backspace();
-    for (const std::string& key : keys)
-        if (S().focused == field && IsSingleCharacter(key)) field->Append(key);
-    if (S().focused == field && keys.count("Return")) field->EndEdit();
+    return field && field->interactable ? field : nullptr;
+}
+
+void MoveFocus(bool backwards) {
+    std::vector<InputField*> order = EventSystem::TabOrder();
+    if (order.empty()) return;
+    auto at = std::find(order.begin(), order.end(), S().focused);
+    size_t n = order.size();
+    size_t next;
+    if (at == order.end())
+        next = backwards ? n - 1 : 0;
+    else
+        next = (static_cast<size_t>(at - order.begin()) + (backwards ? n - 1 : 1)) % n;
+    EventSystem::Focus(order[next]);
+}
+
+void Submit(InputField& field) {
+    Button* button = field.submitButton.get();
+    field.EndEdit();
+    if (button) button->Press();
+}
+
+void KeyPressed(const InputEvent& ev) {
+    if (ev.text == "Tab") return MoveFocus(ev.shift);
+    InputField* field = FocusedField();
+    if (!field) return;
+    if (ev.text == "Backspace")
+        field->Backspace();
+    else if (ev.text == "Return" || ev.text == "Keypad Enter")
+        Submit(*field);
+}
+
+void Dispatch(const InputEvent& ev) {
+    switch (ev.kind) {
+        case Kind::PointerDown:
+            return PointerDown(ev.pointer, ev.position);
+        case Kind::PointerMove:
+            return PointerMove(ev.pointer, ev.position);
+        case Kind::PointerUp:
+        case Kind::PointerCancel:
+            return PointerUp(ev.pointer, ev.position, ev.kind == Kind::PointerCancel);
+        case Kind::Key:
+            return KeyPressed(ev);
+        case Kind::Text:
+            if (InputField* field = FocusedField()) field->Append(ev.text);
+            return;
+        case Kind::Scroll:
+            if (ScrollRect* scroll = ScrollRectAt(ev.position)) scroll->Scroll(ev.delta);
+            return;
+        case Kind::KeyUp:
+            return;
+    }
 }
 }  // namespace
 
 void EventSystem::Process() {
     if (!Engine::Exists()) return;
-    ProcessPointers();
-    ProcessKeys();
+    // Listeners may change the tree but not the input; replay a copy all the same.
+    const std::vector<InputEvent> events = Input::State().events;
+    for (const InputEvent& ev : events) Dispatch(ev);
 }
 
 InputField* EventSystem::focused() {
@@ -107,10 +158,38 @@ void EventSystem::Focus(InputField* field) {
     if (previous) previous->EndEdit();
 }
 
+std::vector<InputField*> EventSystem::TabOrder() {
+    struct Entry {
+        Rect box;
+        InputField* field;
+    };
+    std::vector<Entry> entries;
+    VisitInterface([&](GameObject& obj, const UiPlacement& at) {
+        auto* field = obj.GetComponent<InputField>();
+        if (field && field->interactable && field->isActiveAndEnabled())
+            entries.push_back({at.Bounds(), field});
+        return true;
+    });
+    std::erase_if(entries, [](const Entry& e) {
+        return PointerHandlerAt(ScreenCenter(e.field->gameObject())) != e.field;
+    });
+    // Rows first (top edges within a layout unit count as one row), then left to right.
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        float topA = std::round(a.box.y + a.box.height), topB = std::round(b.box.y + b.box.height);
+        if (topA != topB) return topA > topB;
+        return a.box.x < b.box.x;
+    });
+    std::vector<InputField*> out;
+    for (const Entry& e : entries) out.push_back(e.field);
+    return out;
+}
+
 void EventSystem::Forget(const Component* c) {
     if (S().focused == c) S().focused = nullptr;
-    for (Press& p : S().presses)
+    for (Press& p : S().presses) {
         if (p.handler == c) p.handler = nullptr;
+        if (p.scroll == c) p.scroll = nullptr;
+    }
 }
 
 void EventSystem::Reset() {

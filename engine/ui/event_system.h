@@ -1,18 +1,26 @@
-// Turns the frame's pointer and key input into presses, focus and typing.
+// Turns the frame's input events into presses, focus, typing and scrolling.
 //
 // The backend calls EventSystem::Process() once a frame right after it has fed input (the
-// headless backend's afterInput hook; the desktop backend likewise).
-//  - Pointers: every touch; without touches, mouse button 0 at the mouse position. A pointer
-//    that goes down and comes up on the same handler (see PointerHandlerAt) presses it when it
-//    comes up, if it is a Button; a touch that begins and ends within one frame counts too.
-//    A touch that is cancelled presses nothing.
+// headless backend's afterInput hook; the desktop backend likewise). It replays
+// Input::State().events in the order they arrived, so a character typed before a click goes
+// to the field that had the focus then, and a button pressed after typing sees all of it.
+//  - Pointers (touches; the desktop mouse arrives as touch 0): a pointer that goes down and
+//    comes up on the same handler (see PointerHandlerAt) presses it when it comes up, if it is
+//    a Button; a touch that begins and ends within one frame counts too. A cancelled pointer
+//    presses nothing. A pointer that goes down inside a scroll view and moves further than
+//    ScrollRect::kDragThreshold drags the view instead and presses nothing.
 //  - Focus: going down on an interactable InputField focuses it; going down anywhere else ends
 //    the edit of the focused field (its end-of-edit listeners run).
-//  - Keys, from Input::State().keysDown, go to the focused field: "Backspace" removes the last
-//    character, every name that is a single character (one UTF-8 code point, " " for a space)
-//    is typed, then "Return" ends the edit. Other key names are ignored. keysDown is a set, so
-//    one frame types each character at most once; the backend feeds one key a frame.
+//  - Typed characters go to the focused field; "Backspace" removes its last character.
+//  - "Return" (or "Keypad Enter") ends the edit, then presses the field's submitButton.
+//  - "Tab" moves the focus to the next field of the screen in layout order (top to bottom,
+//    then left to right; Shift+Tab goes back, both wrap around), among the interactable fields
+//    a tap could reach: a field under a covering panel or outside its scroll view is skipped.
+//    Without a focused field, Tab starts at the first one and Shift+Tab at the last.
+//  - The mouse wheel moves the scroll view under the pointer.
+// Other keys are ignored here; game code reads them through Input.
 #pragma once
+#include <vector>
 
 namespace engine {
 
@@ -25,6 +33,8 @@ class EventSystem {
     static InputField* focused();
     // Focuses the field (ending the edit of another one); nullptr ends the current edit.
     static void Focus(InputField* field);
+    // The fields Tab moves between, in their order.
+    static std::vector<InputField*> TabOrder();
     // Drops every reference to the component (a press under way, the focus); widgets call it
     // when they are disabled or destroyed.
     static void Forget(const Component* c);

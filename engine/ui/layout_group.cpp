@@ -1,5 +1,7 @@
 // Horizontal and vertical layout groups. Distances along y are measured down from the group's
 // top edge, as a vertical list reads.
+#include <algorithm>
+
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
 
@@ -54,6 +56,22 @@ LayoutGroup::Inputs LayoutGroup::CurrentInputs() const {
         in.children.push_back({child.get(), child->activeSelf(), {r.width, r.height}});
     }
     return in;
+}
+
+Vec2 LayoutGroup::PreferredSizeAlong(int axis) const {
+    const int cross = 1 - axis;
+    Inputs in = CurrentInputs();
+    float along = 0, across = 0;
+    int placed = 0;
+    for (const ChildInput& c : in.children) {
+        if (!c.active) continue;
+        along += Along(c.size, axis);
+        across = std::max(across, Along(c.size, cross));
+        ++placed;
+    }
+    if (placed > 1) along += spacing * static_cast<float>(placed - 1);
+    Vec2 size = axis == 0 ? Vec2{along, across} : Vec2{across, along};
+    return size + Vec2{paddingLeft + paddingRight, paddingTop + paddingBottom};
 }
 
 void LayoutGroup::LayoutAlong(int axis) {

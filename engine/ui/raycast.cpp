@@ -27,7 +27,8 @@ std::vector<GameObject*> RaycastAll(Vec2 screenPoint) {
     if (CanvasScale() <= 0) return hits;
     Vec2 point = ScreenToCanvas(screenPoint);
     VisitInterface([&](GameObject& obj, const UiPlacement& placement) {
-        if (IsRaycastTarget(obj) && placement.Contains(point)) hits.push_back(&obj);
+        if (IsRaycastTarget(obj) && placement.Contains(point) && placement.Visible(point))
+            hits.push_back(&obj);
         return true;
     });
     std::reverse(hits.begin(), hits.end());

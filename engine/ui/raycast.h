@@ -10,7 +10,8 @@ namespace engine {
 // Objects of every active, enabled Graphic with raycastTarget that lies under the screen point
 // (pixels, lower-left origin), topmost first: the reverse of the drawing order (later canvases
 // over earlier ones, within a canvas later in hierarchy order over earlier). Parents' rects,
-// scale and rotation are honoured; objects outside any canvas are never hit.
+// scale and rotation are honoured; objects outside any canvas, and the parts of objects that a
+// RectMask2D above them cuts away, are never hit.
 std::vector<GameObject*> RaycastAll(Vec2 screenPoint);
 
 // The component that handles a tap on the hit object: the nearest active, enabled Button,

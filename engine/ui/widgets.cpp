@@ -130,6 +130,22 @@ void Scrollbar::SetValue(float v) {
     Notify(onValueChanged, value);
 }
 
+void Scrollbar::UpdateVisuals() {
+    if (!handleRect) return;
+    float share = std::clamp(size, 0.0f, 1.0f);
+    float start = std::clamp(value, 0.0f, 1.0f) * (1 - share);
+    RectTransform& rt = handleRect->rect;
+    if (direction == Direction::BottomToTop) {
+        rt.anchorMin = {0, start};
+        rt.anchorMax = {1, start + share};
+    } else {
+        rt.anchorMin = {start, 0};
+        rt.anchorMax = {start + share, 1};
+    }
+    rt.anchoredPosition = {};
+    rt.sizeDelta = {};
+}
+
 // --- Animator ---
 
 void Animator::Play(const std::string& state) {

@@ -82,6 +82,9 @@ class InputField : public Component {
     Text* placeholder = nullptr;    // shown while the text is empty
     bool isPassword = false;
     bool interactable = true;
+    // The screen's main button for this field (a login form's login button), declared by the
+    // scene builder: Enter in the field ends the edit, then presses it.
+    WeakRef<Button> submitButton;
     std::vector<std::function<void(const std::string&)>> onValueChanged;
     std::vector<std::function<void(const std::string&)>> onEndEdit;
     // Sets the text as typing would, calling the change listeners (when the text changed) and
@@ -129,12 +132,19 @@ class Dropdown : public Component {
 
 class Scrollbar : public Component {
   public:
-    float value = 0;  // 0 to 1
-    float size = 0.2f;
+    enum class Direction { LeftToRight, BottomToTop };
+    float value = 0;    // 0 to 1
+    float size = 0.2f;  // the handle's share of the bar
     bool interactable = true;
+    Direction direction = Direction::BottomToTop;
+    // The handle, a child of the bar's object: UpdateVisuals anchors it to its share of the
+    // bar, at the value's place (value 1 puts it at the top or right end).
+    GameObject* handleRect = nullptr;
     std::vector<std::function<void(float)>> onValueChanged;
     // Clamped to 0..1 (NaN is ignored); listeners hear only a change.
     void SetValue(float v);
+    void UpdateVisuals();
+    void LateUpdate() override { UpdateVisuals(); }
 };
 
 class LayoutGroup : public Component {
@@ -151,6 +161,8 @@ class LayoutGroup : public Component {
     // alignment), and at once whenever SetSpacing changes the spacing. Positions set by hand
     // stay until the layout is computed again.
     virtual void Layout() = 0;
+    // The size the active children need with spacing and padding (ContentSizeFitter uses it).
+    virtual Vec2 PreferredSize() const = 0;
     void SetSpacing(float s);
     void SetDirty() { dirty_ = true; }
     void LateUpdate() override;
@@ -159,6 +171,7 @@ class LayoutGroup : public Component {
   protected:
     // Lays out along x (axis 0) or y (axis 1).
     void LayoutAlong(int axis);
+    Vec2 PreferredSizeAlong(int axis) const;
     struct ChildInput {
         GameObject* child;
         bool active;
@@ -181,10 +194,12 @@ class LayoutGroup : public Component {
 class HorizontalLayoutGroup : public LayoutGroup {
   public:
     void Layout() override { LayoutAlong(0); }
+    Vec2 PreferredSize() const override { return PreferredSizeAlong(0); }
 };
 class VerticalLayoutGroup : public LayoutGroup {
   public:
     void Layout() override { LayoutAlong(1); }
+    Vec2 PreferredSize() const override { return PreferredSizeAlong(1); }
 };
 
 // Named animation states. Playing a state records it; widgets read their current state.

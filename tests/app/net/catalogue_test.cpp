@@ -17,17 +17,17 @@
 #include "engine/core/log.h"
 #include "engine/ui/widgets.h"
 #include "tests/app/support/app_fixture.h"
+#include "tests/app/support/caller_stubs.h"
 
 using namespace app;
 
 namespace {
 
 // Stand-ins for the screens that ask: each call goes into one shared list, in call order.
-using CallLog = std::vector<std::string>;
-struct Stub : engine::Component {
-    CallLog* calls = nullptr;
-    void Called(const char* what) { calls->push_back(what); }
-};
+using apptest::CallLog;
+using apptest::Fields;
+using apptest::FieldsOf;
+using Stub = apptest::CallerStub;
 struct CheckStub : Stub, FileCheckCaller {
     void GetFileListSuccess() override { Called("FileCheck.GetFileListSuccess"); }
     void GetOtherDataSuccess() override { Called("FileCheck.GetOtherDataSuccess"); }
@@ -52,8 +52,6 @@ struct Callers {
     RecordStub* record;
     StageStub* stage;
 };
-
-using Fields = std::vector<std::pair<std::string, std::string>>;
 
 // One catalogue request: how it is dispatched, what it must post where, where its reply goes
 // and whom it calls back.
@@ -148,14 +146,11 @@ constexpr const char* kReply = R"({"result":"stored","product_id":"p","data":[]}
 constexpr const char* kRefusal =
     R"({"result":"fail","error":{"type":"DATA_NOT_FOUND","message":"none"}})";
 
-struct CatalogueTest : apptest::AppFixture {
-    NetCenter* net = nullptr;
-    CallLog calls;
+struct CatalogueTest : apptest::RequestFixture {
     Callers callers{};
 
     void SetUp() override {
-        StartToLogin();
-        net = engine->Find("TopNetCtrl")->GetComponent<NetCenter>();
+        RequestFixture::SetUp();
         engine::GameObject& screens = engine->CreateObject("Screens");
         callers = {&Add<CheckStub>(screens), &Add<NewsStub>(screens), &Add<PointStub>(screens),
                    &Add<RecordStub>(screens), &Add<StageStub>(screens)};
@@ -170,24 +165,9 @@ struct CatalogueTest : apptest::AppFixture {
         SysValue::Myallrec.reset();
         SysValue::Mystagerec.reset();
     }
-
-    template <typename S>
-    S& Add(engine::GameObject& o) {
-        S& s = o.AddComponent<S>();
-        s.calls = &calls;
-        return s;
-    }
-
-    size_t RequestObjects() const { return engine->Find("TopNetCtrl")->components().size(); }
 };
 
 struct CatalogueRequestTest : CatalogueTest, ::testing::WithParamInterface<CatalogueCase> {};
-
-Fields FieldsOf(const testsupport::ReceivedRequest& r) {
-    Fields f;
-    for (const auto& field : r.form) f.emplace_back(field.name, field.value);
-    return f;
-}
 
 }  // namespace
 
@@ -225,15 +205,8 @@ TEST_P(CatalogueRequestTest, AfterAFailureTheRetrySendsTheSameFormAndCallsBackOn
     EXPECT_EQ(c.stored(), "<none>");
     EXPECT_TRUE(calls.empty());
     ASSERT_EQ(net->MyComErrorMsg.size(), 1u);
-    ASSERT_TRUE(RunUntil([&] { return net->DefNum == 0; }));
-    auto reqs = server.requests();
-    ASSERT_EQ(reqs.size(), 2u);
-    EXPECT_EQ(reqs[1].body, reqs[0].body);
-    EXPECT_EQ(FieldsOf(reqs[1]), c.fields);
+    ExpectThroughOnRetryWithTheSameForm(c.fields, c.callbacks);
     EXPECT_EQ(c.stored(), "stored");
-    EXPECT_EQ(calls, c.callbacks);
-    EXPECT_TRUE(net->MyComError.empty());
-    EXPECT_TRUE(net->MyComErrorMsg.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(AllCatalogueRequests, CatalogueRequestTest, ::testing::ValuesIn(Cases()),

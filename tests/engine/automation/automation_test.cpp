@@ -4,6 +4,10 @@
 
 #include "engine/automation/automation.h"
 #include "engine/task/task.h"
+#include "engine/core/input.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/widgets.h"
 
 using namespace engine;
@@ -100,3 +104,50 @@ TEST(AutomationTokens, QuotedTextAndEscapes) {
     EXPECT_THROW(TokenizeCommand("type \"open"), AutomationError);
     EXPECT_EQ(EscapeText("x\r\n\"y\"\\"), "x\\r\\n\\\"y\\\"\\\\");
 }
+
+namespace {
+
+// The keyboard and the wheel as a pupil at a desktop uses them, through the event system.
+TEST(AutomationKeyboardTest, KeysTabEnterAndTheWheelReachTheScreen) {
+    Screen::State() = Screen::Data{};
+    Input::Reset();
+    EventSystem::Reset();
+    Engine engine;
+    HeadlessBackend backend{engine};
+    backend.afterInput = [] { EventSystem::Process(); };
+    Automation automation{engine, backend};
+    auto& canvas = engine.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    auto place = [&](const std::string& name, Vec2 centre) -> GameObject& {
+        auto& o = canvas.AddChild(name);
+        o.rect.SetFixed({0, 0}, centre, {400, 80});
+        o.AddComponent<Image>();
+        return o;
+    };
+    auto& account = place("Account", {360, 900}).AddComponent<InputField>();
+    auto& password = place("Password", {360, 780}).AddComponent<InputField>();
+    auto& login = place("Login", {360, 600}).AddComponent<Button>();
+    std::string sent;
+    login.AddListener([&] { sent = account.text + "/" + password.text; });
+    account.submitButton = password.submitButton = &login;
+    auto& list = place("List", {360, 300});
+    list.AddComponent<RectMask2D>();
+    auto& scroll = list.AddComponent<ScrollRect>();
+    auto& content = list.AddChild("Content");
+    content.rect.anchorMin = {0, 1};
+    content.rect.anchorMax = {1, 1};
+    content.rect.pivot = {0.5f, 1};
+    content.rect.sizeDelta = {0, 800};
+    scroll.content = &content;
+    scroll.movementType = ScrollRect::MovementType::Clamped;
+
+    std::istringstream script(
+        "key Tab\nkeys pupil01\nkey Tab\nkeys s3cret\nkey Return\nframes 1\n"
+        "wheel 360 300 -2\nframes 1\n");
+    std::ostringstream out, err;
+    EXPECT_EQ(automation.RunScript(script, out, err, false), 0) << err.str();
+    EXPECT_EQ(sent, "pupil01/s3cret");
+    EXPECT_FLOAT_EQ(content.rect.anchoredPosition.y, 2 * scroll.scrollSensitivity);
+}
+
+}  // namespace

@@ -17,6 +17,7 @@
 #include "engine/audio/microphone.h"
 #include "engine/backends/sdl_audio.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 
 using namespace engine;
 
@@ -104,15 +105,50 @@ TEST_F(SoundTest, TheCaptureDeviceFeedsTheMicrophone) {
     for (size_t i = 0; i < ramp.size(); i += 500) EXPECT_FLOAT_EQ(clip->data[i], ramp[i]) << i;
 }
 
-TEST(SoundWithoutDevicesTest, EverythingStaysQuiet) {
+TEST(SoundWithoutDevicesTest, ASilentDeviceTakesTheSoundWithOneLogLine) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     Engine engine;
+    Debug::Clear();
     SdlAudioOutput out;
-    EXPECT_FALSE(out.Open());
+    ASSERT_TRUE(out.Open());
+    EXPECT_TRUE(out.silent());
     out.Pump();
-    EXPECT_FALSE(out.isOpen());
-    EXPECT_EQ(SdlMicrophone::Create(), nullptr);
+    EXPECT_GT(out.queuedSeconds(), 0.0);
+    ASSERT_TRUE(WaitFor([&] { return out.queuedSeconds() == 0; }));  // played at the real rate
+    int audioLines = 0;
+    for (const std::string& line : Debug::Lines()) audioLines += line.rfind("audio:", 0) == 0;
+    EXPECT_EQ(audioLines, 1);
+    EXPECT_TRUE(Debug::Contains("playing to a silent one"));
+    out.Close();
+    EXPECT_EQ(SdlMicrophone::Create(), nullptr);  // the silent stand-in is gone with it
     unsetenv("SDL_AUDIODRIVER");
+}
+
+// Whatever the machine has, probing the sound library prints nothing to the terminal.
+TEST(SoundWithoutDevicesTest, TheSoundLibraryPrintsNothing) {
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    std::string errors = ::testing::TempDir() + "sdl_stderr_" + std::to_string(getpid()) + ".txt";
+    std::fflush(stderr);
+    int saved = dup(2);
+    FILE* sink = std::fopen(errors.c_str(), "w");
+    ASSERT_NE(sink, nullptr);
+    dup2(fileno(sink), 2);
+    {
+        Engine engine;
+        SdlAudioOutput out;
+        out.Open();
+        out.Close();
+        auto mic = SdlMicrophone::Create();
+    }
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::fclose(sink);
+    unsetenv("SDL_AUDIODRIVER");
+    std::ifstream in(errors);
+    std::string printed((std::istreambuf_iterator<char>(in)), {});
+    std::remove(errors.c_str());
+    EXPECT_EQ(printed, "");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,9 +12,10 @@
 #include "engine/backends/headless.h"
 #include "engine/backends/sdl_window.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/scroll_rect.h"
 #include "tests/engine/render/reference_images.h"
 #include "tests/engine/render/render_fixture.h"
-#include "tests/engine/render/x_display.h"
+#include "tests/support/x_display.h"
 
 using namespace engine;
 using namespace engine::testing;
@@ -149,22 +152,109 @@ TEST_F(WindowTest, CtrlDragMovesTwoFingersMirroredAboutTheCentre) {
     EXPECT_TRUE(LastTouches().empty());
 }
 
-TEST_F(WindowTest, KeysUseTheirNamesAndTypedCharactersComeOneAFrame) {
+TEST_F(WindowTest, KeysUseTheirNamesAndTypedCharactersArriveTogether) {
     Key(SDL_KEYDOWN, SDLK_ESCAPE);
     Key(SDL_KEYDOWN, SDLK_a);  // typing keys show up through their text only
     Typed("中a");
     backend.Frame();
     Key(SDL_KEYUP, SDLK_ESCAPE);
     backend.Frame();
-    backend.Frame();
 
     using Keys = std::set<std::string>;
-    ASSERT_EQ(spy->keysDown.size(), 3u);
-    EXPECT_EQ(spy->keysDown[0], (Keys{"Escape", "中"}));
-    EXPECT_EQ(spy->keysDown[1], Keys{"a"});
-    EXPECT_EQ(spy->keysDown[2], Keys{});
+    ASSERT_EQ(spy->keysDown.size(), 2u);
+    EXPECT_EQ(spy->keysDown[0], (Keys{"Escape", "a", "中"}));
+    EXPECT_EQ(spy->keysDown[1], Keys{});
     EXPECT_EQ(spy->keysHeld[0], (Keys{"A", "Escape"}));
     EXPECT_EQ(spy->keysHeld[1], Keys{"A"});
+}
+
+// Typed text, then a click within one frame: the text lands in the field that had the focus
+// when it was typed, and a button clicked after typing sees all of it.
+TEST_F(WindowTest, TextThenAClickWithinOneFrameKeepTheirOrder) {
+    auto& account = ImageBox(*canvas, "Account", {100, 900}, {520, 80}).AddComponent<InputField>();
+    auto& password =
+        ImageBox(*canvas, "Password", {100, 700}, {520, 80}).AddComponent<InputField>();
+    auto& ok = ImageBox(*canvas, "Ok", {100, 400}, {520, 100}).AddComponent<Button>();
+    std::string seen;
+    ok.AddListener([&] { seen = account.text + "|" + password.text; });
+    // Window pixels are half the layout units, y from the top.
+    auto click = [&](int y) {
+        Mouse(SDL_MOUSEBUTTONDOWN, 180, y);
+        Mouse(SDL_MOUSEBUTTONUP, 180, y);
+    };
+    click(170);
+    backend.Frame();
+    ASSERT_TRUE(account.isFocused());
+
+    Typed("demo01");
+    click(270);
+    backend.Frame();
+    EXPECT_EQ(account.text, "demo01");
+    EXPECT_TRUE(password.isFocused());
+    EXPECT_EQ(password.text, "");
+
+    Typed("pw");
+    click(420);
+    backend.Frame();
+    EXPECT_EQ(password.text, "pw");
+    EXPECT_EQ(seen, "demo01|pw");
+}
+
+struct Spinner : CustomDraw {
+    uint64_t version = 0;
+    bool still = false;
+    uint64_t ContentVersion() const override {
+        return still ? version : CustomDraw::ContentVersion();
+    }
+    void Draw(Frame&, const Rect&) override {}
+};
+
+TEST_F(WindowTest, ItRedrawsOnlyWhenSomethingVisibleChangedOrInputArrived) {
+    auto& label = Label(*canvas, "Title", {80, 1000}, {560, 160}, "idle");
+    auto picture = QuadrantTexture();
+    auto& raw = Box(*canvas, "Picture", {100, 100}, {200, 200}).AddComponent<RawImage>();
+    raw.texture = picture;
+    auto& spinner = Box(*canvas, "Spinner", {400, 100}, {200, 200}).AddComponent<Spinner>();
+    spinner.still = true;
+    backend.Frames(2);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int drawnInThreeFrames;
+    } cases[] = {
+        {"nothing", [] {}, 0},
+        {"a text", [&] { label.text = "changed"; }, 1},
+        {"a colour",
+         [&] {
+             label.color = {1, 0, 0};
+         },
+         1},
+        {"an object hidden", [&] { raw.gameObject().SetActive(false); }, 1},
+        {"an object shown", [&] { raw.gameObject().SetActive(true); }, 1},
+        {"pixels written", [&] { picture->pixels()[0] = 7; }, 1},
+        {"a redraw request", [] { Renderer::Get().RequestRedraw(); }, 1},
+        {"a still custom drawing's version", [&] { ++spinner.version; }, 1},
+        {"a moving custom drawing", [&] { spinner.still = false; }, 3},
+        {"input",
+         [&] {
+             spinner.still = true;
+             backend.Frame();  // the moving drawing's last frame
+             Mouse(SDL_MOUSEBUTTONDOWN, 5, 5);
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        int64_t before = window->framesDrawn();
+        backend.Frames(3);
+        EXPECT_EQ(window->framesDrawn() - before, c.drawnInThreeFrames);
+    }
+    // What the window shows is still the current picture.
+    Frame shown;
+    ASSERT_TRUE(window->ReadWindowPixels(shown));
+    EXPECT_EQ(Compare(shown, Renderer::Get().Render(360, 640), 0).differing, 0);
 }
 
 TEST_F(WindowTest, TurningTheScreenTurnsTheWindow) {
@@ -180,6 +270,97 @@ TEST_F(WindowTest, TurningTheScreenTurnsTheWindow) {
     backend.Frame();
     EXPECT_EQ(window->width(), 360);
     EXPECT_EQ(Screen::height(), 640);
+}
+
+TEST_F(WindowTest, AResizedWindowKeepsItsShapeLetterboxedAndDrawsAtItsOwnSize) {
+    auto& ok = Panel(*canvas, "Ok", {200, 500}, {320, 120}, {0.2f, 0.6f, 0.3f});
+    Label(ok.gameObject(), "Caption", {0, 0}, {320, 120}, "確定 OK", 48);
+    int clicks = 0;
+    ok.gameObject().AddComponent<Button>().AddListener([&] { ++clicks; });
+    using View = SdlWindow::Viewport;
+    struct Case {
+        int width, height;
+        View view;
+    } cases[] = {
+        {800, 640, {220, 0, 360, 640}},  // wider: bars left and right
+        {360, 900, {0, 130, 360, 640}},  // taller: bars above and below
+        {450, 800, {0, 0, 450, 800}},    // the app's shape, larger
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        SDL_SetWindowSize(SDL_GetWindowFromID(window->windowId()), c.width, c.height);
+        backend.Frame();
+        ASSERT_EQ(window->viewport(), c.view);
+        EXPECT_EQ(Screen::width(), c.view.w);
+        EXPECT_EQ(Screen::height(), c.view.h);
+
+        // The screen's part is what a screenshot at its size shows, text included; bars are black.
+        Frame shown;
+        ASSERT_TRUE(window->ReadWindowPixels(shown));
+        ASSERT_EQ(shown.width(), c.width);
+        Frame part(c.view.w, c.view.h);
+        for (int y = 0; y < c.view.h; ++y)
+            std::copy_n(shown.Row(c.view.y + y) + c.view.x * 4, c.view.w * 4, part.Row(y));
+        EXPECT_EQ(Compare(part, Renderer::Get().Render(c.view.w, c.view.h), 0).differing, 0);
+        EXPECT_EQ(shown.At(0, 0), (Rgba8{0, 0, 0, 255}));
+
+        // A click on the button's middle, in window pixels, reaches it.
+        float scale = c.view.h / 1280.0f;
+        int x = c.view.x + static_cast<int>(360 * scale),
+            y = c.view.y + static_cast<int>(720 * scale);
+        int before = clicks;
+        Mouse(SDL_MOUSEBUTTONDOWN, x, y);
+        Mouse(SDL_MOUSEBUTTONUP, x, y);
+        backend.Frames(2);
+        EXPECT_EQ(clicks, before + 1);
+    }
+}
+
+TEST_F(WindowTest, TheFirstSizeFitsTheDisplay) {
+    window.reset();
+    SdlWindow::Options options;
+    options.sound = options.microphone = false;
+    options.fitToDisplay = true;
+    window = SdlWindow::Open(engine, backend, options);
+    ASSERT_NE(window, nullptr);
+    SDL_Rect usable{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+    EXPECT_LE(window->height(), usable.h * 9 / 10);
+    EXPECT_LE(window->width(), usable.w * 9 / 10);
+    // Not needlessly small: the display's height or width limits it.
+    EXPECT_TRUE(window->height() >= usable.h * 8 / 10 || window->width() >= usable.w * 8 / 10);
+    EXPECT_NEAR(window->width() * 16.0 / window->height(), 9.0, 0.05);
+    EXPECT_EQ(window->viewport(), (SdlWindow::Viewport{0, 0, window->width(), window->height()}));
+}
+
+TEST_F(WindowTest, TheWheelOverAListScrollsItAndElsewherePinches) {
+    auto& list = ImageBox(*canvas, "List", {100, 600}, {520, 400});
+    list.AddComponent<RectMask2D>();
+    auto& scroll = list.AddComponent<ScrollRect>();
+    auto& content = list.AddChild("Content");
+    content.rect.anchorMin = {0, 1};
+    content.rect.anchorMax = {1, 1};
+    content.rect.pivot = {0.5f, 1};
+    content.rect.sizeDelta = {0, 2000};
+    scroll.content = &content;
+    backend.Frame();
+    auto wheel = [&](int x, int y, int notches) {
+        Mouse(SDL_MOUSEMOTION, x, y);
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.windowID = window->windowId();
+        e.wheel.y = notches;
+        e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        Push(e);
+        backend.Frame();
+    };
+
+    wheel(180, 200, -2);  // over the list (window pixels are half the layout units)
+    EXPECT_FLOAT_EQ(content.rect.anchoredPosition.y, 2 * scroll.scrollSensitivity);
+    EXPECT_TRUE(LastTouches().empty());
+    wheel(180, 500, -2);  // below it: two fingers spread
+    EXPECT_FLOAT_EQ(content.rect.anchoredPosition.y, 2 * scroll.scrollSensitivity);
+    EXPECT_EQ(LastTouches().size(), 2u);
 }
 
 TEST_F(WindowTest, ClosingTheWindowAsksToQuit) {

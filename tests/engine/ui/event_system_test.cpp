@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,22 @@ struct EventSystemTest : engine::testing::UiTest {
         backend.TouchUp(finger, up);
         backend.Frame();
     }
+    // One frame of keys: single characters are typed, longer names are keys pressed.
     void Keys(std::initializer_list<const char*> keys) {
-        for (const char* k : keys) Input::State().keysDown.insert(k);
+        for (std::string k : keys) {
+            if (DecodedLength(k) == 1) {
+                backend.TypeText(k);
+            } else {
+                backend.KeyDown(k);
+                backend.KeyUp(k);
+            }
+        }
         backend.Frame();
+    }
+    static size_t DecodedLength(const std::string& s) {
+        return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) {
+            return (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+        }));
     }
     using Events = std::vector<std::string>;
 };
@@ -55,6 +69,17 @@ TEST_F(EventSystemTest, ATapThatStartsAndEndsOnAButtonPressesItOnRelease) {
     // Down and up within one frame counts as a tap.
     backend.TouchDown(1, onOk);
     backend.TouchUp(1, onOk);
+    backend.Frame();
+    EXPECT_EQ(events, (Events{"ok", "ok"}));
+}
+
+TEST_F(EventSystemTest, TwoTapsOfOneFingerQueuedForOneFrameTakeTwoFrames) {
+    for (int i = 0; i < 2; ++i) {
+        backend.TouchDown(0, onOk);
+        backend.TouchUp(0, onOk);
+    }
+    backend.Frame();
+    EXPECT_EQ(events, Events{"ok"});
     backend.Frame();
     EXPECT_EQ(events, (Events{"ok", "ok"}));
 }
@@ -79,14 +104,19 @@ TEST_F(EventSystemTest, AButtonDestroyedDuringAPressIsForgotten) {
     EXPECT_TRUE(events.empty());
 }
 
-TEST_F(EventSystemTest, MouseButtonZeroTapsWithoutTouches) {
+TEST_F(EventSystemTest, ItFollowsTheFramesEventsWhoeverWroteThem) {
     auto& in = Input::State();
-    in.mousePosition = onOk;
-    in.mousePressed[0] = in.mouseDown[0] = true;
+    InputEvent down;
+    down.kind = InputEvent::Kind::PointerDown;
+    down.pointer = -1;
+    down.position = onOk;
+    in.events.push_back(down);
     EventSystem::Process();
     Input::EndFrame();
-    in.mouseDown[0] = false;
-    in.mouseReleased[0] = true;
+    EXPECT_TRUE(in.events.empty());
+    InputEvent up = down;
+    up.kind = InputEvent::Kind::PointerUp;
+    in.events.push_back(up);
     EventSystem::Process();
     EXPECT_EQ(events, Events{"ok"});
 }
@@ -126,6 +156,86 @@ TEST_F(EventSystemTest, NonInteractableFieldTakesNoFocus) {
     name.interactable = false;
     Tap(onName, onName);
     EXPECT_EQ(EventSystem::focused(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Fields laid out out of creation order: Tab follows the screen, not the tree.
+struct KeyboardTest : engine::testing::UiTest {
+    HeadlessBackend backend{engine};
+    InputField& Field(const std::string& name, Vec2 corner) {
+        auto& f = ImageBox(*canvas, name, corner, {300, 80}).AddComponent<InputField>();
+        f.onEndEdit.push_back(
+            [this, name](const std::string& t) { ended.push_back(name + ":" + t); });
+        return f;
+    }
+    void Press(const std::string& key, bool shift = false) {
+        if (shift) backend.KeyDown("Left Shift");
+        backend.KeyDown(key);
+        backend.KeyUp(key);
+        if (shift) backend.KeyUp("Left Shift");
+        backend.Frame();
+    }
+    std::string FocusedName() {
+        InputField* f = EventSystem::focused();
+        return f ? f->gameObject().name : "";
+    }
+    std::vector<std::string> ended;
+    KeyboardTest() {
+        backend.afterInput = [] { EventSystem::Process(); };
+    }
+};
+
+TEST_F(KeyboardTest, TabMovesThroughTheReachableFieldsInLayoutOrder) {
+    Field("BottomLeft", {20, 200});
+    Field("TopRight", {400, 1000});
+    Field("TopLeft", {20, 1000});
+    Field("Middle", {200, 600});
+    Field("Hidden", {200, 400}).gameObject().SetActive(false);
+    Field("Locked", {200, 300}).interactable = false;
+    Field("Covered", {20, 800});
+    ImageBox(*canvas, "Cover", {0, 780}, {720, 120});  // a panel over it swallows taps
+
+    struct Step {
+        bool shift;
+        const char* focused;
+    };
+    const Step steps[] = {{false, "TopLeft"},    {false, "TopRight"}, {false, "Middle"},
+                          {false, "BottomLeft"}, {false, "TopLeft"},  {true, "BottomLeft"},
+                          {true, "Middle"}};
+    for (const Step& step : steps) {
+        Press("Tab", step.shift);
+        EXPECT_EQ(FocusedName(), step.focused) << (step.shift ? "Shift+Tab" : "Tab");
+    }
+    // Shift+Tab from nothing starts at the end.
+    EventSystem::Focus(nullptr);
+    Press("Tab", true);
+    EXPECT_EQ(FocusedName(), "BottomLeft");
+}
+
+TEST_F(KeyboardTest, EnterEndsTheEditThenPressesTheFieldsMainButton) {
+    auto& account = Field("Account", {20, 1000});
+    auto& other = Field("Other", {20, 600});
+    auto& login = ImageBox(*canvas, "Login", {20, 300}, {300, 100}).AddComponent<Button>();
+    account.submitButton = &login;
+    login.AddListener([&] { ended.push_back("login"); });
+
+    EventSystem::Focus(&account);
+    backend.TypeText("pupil");
+    Press("Return");
+    EXPECT_EQ(ended, (std::vector<std::string>{"Account:pupil", "login"}));
+    EXPECT_EQ(EventSystem::focused(), nullptr);
+
+    // A field without a main button only ends its edit; a gone button is not pressed.
+    EventSystem::Focus(&other);
+    Press("Keypad Enter");
+    Destroy(login.gameObject());
+    EventSystem::Focus(&account);
+    Press("Return");
+    EXPECT_EQ(ended,
+              (std::vector<std::string>{"Account:pupil", "login", "Other:", "Account:pupil"}));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "tests/engine/render/x_display.h"
+#include "tests/support/x_display.h"
 
 #include <poll.h>
 #include <signal.h>
