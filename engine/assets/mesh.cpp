@@ -82,6 +82,14 @@ std::shared_ptr<Mesh> Mesh::Plane() {
     return mesh;
 }
 
+MeshRenderer& AddPicturePlane(GameObject& obj, std::shared_ptr<Texture2D> picture) {
+    MeshMaterial material{Color::White(), std::move(picture)};
+    material.lit = false;
+    auto& renderer = obj.AddComponent<MeshRenderer>();
+    renderer.parts.push_back({Mesh::Plane(), material});
+    return renderer;
+}
+
 void SetMeshesEnabled(GameObject& root, bool on) {
     for (MeshRenderer* r : root.GetComponentsInChildren<MeshRenderer>()) r->SetEnabled(on);
 }

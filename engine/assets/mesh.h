@@ -72,6 +72,10 @@ class MeshRenderer : public Component {
     std::vector<MeshPart> parts;
 };
 
+// The picture plane and the video plane of the AR scenes: the engine's plane on the object,
+// unlit, showing the picture (a video player's texture shows its current frame).
+MeshRenderer& AddPicturePlane(GameObject& obj, std::shared_ptr<Texture2D> picture);
+
 // Turns every mesh under the object (itself included) on or off: what the tracker's standard
 // handler does to the content of a target found or lost.
 void SetMeshesEnabled(GameObject& root, bool on);

@@ -46,9 +46,7 @@ struct DemoModels : ::testing::Test {
         target = &engine.CreateObject("flower");
         auto& picture = target->AddChild("Picture");
         picture.transform.localScale = {0.02f, 1, 0.015f};
-        MeshMaterial m{Color::White(), targetPicture("targets/flower.jpg")};
-        m.lit = false;
-        picture.AddComponent<MeshRenderer>().parts.push_back({Mesh::Plane(), m});
+        AddPicturePlane(picture, targetPicture("targets/flower.jpg"));
         GameObject& model = instantiate(name);
         model.SetParent(target);
         model.transform.localPosition = {};

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/backends/headless.h"
+#include "engine/video/video_player.h"
 #include "tests/engine/render/render_fixture.h"
+#include "tests/support/video_clips.h"
 
 using namespace engine;
 using namespace engine::testing;
@@ -221,13 +224,38 @@ TEST_F(View3DTest, AVideoPlaneShowsItsTexturesCurrentPicture) {
     EXPECT_EQ(Centre(Render()), (Rgba8{0, 255, 0, 255}));
 }
 
+TEST_F(View3DTest, APlayingVideoShowsOnItsPlane) {
+    HeadlessBackend backend{engine};
+    auto& player = engine.CreateObject("Video").AddComponent<VideoPlayer>();
+    const std::string clip = testsupport::MakeClip(testsupport::Clip(2, false));
+    ASSERT_FALSE(clip.empty());
+    player.Load("file://" + clip);
+    auto& plane = world->AddChild("VideoPlane");  // facing the camera, filling the view
+    plane.transform.localPosition = {0, 0, 1};
+    plane.transform.localRotation = Quaternion::Euler(-90, 0, 0);
+    plane.transform.localScale = {0.3f, 1, 0.3f};
+    AddPicturePlane(plane, player.texture());
+    // The middle of the view shows the texel at the middle of the current picture.
+    auto texelAtCentre = [&] {
+        const Texture2D& t = *player.texture();
+        const uint8_t* p = t.pixels().data() +
+                           (static_cast<size_t>(t.height() / 2) * t.width() + t.width() / 2) * 4;
+        return Rgba8{p[0], p[1], p[2], 255};
+    };
+    std::vector<Rgba8> seen;
+    for (int i = 0; i < 4; ++i) {
+        backend.Frames(3);
+        Frame f = Render();
+        EXPECT_EQ(Centre(f), texelAtCentre()) << i;
+        seen.push_back(Centre(f));
+    }
+    EXPECT_FALSE(seen.front() == seen.back() && seen[1] == seen[2]) << "the picture moves on";
+}
+
 TEST_F(View3DTest, ContentIsDrawnAtATargetPoseInTheCamerasSpace) {
     // The seam for the tracker: a pose in camera space, the camera at the origin.
     auto& content = engine.CreateObject("TargetContent");
-    MeshMaterial m;
-    m.color = {1, 1, 0};
-    m.lit = false;
-    content.AddComponent<MeshRenderer>().parts.push_back({Mesh::Plane(), m});
+    AddPicturePlane(content, nullptr).parts[0].material.color = {1, 1, 0};
     content.transform.localScale = {0.02f, 1, 0.015f};  // a 0.2 x 0.15 picture
     Frame f(360, 640);
     f.Clear(kBlack);
