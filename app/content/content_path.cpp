@@ -7,6 +7,7 @@ namespace app {
 
 bool IsSafeContentName(const std::string& name) {
     if (name.empty() || name.front() == '/') return false;
+    if (name == kTokenFileName) return false;  // the saved token lives in the content folder
     if (name.find('\\') != std::string::npos || name.find('\0') != std::string::npos) return false;
     if (name.find(':') != std::string::npos) return false;  // drives and schemes
     size_t start = 0;

@@ -48,8 +48,9 @@ bool ReplaceFile(const std::string& path, std::string_view data) {
         }
     }
     fs::rename(temporary, target, ec);
-    if (ec) fs::remove(temporary, ec);
-    return !ec;
+    if (!ec) return true;
+    fs::remove(temporary, ec);  // overwrites ec: the rename's failure is what counts
+    return false;
 }
 
 // --- the bulk download ---

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/app/application.h"
+#include "engine/ar/tracker_automation.h"
 #include "engine/audio/microphone_automation.h"
 #include "engine/backends/sdl_window.h"
 #include "engine/render/renderer.h"
@@ -18,6 +19,7 @@ void InstallFrameHooks(engine::Engine& eng, engine::HeadlessBackend& backend) {
 
 void AddAppCommands(engine::Automation& automation, engine::Engine& eng, engine::HeadlessBackend& backend) {
     engine::AddMicrophoneCommands(automation);
+    engine::AddTrackerCommands(automation);
     engine::AddMediaCommands(automation, backend);
     automation.AddCommand("screenshot", "screenshot FILE.png [WIDTH HEIGHT]", [](const std::vector<std::string>& a) {
         if (a.size() != 1 && a.size() != 3) throw engine::AutomationError("usage: screenshot FILE.png [WIDTH HEIGHT]");
