@@ -21,7 +21,7 @@ struct Camera3D {
     // view the photo capture's finger positions are measured in.
     float fieldOfView = 33.0f;
     float nearClip = 0.01f;
-    float farClip = 1000.0f;
+    float farClip = 100000.0f;  // the data sets measure in millimetres: 100 m
 
     // At the object's world position, looking along its forward (+z).
     static Camera3D At(const GameObject& obj);

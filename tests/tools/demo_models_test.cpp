@@ -40,12 +40,12 @@ struct DemoModels : ::testing::Test {
         return copy;
     }
 
-    // A printed 0.2 x 0.15 m picture (the flower target) lying at the origin, with the model
+    // A printed 200 x 150 mm picture (the flower target) lying at the origin, with the model
     // put on it as the AR stages do: local position zero, scale 0.5, turned (0, 180, 0).
     GameObject& onTarget(const std::string& name) {
         target = &engine.CreateObject("flower");
         auto& picture = target->AddChild("Picture");
-        picture.transform.localScale = {0.02f, 1, 0.015f};
+        picture.transform.localScale = {20, 1, 15};
         AddPicturePlane(picture, targetPicture("targets/flower.jpg"));
         GameObject& model = instantiate(name);
         model.SetParent(target);
@@ -58,8 +58,8 @@ struct DemoModels : ::testing::Test {
     // The pupil's view: the phone held above the picture's near edge, looking down at it.
     Frame pupilView() {
         Camera3D camera;
-        camera.position = {0, 0.42f, -0.46f};
-        camera.rotation = Quaternion::LookRotation(Vec3(0, 0.04f, 0) - camera.position);
+        camera.position = {0, 420, -460};
+        camera.rotation = Quaternion::LookRotation(Vec3(0, 40, 0) - camera.position);
         Frame f(360, 640);
         f.Clear(kBackground);
         Rasterizer raster(f, f.Bounds());
@@ -99,13 +99,16 @@ TEST_F(DemoModels, TheClockRingsOnItsPicture) {
 }
 
 TEST_F(DemoModels, InFrontOfThePhotoCameraTheyStandFromAThirdOfTheViewToAboutAllOfIt) {
-    // The photo anchor 0.25 m ahead of the camera, scaled 10 and turned to face it, so the
-    // posing scales 0.0225 to 0.06 show a model made for targets at a posing size.
+    // The photo anchor 0.25 ahead of the camera in the design's metres (under a parent that
+    // makes them millimetres), scaled 0.01 and turned to face the camera, so the posing scales
+    // 0.0225 to 0.06 show a model made for targets at a posing size.
     for (const std::string name : {"cat", "clock"}) {
         SCOPED_TRACE(name);
-        auto& anchor = engine.CreateObject("ARCameraPoint");
+        auto& metres = engine.CreateObject("ARCameraSpace");
+        metres.transform.localScale = {1000, 1000, 1000};
+        auto& anchor = metres.AddChild("ARCameraPoint");
         anchor.transform.localPosition = {0, 0, 0.25f};
-        anchor.transform.localScale = {10, 10, 10};
+        anchor.transform.localScale = {0.01f, 0.01f, 0.01f};
         anchor.transform.localRotation = Quaternion::Euler(0, 180, 0);
         GameObject& model = instantiate(name);
         model.SetParent(&anchor);
@@ -116,12 +119,12 @@ TEST_F(DemoModels, InFrontOfThePhotoCameraTheyStandFromAThirdOfTheViewToAboutAll
             Frame f(360, 1920);
             f.Clear(kBackground);
             Rasterizer raster(f.pixels().data(), 360, 1920, {0, 640, 360, 1280}, f.Bounds());
-            DrawTree(raster, anchor);
+            DrawTree(raster, metres);
             float share = rowsDrawn(f) / 640.0f;
             EXPECT_GE(share, least) << scale;
             EXPECT_LE(share, most) << scale;
         }
-        engine.Destroy(anchor);
+        engine.Destroy(metres);
         engine.Tick(0.01f);
     }
 }

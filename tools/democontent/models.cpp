@@ -47,6 +47,13 @@ AnimationChannel positions(int node, std::vector<float> times, const std::vector
     return ch;
 }
 
+// The models are drawn in metres and stand in the data sets' unit, millimetres: under a node
+// that scales metres to millimetres, inside which clips move and turn the parts in metres.
+int unitNode(GlbWriter& w, const std::string& name) {
+    constexpr float kMillimetresPerMetre = 1000;
+    return w.AddNode(name, -1, {}, {}, Vec3{1, 1, 1} * kMillimetresPerMetre);
+}
+
 int part(GlbWriter& w, const std::string& name, int parent, Vec3 at, std::shared_ptr<Mesh> mesh,
          MeshMaterial material, Quaternion rotation = {}) {
     int node = w.AddNode(name, parent, at, rotation);
@@ -65,7 +72,7 @@ std::vector<uint8_t> cat() {
     const MeshMaterial white{{0.97f, 0.95f, 0.9f}}, eye{{0.15f, 0.35f, 0.12f}},
         nose{{0.95f, 0.5f, 0.6f}};
     GlbWriter w;
-    int root = w.AddNode("Cat", -1);
+    int root = w.AddNode("Hopping", unitNode(w, "Cat"));
     part(w, "Body", root, {0, 0.1f, 0}, Mesh::Box({0.095f, 0.085f, 0.19f}), furred);
     for (int i = 0; i < 4; ++i) {
         float x = i % 2 ? 0.03f : -0.03f, z = i < 2 ? 0.065f : -0.065f;
@@ -113,7 +120,7 @@ std::vector<uint8_t> alarmClock() {
         dark{{0.15f, 0.15f, 0.18f}};
     MeshMaterial dial{Color::White(), face};
     GlbWriter w;
-    int root = w.AddNode("AlarmClock", -1);
+    int root = w.AddNode("Ringing", unitNode(w, "AlarmClock"));
     const Vec3 centre{0, 0.11f, 0};
     part(w, "Case", root, centre, Mesh::Sphere({0.17f, 0.17f, 0.06f}, 8, 12), red);
     // The quad faces -z as made; a half turn shows it to the front.

@@ -1,8 +1,8 @@
 #pragma once
 // The demo school's 3D models: small animated glTF models, each packed alone in an asset bundle
 // "android_<name>" holding the template <name>, as the AR multimedia course and the mission
-// name them (answer_3d = <name>). Sizes are in metres: each stands about 0.2 m tall, facing
-// +z, and has a "play" clip.
+// name them (answer_3d = <name>). Sizes are in the data sets' unit, millimetres: each stands
+// about 230 mm tall, facing +z, and has a "play" clip.
 #include <cstdint>
 #include <string>
 #include <vector>
