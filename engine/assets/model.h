@@ -22,8 +22,9 @@
 // that name from its first frame, every time, even when it is the clip already playing; the
 // clip runs once and holds its last frame. A name without a clip changes nothing.
 //
-// Units: metres, the unit of the tracker's target sizes. A demo model stands about 0.25 m tall
-// at scale 1, so 0.125 m at the scale 0.5 that a printed picture gives it.
+// Units: those of the tracker's target sizes and poses (millimetres for our data sets). A demo
+// model stands about 230 mm tall at scale 1, so 115 mm at the scale 0.5 a printed picture gives
+// it (docs/models.md).
 #pragma once
 #include <functional>
 #include <memory>
