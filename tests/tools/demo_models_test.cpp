@@ -1,12 +1,21 @@
 // The demo school's 3D models: how they look on a printed picture and in front of the photo
 // camera, and that "play" visibly moves them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "engine/ar/ar_content_view.h"
+#include "engine/ar/camera_view.h"
+#include "engine/ar/simulated_source.h"
 #include "engine/assets/asset_bundle.h"
 #include "engine/render/view3d.h"
 #include "engine/ui/widgets.h"
 #include "tests/engine/render/reference_images.h"
+#include "tests/engine/render/render_fixture.h"
 #include "tools/democontent/models.h"
+#include "tools/democontent/package.h"
 #include "tools/democontent/pictures.h"
 
 namespace democontent {
@@ -127,6 +136,82 @@ TEST_F(DemoModels, InFrontOfThePhotoCameraTheyStandFromAThirdOfTheViewToAboutAll
         engine.Destroy(metres);
         engine.Tick(0.01f);
     }
+}
+
+// The whole AR view as a pupil sees it: the camera picture with the printed flower card held
+// at a slant, and the cat standing on it, drawn by the tracker's camera model.
+struct DemoModelInTheARView : engine::testing::RenderTest {
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("sorvanta-ar-model-" + std::to_string(getpid()));
+    ~DemoModelInTheARView() override { std::filesystem::remove_all(folder); }
+
+    // The mission's real package, unpacked, loaded and tracked.
+    ar::TargetComponent& flowerTarget() {
+        std::filesystem::create_directories(folder);
+        writePackage(folder / "mission.zip", "mission", demoTargets());
+        std::ifstream in(folder / "mission.zip", std::ios::binary);
+        const Bytes zip((std::istreambuf_iterator<char>(in)), {});
+        std::string error;
+        const auto entries = readZip(zip, &error);
+        EXPECT_TRUE(entries) << error;
+        for (const auto& [name, bytes] : entries.value())
+            std::ofstream(folder / name, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        ar::Tracker& tracker = ar::Tracker::Get();
+        tracker.Initialize();
+        engine.Tick(1.0f / 30);
+        ar::DataSet* set = tracker.CreateDataSet();
+        EXPECT_TRUE(set->Load((folder / "mission.xml").string(), ar::PathStorage::Absolute));
+        EXPECT_TRUE(tracker.ActivateDataSet(*set));
+        EXPECT_TRUE(tracker.StartCamera());
+        EXPECT_TRUE(tracker.StartTracking());
+        for (ar::TargetComponent* t : tracker.Targets())
+            if (t->TargetName() == "flower") return *t;
+        throw std::runtime_error("no flower target");
+    }
+};
+
+TEST_F(DemoModelInTheARView, TheCatStandsOnTheFlowerCardOverTheCameraPicture) {
+    ar::TargetComponent& flower = flowerTarget();
+    engine.CreateObject("ARCamera").AddComponent<ar::TrackerCamera>();
+    auto& picture = canvas->AddChild("ARCameraView");
+    picture.rect.SetStretch();
+    picture.AddComponent<ar::CameraView>();
+    auto& content = canvas->AddChild("ARContentView");
+    content.rect.SetStretch();
+    content.AddComponent<ar::ARContentView>().content = &flower.gameObject();
+
+    const ModelRecipe recipe{"cat"};
+    auto bundle = AssetBundle::LoadFromMemory(makeModelBundle(recipe), recipe.path());
+    GameObject& cat = engine.Instantiate(*bundle->LoadAsset<GameObject>("cat"), nullptr);
+    bundle->Unload(false);
+    cat.SetParent(&flower.gameObject());
+    cat.transform.localScale = {0.5f, 0.5f, 0.5f};
+    cat.transform.localRotation = Quaternion::Euler(0, 180, 0);
+
+    // The card on a desk below the phone, its near edge towards the pupil.
+    const ar::Pose onTheDesk{
+        {0, -120, 520},
+        Quaternion::Euler(50, 0, 0) * ar::SimulatedSource::DefaultPose({1, 1}, 0, 1).rotation};
+    ar::Tracker::Get().simulated()->SetTarget("flower", ar::TargetStatus::Tracked, onTheDesk);
+    engine.Tick(1.0f / 30);
+    Frame seen = Render(360, 640);
+    EXPECT_TRUE(engine::testing::MatchesReference(seen, "ar_cat_on_flower"));
+    // The cat's orange stripes show where the card's centre projects, a little above it.
+    const Vec2 centre =
+        ar::TrackerCamera::Current()->model.Project(onTheDesk.position, {0, 0, 360, 640});
+    int orange = 0;
+    for (int y = 0; y < 640; ++y)
+        for (int x = 0; x < 360; ++x) {
+            Rgba8 c = seen.At(x, y);
+            orange += c.r > 150 && c.g > 60 && c.g < 170 && c.b < 80 &&
+                      std::abs(x - centre.x) < 120 && 640 - y > centre.y - 40;
+        }
+    EXPECT_GT(orange, 2000);
+
+    ar::Tracker::Get().simulated()->SetTarget("flower", ar::TargetStatus::NoPose);
+    engine.Tick(1.0f / 30);
+    EXPECT_GT(engine::testing::Compare(seen, Render(360, 640), 40).differing, 2000);
 }
 
 }  // namespace
