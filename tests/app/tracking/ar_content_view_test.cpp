@@ -4,6 +4,7 @@
 
 #include "engine/assets/mesh.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/canvas.h"
 #include "tests/app/tracking/ar_fixture.h"
 
 namespace trackingtest {
@@ -31,10 +32,21 @@ struct ARContentViewTest : ArFixture {
         cube.AddComponent<MeshRenderer>().parts.push_back({Mesh::Box({60, 60, 60}), red});
     }
     // Unlit pure red: nothing of the camera picture has this colour.
+    // What an AR activity shows: the map and its panels out of the way, the AR view left.
+    void OnlyTheARView() {
+        GameObject* view = engine->Find("ARCameraView");
+        ASSERT_NE(view, nullptr);
+        for (GameObject* root : engine->Roots())
+            if (root != view->parent() && root->GetComponent<Canvas>()) root->SetActive(false);
+        for (const auto& child : view->parent()->children())
+            if (child->name != "ARCameraView" && child->name != "ARContentView")
+                child->SetActive(false);
+    }
     static bool Red(Rgba8 c) { return c == Rgba8{255, 0, 0, 255}; }
 };
 
 TEST_F(ARContentViewTest, ContentShowsOnItsTargetWhileFoundAndGoesWhenLost) {
+    OnlyTheARView();
     PutCube("leaf");
     See("leaf", 3);
     Frames(1);
