@@ -14,6 +14,7 @@
 #include "app/scenes/scenes.h"
 #include "app/scenes/ui_builder.h"
 #include "app/scenes/video_panel.h"
+#include "app/speech/voc_list_ctrl.h"
 
 namespace app {
 
@@ -79,6 +80,7 @@ void BuildMainScene() {
 
     map.MyLocCtrl = &menu;
     menu.MyVocCtrl = activities.voc;
+    activities.voc->MyLocCtrl = &menu;
     menu.MyMediaCtrl = activities.media;
     menu.MyGameCtrl = activities.game;
     activities.game->MyLocCtrl = &menu;

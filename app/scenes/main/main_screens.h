@@ -36,6 +36,9 @@ struct Activities {
     SurMainCtrl* sur;
 };
 Activities BuildActivityRoots(engine::GameObject& canvas, MainLanguage& lang);
+// The illustrated dictionary: the word screen "VocListRoot" with its recording panel
+// "VocRecRoot", the controller "VocListCtrl" with its recorder and audio player "VocAudioRoot".
+VocListCtrl& BuildVocListScreen(engine::GameObject& canvas, MainLanguage& lang);
 // What greets the pupil: the top news and, over it, the AR safety warning.
 NewsCtrl& BuildTopNews(engine::GameObject& canvas, MainLanguage& lang);
 void BuildARWarning(engine::GameObject& canvas, MainInitial& initial, MainLanguage& lang);

@@ -251,10 +251,13 @@ TEST_F(LocMenuTest, StartingDispatchesOnTheTypeCodeAndLocksTheStartButtonUntilTh
         EXPECT_FALSE(menu->LocMenuStartBtn->interactable);
         EXPECT_FALSE(menu->LocMenuStartClose->activeSelf());
         EXPECT_FALSE(menu->LocMenuStartBtn->Press());  // a second tap does nothing
-        // At once, or once the activity has loaded what it needs (the game, its package).
+        for (int r = 0; r < 5; ++r)
+            if (r != num) EXPECT_FALSE(roots[r]->activeSelf()) << r;
+        // At once, or once the activity has loaded what it needs (the dictionary its words, the
+        // game its package and data set).
         ASSERT_TRUE(RunUntil([&] { return roots[num]->activeSelf(); }, 10));
-        for (int r = 0; r < 5; ++r) EXPECT_EQ(roots[r]->activeSelf(), r == num) << r;
         Frames(2);
+        EXPECT_TRUE(roots[num]->activeSelf());
         EXPECT_FALSE(menu->LocMenuStartRoot->activeSelf());
         EXPECT_TRUE(menu->LocMenuStartBtn->interactable);
         EXPECT_TRUE(menu->LocMenuStartClose->activeSelf());
