@@ -3,6 +3,7 @@
 #include "app/net/api_link.h"
 #include "app/net/net_catalogue.h"
 #include "app/net/net_login.h"
+#include "app/net/net_new_voice_result.h"
 #include "app/net/net_uploads.h"
 #include "app/net/result_outbox.h"
 #include "engine/app/application.h"
@@ -111,6 +112,13 @@ NetSendPending& NetCenter::DoSendPending(const OutboxEntry& entry) {
     r.Run(entry);
     ++DefNum;
     return r;
+}
+
+void NetCenter::SendNewVoice(const std::string& nowSentence, VoiceResultCaller* myComA,
+                             VoiceResultCaller* myComB, VoiceResultCaller* myComC) {
+    auto& r = AddRequest<NetNewVoiceResult>();
+    r.StartTask(r.NowVoice(nowSentence, myComA, myComB, myComC));
+    ++DefNum;
 }
 
 void NetCenter::SetCode() {

@@ -19,17 +19,17 @@ namespace fs = std::filesystem;
 
 struct OutboxProcessTest : ::testing::Test {
     fs::path dir = fs::temp_directory_path() / ("sorvanta-outbox-kill-" + std::to_string(getpid()));
-    apptest::DemoSchool school;
+    std::unique_ptr<apptest::DemoSchool> school;
     std::unique_ptr<testsupport::CuttingProxy> proxy;
 
     void SetUp() override {
         fs::remove_all(dir);
-        school = apptest::StartDemoSchool(dir);
-        proxy = std::make_unique<testsupport::CuttingProxy>(school.port);
+        school = std::make_unique<apptest::DemoSchool>(dir / "school");
+        proxy = std::make_unique<testsupport::CuttingProxy>(school->port());
     }
     void TearDown() override {
         proxy.reset();
-        school.server.reset();
+        school.reset();
         fs::remove_all(dir);
     }
 
@@ -43,14 +43,14 @@ struct OutboxProcessTest : ::testing::Test {
     }
 
     int64_t Rows(const std::string& sql) {
-        auto db = school.server->store().Acquire();
+        auto db = school->server().store().Acquire();
         auto query = db->Prepare(sql);
         query.Step();
         return query.Int(0);
     }
     // The matching game of the demo school: "POINT COURSE".
     std::string Game() {
-        auto db = school.server->store().Acquire();
+        auto db = school->server().store().Acquire();
         auto query = db->Prepare("SELECT point_id, id FROM courses WHERE type = 3 ORDER BY id");
         EXPECT_TRUE(query.Step());
         return std::to_string(query.Int(0)) + " " + std::to_string(query.Int(1));
@@ -60,7 +60,7 @@ struct OutboxProcessTest : ::testing::Test {
 }  // namespace
 
 TEST_F(OutboxProcessTest, AResultMadeOfflineSurvivesAKilledAppAndIsStoredOnce) {
-    const auto& pupil = school.pupils.at(0);
+    const auto& pupil = school->pupils().at(0);
     {
         auto app = StartApp();
         for (const std::string& step : std::vector<std::string>{

@@ -39,7 +39,7 @@ struct DemoItem {
 };
 
 struct OutboxTest : apptest::RequestFixture {
-    std::unique_ptr<server::SchoolServer> school;
+    std::unique_ptr<apptest::DemoSchool> school;
     std::unique_ptr<testsupport::CuttingProxy> proxy;
     std::vector<server::DemoPupil> pupils;
     std::mutex logMutex;
@@ -47,13 +47,13 @@ struct OutboxTest : apptest::RequestFixture {
     engine::GameObject* screens = nullptr;
 
     void SetUp() override {
-        auto demo = apptest::StartDemoSchool(dataDir, [this](const std::string& line) {
-            std::lock_guard lock(logMutex);
-            refusals.push_back(line);
-        });
-        school = std::move(demo.server);
-        pupils = demo.pupils;
-        proxy = std::make_unique<testsupport::CuttingProxy>(demo.port);
+        school = std::make_unique<apptest::DemoSchool>(dataDir / "school",
+                                                       [this](const std::string& line) {
+                                                           std::lock_guard lock(logMutex);
+                                                           refusals.push_back(line);
+                                                       });
+        pupils = school->pupils();
+        proxy = std::make_unique<testsupport::CuttingProxy>(school->port());
         AppSettings::Current().SetServer("http://127.0.0.1:" + std::to_string(proxy->port()) + "/");
         RequestFixture::SetUp();
         screens = &engine->CreateObject("Screens");
@@ -86,7 +86,7 @@ struct OutboxTest : apptest::RequestFixture {
     }
 
     int64_t Rows(const std::string& table) {
-        auto db = school->store().Acquire();
+        auto db = school->server().store().Acquire();
         auto query = db->Prepare("SELECT COUNT(*) FROM " + table);
         query.Step();
         return query.Int(0);
@@ -97,7 +97,7 @@ struct OutboxTest : apptest::RequestFixture {
     }
 
     DemoItem Item(int type) {
-        auto db = school->store().Acquire();
+        auto db = school->server().store().Acquire();
         auto course = db->Prepare("SELECT point_id, id FROM courses WHERE type = ?1 ORDER BY id");
         course.Bind(type);
         EXPECT_TRUE(course.Step());
@@ -177,7 +177,7 @@ TEST_F(OutboxTest, PendingResultsAreSentOnlyAfterTheirOwnPupilSignsIn) {
     EXPECT_EQ(Pending(), 0u);
     EXPECT_EQ(Rows("single_results"), 2);
     EXPECT_EQ(Rows("course_results"), 1);
-    auto db = school->store().Acquire();
+    auto db = school->server().store().Acquire();
     auto word = db->Prepare(
         "SELECT recording, p.account FROM single_results s JOIN pupils p "
         "ON p.id = s.pupil_id WHERE kind = 1");
