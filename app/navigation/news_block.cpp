@@ -1,0 +1,14 @@
+#include "app/navigation/news_block.h"
+
+#include "app/core/re_layout.h"
+
+namespace app {
+
+void NewsBlock::SetUI(const api::NewsListData& nowData) {
+    Mydata = nowData;
+    if (TitleNewsDate) TitleNewsDate->text = nowData.date;
+    SetFittedText(TitleNewsTitle, nowData.title);
+    SetFittedText(TitleNewsConent, nowData.content);
+}
+
+}  // namespace app
