@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/render/renderer.h"
+#include "engine/ui/scroll_rect.h"
 
 namespace app {
 
@@ -17,6 +18,13 @@ engine::Task ReLayout(engine::GameObject* root, float spacing) {
     if (auto* g = group.get()) g->SetSpacing(spacing + 0.1f);
     for (int i = 0; i < 2; ++i) co_await engine::WaitForEndOfFrame{};
     if (auto* g = group.get()) g->SetSpacing(spacing);
+}
+
+void ShowFromTop(engine::GameObject* content) {
+    if (!content) return;
+    content->rect.anchoredPosition = {0, 0};
+    if (auto* view = content->parent())
+        if (auto* scroll = view->GetComponent<engine::ScrollRect>()) scroll->StopMovement();
 }
 
 float FitToText(engine::Text& label) {

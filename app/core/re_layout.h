@@ -18,6 +18,10 @@ engine::VerticalLayoutGroup* VerticalLayoutOf(engine::GameObject* root);
 // does nothing.
 engine::Task ReLayout(engine::GameObject* root, float spacing);
 
+// Puts a scroll view's content at its top: anchored position (0, 0), and a glide or spring-back
+// of its scroll view (on the content's parent) stopped, which would carry it off again.
+void ShowFromTop(engine::GameObject* content);
+
 // Gives the label (of a fixed width) the height its text takes at that width, its lines at
 // their sizes; returns the height.
 float FitToText(engine::Text& label);

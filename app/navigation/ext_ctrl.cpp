@@ -56,7 +56,7 @@ engine::Task ExtCtrl::LoadResource() {
 void ExtCtrl::GenUI() {
     if (MyNum < 0 || MyNum >= ItemCount()) return;
     const auto& item = SysValue::Myext->data[MyNum];
-    if (TitleExtTxtRoot) TitleExtTxtRoot->rect.anchoredPosition = {0, 0};
+    ShowFromTop(TitleExtTxtRoot);
     if (TitleExtPic) {
         TitleExtPic->texture = cover2D;
         TitleExtPic->SetEnabled(cover2D != nullptr);  // else the frame's own icon shows

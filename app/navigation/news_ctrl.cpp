@@ -37,7 +37,7 @@ void NewsCtrl::GenUI() {
             },
             BlockList);
     }
-    if (TitleNewsRoot) TitleNewsRoot->rect.anchoredPosition = {0, 0};
+    ShowFromTop(TitleNewsRoot);
     StartTask(ReLayout());
 }
 

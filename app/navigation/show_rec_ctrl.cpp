@@ -4,6 +4,7 @@
 
 #include "app/content/content_fetch.h"
 #include "app/content/content_picture.h"
+#include "app/core/re_layout.h"
 #include "app/core/sys_value.h"
 #include "app/core/template_list.h"
 #include "app/core/widgets.h"
@@ -85,7 +86,7 @@ void ShowRecCtrl::GenUI() {
                 }
             },
             BlockList);
-    if (TitleRecordRoot) TitleRecordRoot->rect.anchoredPosition = {0, 0};
+    ShowFromTop(TitleRecordRoot);
 }
 
 void ShowRecCtrl::SetDetail(int nowNum) {
