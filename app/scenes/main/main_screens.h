@@ -30,7 +30,8 @@ class FileDownLoad;
 MapCtrl& BuildMapScreen(engine::GameObject& canvas, MainLanguage& lang);
 // The course menu of a point, its info panel and its start panel.
 LocMenuCtrl& BuildLocMenu(engine::GameObject& canvas, MainLanguage& lang);
-// The five activities' roots, drawn over the map and the course menu.
+// The activities' roots, drawn over the map and the course menu; the matching game's is built
+// by BuildARGameScreen (app/scenes/ar_game_screen.h) and filled in by the main scene.
 struct Activities {
     VocListCtrl* voc;
     ARMediaCtrl* media;
@@ -39,6 +40,9 @@ struct Activities {
     SurMainCtrl* sur;
 };
 Activities BuildActivityRoots(engine::GameObject& canvas, MainLanguage& lang);
+// The illustrated dictionary: the word screen "VocListRoot" with its recording panel
+// "VocRecRoot", the controller "VocListCtrl" with its recorder and audio player "VocAudioRoot".
+VocListCtrl& BuildVocListScreen(engine::GameObject& canvas, MainLanguage& lang);
 // The title menu's page (news, extensions, records, the resource download and logout), its
 // three screens, and over them the title button.
 TitleMenuCtrl& BuildTitleMenu(engine::GameObject& canvas, FileDownLoad& download,
