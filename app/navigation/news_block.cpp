@@ -7,6 +7,7 @@ namespace app {
 void NewsBlock::SetUI(const api::NewsListData& nowData) {
     Mydata = nowData;
     if (TitleNewsDate) TitleNewsDate->text = nowData.date;
+    if (TitleNewsHighlight) TitleNewsHighlight->SetActive(nowData.hightlight);
     SetFittedText(TitleNewsTitle, nowData.title);
     SetFittedText(TitleNewsConent, nowData.content);
 }

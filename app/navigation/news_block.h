@@ -12,6 +12,8 @@ class NewsBlock : public engine::Component {
     engine::Text* TitleNewsDate = nullptr;
     engine::Text* TitleNewsTitle = nullptr;
     engine::Text* TitleNewsConent = nullptr;
+    // Shown for the school's top news (may stay unwired).
+    engine::GameObject* TitleNewsHighlight = nullptr;
 
     // Fills the labels and fits the title and content to their text; the entry's own layout
     // (a vertical layout with a content size fitter) then gives it its height.

@@ -31,6 +31,12 @@ void BuildNewsBlock(GameObject& block, float width) {
     entry.TitleNewsDate = &ui::Label(dateRow, "TitleNewsDate",
                                      {{0, 0.5f}, {44 + (inner - 44) / 2, 0}, {inner - 44, 36}}, "",
                                      theme::kSmallSize, TextAnchor::MiddleLeft, theme::kTextSoft);
+    Image& tag = ui::Panel(dateRow, "TitleNewsHighlight", {{1, 0.5f}, {-50, 0}, {100, 36}},
+                           theme::kAccentWarm);
+    tag.raycastTarget = false;
+    ui::Label(tag.gameObject(), "TitleNewsHighlightText", ui::Fill(), ui::T("置頂", "置顶"),
+              theme::kSmallSize - 4, TextAnchor::MiddleCenter, theme::kOnColour);
+    entry.TitleNewsHighlight = &tag.gameObject();
     entry.TitleNewsTitle = &ui::Label(block, "TitleNewsTitle", {{0, 1}, {0, 0}, {inner, 48}}, "",
                                       theme::kHeadingSize, TextAnchor::UpperLeft, theme::kText);
     entry.TitleNewsConent = &ui::Label(block, "TitleNewsConent", {{0, 1}, {0, 0}, {inner, 40}}, "",

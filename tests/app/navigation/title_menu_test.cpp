@@ -89,6 +89,10 @@ TEST_F(TitleMenuTest, TheNewsListComesFromAFreshReplyAndShowsEachItemOnce) {
         return block->GetComponent<NewsBlock>()->TitleNewsConent->gameObject().rect.sizeDelta.y;
     };
     EXPECT_GT(height(news->BlockList[1]), height(news->BlockList[0]) * 1.5f);
+    // The top news is marked in the list.
+    EXPECT_TRUE(news->BlockList[0]->FindChild("TitleNewsDateRow/TitleNewsHighlight")->activeSelf());
+    EXPECT_FALSE(
+        news->BlockList[1]->FindChild("TitleNewsDateRow/TitleNewsHighlight")->activeSelf());
     news->CloseUI();
 
     // Opened again: asked again, the list rebuilt, not added to.
