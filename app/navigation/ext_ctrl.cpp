@@ -23,6 +23,7 @@ int ExtCtrl::ItemCount() const {
 
 void ExtCtrl::SetUI() {
     EndTasks();
+    DestroyPicture();  // also when opened again while open: one picture at a time
     SetActive(TitleExtBG, true);
     const int count = ItemCount();
     SetActive(TitleExtEmpty, count == 0);
