@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -14,12 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "api/records_json.h"
 #include "app/core/settings.h"
 #include "app/core/sys_value.h"
 #include "app/net/net_center.h"
 #include "app/net/net_message.h"
 #include "app/net/net_uploads.h"
 #include "engine/core/engine.h"
+#include "engine/web/web_system.h"
 #include "tests/app/support/caller_stubs.h"
 
 using namespace app;
@@ -28,16 +31,30 @@ namespace {
 
 using apptest::CallLog;
 
-enum class Fault { Refused, ServerError, ResetMidBody, NotJson };
+enum class Fault { Refused, ServerError, ResetMidBody, Stall, NotJson, HugeBody };
 
 struct FaultCase {
     const char* name;
     Fault fault;
 };
 
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 constexpr const char* kGood =
     R"({"result":"success","data":{"school_id":1,"token":"tok-good","score":"3"}})";
 constexpr const char* kSlowBanner = "網路連接異常請稍後再試";
+// The app gives up on a transfer without progress after kAppStall; the server stalls longer.
+constexpr double kAppStall = 0.5;
+constexpr auto kServerStall = std::chrono::seconds(3);
+
+// A reply of valid JSON a little over the cap on replies.
+const std::string& HugeReply() {
+    static const std::string reply = R"({"result":"success","data":{"score":"3","pad":")" +
+                                     std::string(api::kMaxJsonBytes, 'x') + "\"}}";
+    return reply;
+}
 
 // One stand-in for every screen that asks the server for something.
 struct Screens : apptest::CallerStub,
@@ -165,7 +182,7 @@ const std::vector<RequestClass>& Classes() {
 }
 
 // What the server does to every request while it misbehaves.
-void Misbehave(Fault fault, httplib::Response& res) {
+void Misbehave(Fault fault, testsupport::LoopbackServer* server, httplib::Response& res) {
     switch (fault) {
         case Fault::Refused:  // never reached: nobody listens
         case Fault::ServerError:
@@ -181,8 +198,31 @@ void Misbehave(Fault fault, httplib::Response& res) {
                                          return false;
                                      });
             break;
+        case Fault::Stall:
+            // 30 bytes, then nothing for longer than the app waits for progress.
+            res.set_content_provider(500, "application/json",
+                                     [server](size_t offset, size_t, httplib::DataSink& sink) {
+                                         if (offset == 0) sink.write(kGood, 30);
+                                         server->Stall(kServerStall);
+                                         return false;
+                                     });
+            break;
         case Fault::NotJson:
             res.set_content("<html><body>502 Bad Gateway</body></html>", "text/html");
+            break;
+        case Fault::HugeBody:
+            // Chunked, so that only counting the bytes finds it too big; streamed from one copy
+            // in a type the server sends uncompressed (compressing it each time costs seconds).
+            res.set_chunked_content_provider(
+                "application/octet-stream", [](size_t offset, httplib::DataSink& sink) {
+                    const std::string& reply = HugeReply();
+                    if (offset >= reply.size()) {
+                        sink.done();
+                        return true;
+                    }
+                    return sink.write(reply.data() + offset,
+                                      std::min<size_t>(reply.size() - offset, 65536));
+                });
             break;
     }
 }
@@ -211,6 +251,7 @@ struct FaultSweepTest : apptest::RequestFixture, ::testing::WithParamInterface<F
             Serve(server);
         }
         RequestFixture::SetUp();
+        engine->Service<engine::WebSystem>().stallSeconds = kAppStall;
         screens = &Add<Screens>(engine->CreateObject("Screens"));
         SysValue::myToken = "tok-sweep";
         std::ofstream(RecordingFilePath(), std::ios::binary) << "RIFF....WAVEfmt first take";
@@ -226,12 +267,12 @@ struct FaultSweepTest : apptest::RequestFixture, ::testing::WithParamInterface<F
     std::vector<Answer> answers;
 
     void Serve(testsupport::LoopbackServer& on) {
-        on.Post("/api/orvela/.*", [this](const auto& request, httplib::Response& res) {
+        on.Post("/api/orvela/.*", [this, &on](const auto& request, httplib::Response& res) {
             const bool good = behaving;
             if (good)
                 res.set_content(kGood, "application/json");
             else
-                Misbehave(GetParam().fault, res);
+                Misbehave(GetParam().fault, &on, res);
             std::lock_guard lock(answersMutex);
             // Of the faults only a body that is not JSON arrives whole with status 200.
             const bool ok = good || GetParam().fault == Fault::NotJson;
@@ -319,5 +360,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, FaultSweepTest,
                          ::testing::Values(FaultCase{"RefusedConnection", Fault::Refused},
                                            FaultCase{"Http500", Fault::ServerError},
                                            FaultCase{"ResetInMidBody", Fault::ResetMidBody},
-                                           FaultCase{"BodyNotJson", Fault::NotJson}),
+                                           FaultCase{"StalledInMidBody", Fault::Stall},
+                                           FaultCase{"BodyNotJson", Fault::NotJson},
+                                           FaultCase{"BodyOverTheCap", Fault::HugeBody}),
                          [](const auto& info) { return std::string(info.param.name); });
