@@ -1,7 +1,5 @@
 // The saved-token file: whatever the file holds, it gives a token or nothing (a damaged file
 // fails closed), and a token it gives saves and loads back unchanged.
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,20 +13,10 @@ namespace {
 constexpr const char* kKey = "k3wz7hxm";
 constexpr const char* kIv = "p8tjc2ra";
 
-const std::filesystem::path& Folder() {
-    static const std::filesystem::path folder = [] {
-        auto path = std::filesystem::temp_directory_path() /
-                    ("sorvanta-fuzz-token-" + std::to_string(getpid()));
-        std::filesystem::create_directories(path);
-        return path;
-    }();
-    return folder;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string path = (Folder() / "userToken").string();
+    const std::string path = (fuzz::ScratchFolder() / "userToken").string();
     {
         std::ofstream file(path, std::ios::binary | std::ios::trunc);
         file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

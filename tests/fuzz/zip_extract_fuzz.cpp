@@ -1,7 +1,5 @@
 // The zip extractor of course packages: any archive unpacks or stops with a reason, and
 // nothing it holds lands outside the content folder, as a link, or as a left-over temporary.
-#include <unistd.h>
-
 #include <filesystem>
 #include <span>
 #include <string>
@@ -15,9 +13,7 @@ namespace {
 
 // A scratch folder holding the content folder and a neighbour that must stay empty.
 const fs::path& Scratch() {
-    static const fs::path scratch =
-        fs::temp_directory_path() / ("sorvanta-fuzz-zip-" + std::to_string(getpid()));
-    return scratch;
+    return fuzz::ScratchFolder();
 }
 
 // Regular files directly in the folder; aborts on anything else (a link, a folder).
