@@ -25,9 +25,18 @@ std::optional<std::string> DeepLinkQuery(const std::string& link) {
 }
 
 std::string SsoCode(std::string query) {
+    // Removing the key wherever it stands, also where a removal brings its pieces together
+    // ("cocode=de=" gives ""), in one pass: the key cannot overlap itself, so taking it off the
+    // end of what is kept, as soon as it appears there, leaves what removing it again and again
+    // would.
     static constexpr std::string_view kKey = "code=";
-    for (size_t at; (at = query.find(kKey)) != std::string::npos;) query.erase(at, kKey.size());
-    return query;
+    std::string code;
+    code.reserve(query.size());
+    for (char c : query) {
+        code += c;
+        if (code.ends_with(kKey)) code.resize(code.size() - kKey.size());
+    }
+    return code;
 }
 
 void UserLogin::Awake() {

@@ -98,14 +98,8 @@ std::string DefaultDatabaseName(const std::string& path) {
     return file + ".dat";
 }
 
-}  // namespace
-
-std::optional<DataSetDescription> ReadDataSetXml(const std::string& path, std::string& why) {
-    tinyxml2::XMLDocument document;
-    if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) {
-        why = "cannot read " + path + ": " + document.ErrorStr();
-        return std::nullopt;
-    }
+std::optional<DataSetDescription> DescriptionOf(const tinyxml2::XMLDocument& document,
+                                                const std::string& path, std::string& why) {
     const tinyxml2::XMLElement* root = document.FirstChildElement("DataSet");
     if (!root) {
         why = path + " has no DataSet element";
@@ -135,6 +129,27 @@ std::optional<DataSetDescription> ReadDataSetXml(const std::string& path, std::s
         description.targets.push_back({name, *size});
     }
     return description;
+}
+
+}  // namespace
+
+std::optional<DataSetDescription> ReadDataSetXml(const std::string& path, std::string& why) {
+    tinyxml2::XMLDocument document;
+    if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) {
+        why = "cannot read " + path + ": " + document.ErrorStr();
+        return std::nullopt;
+    }
+    return DescriptionOf(document, path, why);
+}
+
+std::optional<DataSetDescription> ParseDataSetXml(std::string_view text, const std::string& path,
+                                                  std::string& why) {
+    tinyxml2::XMLDocument document;
+    if (document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
+        why = "cannot read " + path + ": " + document.ErrorStr();
+        return std::nullopt;
+    }
+    return DescriptionOf(document, path, why);
 }
 
 std::string WriteDataSetXml(const DataSetDescription& description) {

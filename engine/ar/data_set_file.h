@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -24,6 +25,10 @@ struct DataSetDescription {
 
 // The description at `path`; nothing, with the reason, when it cannot be read or is not one.
 std::optional<DataSetDescription> ReadDataSetXml(const std::string& path, std::string& why);
+// The same from the description's text; `path` names it in reasons and gives the default
+// database name.
+std::optional<DataSetDescription> ParseDataSetXml(std::string_view text, const std::string& path,
+                                                  std::string& why);
 std::string WriteDataSetXml(const DataSetDescription& description);
 
 // One record of the target database.

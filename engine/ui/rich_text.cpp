@@ -99,10 +99,16 @@ std::vector<Token> Tokenize(std::string_view text) {
         t.raw = text.substr(textStart, end - textStart);
         tokens.push_back(t);
     };
+    // The first '>' after i, found again only once i has passed it: a text of many '<' and few
+    // '>' is read in one pass.
+    size_t close = 0;
     while (i < text.size()) {
-        size_t close = text[i] == '<' ? text.find('>', i + 1) : std::string_view::npos;
         std::optional<Token> tag;
-        if (close != std::string_view::npos) tag = ParseTag(text.substr(i, close - i + 1));
+        if (text[i] == '<') {
+            if (close <= i) close = text.find('>', i + 1);
+            if (close == std::string_view::npos) break;  // nothing after can be a tag
+            tag = ParseTag(text.substr(i, close - i + 1));
+        }
         if (!tag) {
             ++i;
             continue;
@@ -117,17 +123,22 @@ std::vector<Token> Tokenize(std::string_view text) {
 
 // Pairs each end tag with the nearest open tag of its kind; open tags passed over on the way
 // were never closed and stay unmatched (plain text).
+// Each kind keeps the places of its own open tags, so an end tag finds its partner at once
+// however many open tags of the other kind lie in between.
 void MatchTags(std::vector<Token>& tokens) {
     std::vector<Token*> open;
+    std::array<std::vector<size_t>, 2> openOfKind;  // places in `open`, by TagKind
     for (Token& t : tokens) {
+        auto& ofKind = openOfKind[static_cast<size_t>(t.tag)];
         if (t.kind == Token::Open) {
+            ofKind.push_back(open.size());
             open.push_back(&t);
-        } else if (t.kind == Token::Close) {
-            auto it =
-                std::find_if(open.rbegin(), open.rend(), [&](Token* o) { return o->tag == t.tag; });
-            if (it == open.rend()) continue;
-            (*it)->matched = t.matched = true;
-            open.erase(std::prev(it.base()), open.end());
+        } else if (t.kind == Token::Close && !ofKind.empty()) {
+            const size_t partner = ofKind.back();
+            open[partner]->matched = t.matched = true;
+            open.resize(partner);
+            for (auto& places : openOfKind)
+                while (!places.empty() && places.back() >= partner) places.pop_back();
         }
     }
 }

@@ -1,6 +1,8 @@
 #include "tests/support/loopback_server.h"
 
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <stdexcept>
@@ -206,7 +208,7 @@ std::vector<std::pair<std::string, std::string>> LoopbackServer::ParseUrlEncoded
     return fields;
 }
 
-LoopbackServer::LoopbackServer() {
+LoopbackServer::LoopbackServer(int port) {
     // Room for many requests at once: every kept-alive connection holds a worker thread.
     server_.new_task_queue = [] { return new httplib::ThreadPool(64); };
     server_.set_keep_alive_timeout(1);
@@ -242,7 +244,8 @@ LoopbackServer::LoopbackServer() {
         httplib::default_socket_options(sock);
         if (listenSocket == INVALID_SOCKET) listenSocket = sock;
     });
-    port_ = server_.bind_to_any_port("127.0.0.1");
+    port_ = port == 0 ? server_.bind_to_any_port("127.0.0.1")
+                      : (server_.bind_to_port("127.0.0.1", port) ? port : -1);
     if (port_ <= 0) throw std::runtime_error("loopback server: cannot bind 127.0.0.1");
     ::listen(listenSocket, SOMAXCONN);
     server_.set_socket_options(httplib::default_socket_options);
@@ -259,6 +262,20 @@ LoopbackServer::~LoopbackServer() {
     changed_.notify_all();
     server_.stop();
     thread_.join();
+}
+
+int LoopbackServer::UnusedPort() {
+    const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (sock < 0) throw std::runtime_error("loopback server: no socket");
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const bool bound = ::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                       ::getsockname(sock, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    ::close(sock);
+    if (!bound) throw std::runtime_error("loopback server: cannot find a free port");
+    return ntohs(address.sin_port);
 }
 
 std::string LoopbackServer::url(const std::string& path) const {

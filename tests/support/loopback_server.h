@@ -62,7 +62,11 @@ class LoopbackServer {
     using Handler = std::function<void(const ReceivedRequest&, httplib::Response&)>;
 
     // Starts listening at once; the destructor stops the server and joins its thread.
-    LoopbackServer();
+    LoopbackServer() : LoopbackServer(0) {}
+    // On that port (0: a free one), e.g. one that refused connections until now.
+    explicit LoopbackServer(int port);
+    // A port nobody listens on now (connections to it are refused), for a server started later.
+    static int UnusedPort();
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;

@@ -77,3 +77,37 @@ TEST_F(TokenFileTest, ReadsOnlyTheFirstLineAndNothingFromAnEmptyToken) {
     EXPECT_EQ(token_file::Load(path, kKey, kIv), std::nullopt);
     EXPECT_EQ(token_file::Load((dir / "missing").string(), kKey, kIv), std::nullopt);
 }
+
+// A file cut short by a crash or damaged on the storage gives no token: the login screen then
+// asks for the account. A damage that keeps whole blocks and the padding deciphers to other
+// bytes, never to the saved token.
+TEST_F(TokenFileTest, ATruncatedOrDamagedFileGivesNoTokenOrAnotherOne) {
+    const std::string token = "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxIn0.c2ln";
+    const std::string line = *desEncryptBase64(token, kKey, kIv);
+    auto flipped = [&](size_t at) {
+        std::string damaged = line;
+        damaged[at] = damaged[at] == 'A' ? 'B' : 'A';
+        return damaged;
+    };
+    const struct {
+        const char* what;
+        std::string content;
+    } failing[] = {
+        {"empty", ""},
+        {"only a line break", "\n"},
+        {"cut inside the Base64", line.substr(0, line.size() / 2)},
+        {"cut to whole Base64 quads, not whole blocks", line.substr(0, 12)},
+        {"padding characters lost", line.substr(0, line.size() - 1) + "\n"},
+        {"cut at a whole block", line.substr(0, 32)},
+        {"binary noise", std::string("\x00\xff\x10RIFF\n", 8)},
+        {"last character damaged", flipped(line.size() - 3)},
+    };
+    for (const auto& c : failing) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.content;
+        EXPECT_EQ(token_file::Load(path, kKey, kIv), std::nullopt) << c.what;
+    }
+    for (size_t at = 0; at + 4 < line.size(); at += 5) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << flipped(at) << "\n";
+        EXPECT_NE(token_file::Load(path, kKey, kIv), token) << "damaged at " << at;
+    }
+}

@@ -84,4 +84,20 @@ TEST(RichTextTest, PlainTextDropsTagsAndJoinsLines) {
     EXPECT_EQ(PlainText("<size=36>x</size>", false), "<size=36>x</size>");
 }
 
+// A label's text comes from the server (news, courses): megabytes of brackets or of open tags
+// with end tags of the other kind read in one pass, not one pass per bracket (which took
+// minutes here).
+TEST(RichTextTest, LongTextsOfBracketsAndUnmatchedTagsReadInOnePass) {
+    constexpr size_t kRepeats = 2000000;
+    const std::string brackets = std::string(kRepeats, '<') + "<size=9>x</size>";
+    const Lines bracketLines = Parse(brackets);
+    ASSERT_EQ(bracketLines.size(), 1u);
+    EXPECT_EQ(bracketLines[0], (std::vector<TextRun>{{std::string(kRepeats, '<'), kBase, kWhite},
+                                                     {"x", 9, kWhite}}));
+
+    std::string opens, closes;
+    for (size_t i = 0; i < kRepeats / 8; ++i) opens += "<size=1>", closes += "</color>";
+    EXPECT_EQ(PlainText(opens + "<color=red>x" + closes), opens + "x" + closes.substr(8));
+}
+
 }  // namespace
