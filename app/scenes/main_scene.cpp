@@ -1,6 +1,7 @@
 #include "app/content/file_download.h"
 #include "app/core/main_initial.h"
 #include "app/core/main_language.h"
+#include "app/mission/mission_ctrl.h"
 #include "app/navigation/loc_menu_ctrl.h"
 #include "app/navigation/map_ctrl.h"
 #include "app/scenes/ar_camera.h"
@@ -66,6 +67,7 @@ void BuildMainScene() {
     BuildDownloadEntry(*canvas.FindChild("MapTopBar"), download);
     LocMenuCtrl& menu = BuildLocMenu(canvas, lang);
     Activities activities = BuildActivityRoots(canvas, lang);
+    activities.mission = &BuildMissionScreen(canvas, lang, loader);
     VideoRoot& video = BuildMainVideo(canvas);
     NewsCtrl& news = BuildTopNews(canvas, lang);
     BuildARWarning(canvas, initial, lang);
@@ -78,6 +80,7 @@ void BuildMainScene() {
     menu.MyGameCtrl = activities.game;
     menu.MyMissionCtrl = activities.mission;
     menu.MySurMainCtrl = activities.sur;
+    activities.mission->MyLocCtrl = &menu;
     initial.MyMap = &map;
     initial.MyNews = &news;
     initial.MyVideo = &video;

@@ -3,7 +3,6 @@
 #include "app/arlearn/ar_game_ctrl.h"
 #include "app/arlearn/ar_media_ctrl.h"
 #include "app/core/main_language.h"
-#include "app/mission/mission_ctrl.h"
 #include "app/panorama/sur_main_ctrl.h"
 #include "app/scenes/content_panel.h"
 #include "app/scenes/main/main_screens.h"
@@ -76,9 +75,7 @@ Activities BuildActivityRoots(GameObject& canvas, MainLanguage& lang) {
     a.game = &BuildRoot<ARGameCtrl>(
         canvas, lang, "ARGameCtrl", "ARGameRoot", &ARGameCtrl::ARGameRoot, navicons::kGames,
         "配對遊戲", {"ARGameBackText", &L::ARGameBackText, "DetailGame", &L::DetailGame});
-    a.mission = &BuildRoot<MissionCtrl>(
-        canvas, lang, "MissionCtrl", "MissionRoot", &MissionCtrl::MissionRoot, navicons::kExplore,
-        "探索任務", {"MissionBackText", &L::MissionBackText, "DetailMission", &L::DetailMission});
+    // The mission has a screen of its own (BuildMissionScreen).
     // The panorama has no label of its own for these two: its texts follow the edition here.
     a.sur = &BuildRoot<SurMainCtrl>(
         canvas, lang, "SurMainCtrl", "SurUIRoot", &SurMainCtrl::SurUIRoot, navicons::kPanorama,

@@ -20,6 +20,7 @@ class VocListCtrl;
 class ARMediaCtrl;
 class ARGameCtrl;
 class MissionCtrl;
+class DynamicDataSetLoader;
 class SurMainCtrl;
 
 // The campus map with its top bar, markers and the map list.
@@ -35,6 +36,10 @@ struct Activities {
     SurMainCtrl* sur;
 };
 Activities BuildActivityRoots(engine::GameObject& canvas, MainLanguage& lang);
+// The exploration mission with its stages, dialogs and panels; its AR stage draws the targets of
+// `loader`.
+MissionCtrl& BuildMissionScreen(engine::GameObject& canvas, MainLanguage& lang,
+                                DynamicDataSetLoader& loader);
 // What greets the pupil: the top news and, over it, the AR safety warning.
 NewsCtrl& BuildTopNews(engine::GameObject& canvas, MainLanguage& lang);
 void BuildARWarning(engine::GameObject& canvas, MainInitial& initial, MainLanguage& lang);

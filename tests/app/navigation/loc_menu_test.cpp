@@ -240,6 +240,8 @@ TEST_F(LocMenuTest, StartingDispatchesOnTheTypeCodeAndLocksTheStartButtonUntilTh
         EXPECT_FALSE(menu->LocMenuStartBtn->interactable);
         EXPECT_FALSE(menu->LocMenuStartClose->activeSelf());
         EXPECT_FALSE(menu->LocMenuStartBtn->Press());  // a second tap does nothing
+        // The mission shows its screen once it has loaded what its stages need.
+        if (num == 3) ASSERT_TRUE(RunUntil([&] { return roots[3]->activeSelf(); }, 10));
         for (int r = 0; r < 5; ++r) EXPECT_EQ(roots[r]->activeSelf(), r == num) << r;
         Frames(2);
         EXPECT_FALSE(menu->LocMenuStartRoot->activeSelf());
