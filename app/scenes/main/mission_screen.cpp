@@ -88,6 +88,7 @@ MissionHelpCtrl& BuildHelpPage(GameObject& root, MissionCtrl& mission, AudioRoot
     help.MissionHelpMediaPic->gameObject().SetActive(false);
 
     GameObject& video = ui::Node(card, "MissionHelpMediaVideo", {{0.5f, 1}, {0, -312}, {616, 585}});
+    help.MissionHelpMediaVideo = &video;
     help.MyVideo = BuildVideoPanel(video, "MissionHelpVideoRoot").root;
     Button& videoTap = ui::Node(video, "MissionHelpVideoTap", {{0.5f, 0.5f}, {0, 60}, {616, 300}})
                            .AddComponent<Button>();
