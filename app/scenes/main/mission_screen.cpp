@@ -148,9 +148,10 @@ MissionARCtrl& BuildARStage(GameObject& root, MissionCtrl& mission, AudioRoot& a
     ui::Node(panel, "MissionARContentView", ui::Fill()).AddComponent<ar::ARContentView>().content =
         loader.ARTargetParent;
     // The answer video plays off screen; the surface on the target shows its pictures.
-    GameObject& videoHolder = ui::Node(panel, "MissionARVideo", ui::Fill());
+    // Its player must stay active to play, so the panel waits beside the screen.
+    GameObject& videoHolder =
+        ui::Node(panel, "MissionARVideo", {{0.5f, 0.5f}, {2000, 0}, {720, 1112}});
     ar.MyVideo = BuildVideoPanel(videoHolder, "MissionARVideoRoot").root;
-    videoHolder.SetActive(false);
 
     GameObject& hint =
         ui::Panel(panel, "MissionARHint", {{1, 1}, {-130, -130}, {220, 220}}, {1, 1, 1, 0.9f})
