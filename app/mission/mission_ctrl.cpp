@@ -62,6 +62,7 @@ const std::vector<api::PointQues>& MissionCtrl::Questions() const {
 
 void MissionCtrl::SetUI() {
     StopAllTasks();
+    ReleaseMedia();  // of a run that was never closed
     const auto& point = SysValue::Mypoint;
     const int num = SysValue::menuNum;
     course_.reset();
