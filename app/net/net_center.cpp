@@ -3,7 +3,9 @@
 #include "app/net/api_link.h"
 #include "app/net/net_catalogue.h"
 #include "app/net/net_login.h"
+#include "app/net/net_new_voice_result.h"
 #include "app/net/net_uploads.h"
+#include "app/net/result_outbox.h"
 #include "engine/app/application.h"
 #include "engine/core/engine.h"
 
@@ -102,6 +104,20 @@ void NetCenter::DoSendCourse(const api::SendCourse& nowsend, CourseResultCaller*
 void NetCenter::DoSendCount(const api::SendCount& nowsend) {
     auto& r = AddRequest<NetSendCount>();
     r.Run(nowsend);
+    ++DefNum;
+}
+
+NetSendPending& NetCenter::DoSendPending(const OutboxEntry& entry) {
+    auto& r = AddRequest<NetSendPending>();
+    r.Run(entry);
+    ++DefNum;
+    return r;
+}
+
+void NetCenter::SendNewVoice(const std::string& nowSentence, VoiceResultCaller* myComA,
+                             VoiceResultCaller* myComB, VoiceResultCaller* myComC) {
+    auto& r = AddRequest<NetNewVoiceResult>();
+    r.StartTask(r.NowVoice(nowSentence, myComA, myComB, myComC));
     ++DefNum;
 }
 
