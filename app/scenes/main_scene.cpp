@@ -2,6 +2,7 @@
 #include "app/content/file_download.h"
 #include "app/core/main_initial.h"
 #include "app/core/main_language.h"
+#include "app/mission/mission_ctrl.h"
 #include "app/navigation/loc_menu_ctrl.h"
 #include "app/navigation/map_ctrl.h"
 #include "app/navigation/title_menu_ctrl.h"
@@ -72,6 +73,7 @@ void BuildMainScene() {
     MapCtrl& map = BuildMapScreen(canvas, lang);
     LocMenuCtrl& menu = BuildLocMenu(canvas, lang);
     Activities activities = BuildActivityRoots(canvas, lang);
+    activities.mission = &BuildMissionScreen(canvas, lang, loader);
     activities.game =
         &BuildARGameScreen(canvas, loader, BuildAudioRoot(canvas, "ARGameAudio"), &lang);
     VideoRoot& video = BuildMainVideo(canvas);
@@ -94,6 +96,7 @@ void BuildMainScene() {
     activities.game->MyLocCtrl = &menu;
     menu.MyMissionCtrl = activities.mission;
     menu.MySurMainCtrl = activities.sur;
+    activities.mission->MyLocCtrl = &menu;
     title.MyNewsCtrl = &news;
     title.MyExtCtrl = &ext;
     title.MyRecCtrl = &records;

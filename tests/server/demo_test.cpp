@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/demo_media.h"
-
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <set>
+
+#include "tests/support/demo_media.h"
 
 namespace servertest {
 namespace {
@@ -42,8 +42,13 @@ TEST_F(DemoSchoolTest, ListsExactlyTheAgreedMediaAndRefersToNothingElse) {
     EXPECT_EQ(listed.size(), kAgreedMedia.size()) << "no file twice";
     for (const auto& file : server::ReferencedMedia(server::BuiltInDemoSchool()))
         EXPECT_TRUE(kAgreedMedia.count(file)) << file;
-    // The mission plays character videos from the head of the list.
-    EXPECT_EQ(listed[0].rfind("video/", 0), 0u);
+    // The mission plays its six character videos from the head of the list, in the order of
+    // the stage kinds (modes 2 to 7).
+    ASSERT_GE(listed.size(), 6u);
+    const std::vector<std::string> head(listed.begin(), listed.begin() + 6);
+    EXPECT_EQ(head, (std::vector<std::string>{"video/hint_ar.mp4", "video/hint_read.mp4",
+                                              "video/hint_link.mp4", "video/hint_choose.mp4",
+                                              "video/hint_combine.mp4", "video/hint_spell.mp4"}));
 }
 
 TEST_F(DemoSchoolTest, HasTwoPupilsTwoMapsAndEveryKindOfCourse) {

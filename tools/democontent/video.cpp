@@ -85,6 +85,13 @@ void readMovie(Box moov, Mp4Info& info) {
 
 const std::vector<ClipRecipe>& clipSpecs() {
     static const std::vector<ClipRecipe> recipes = {
+        // The mission's character videos, one per kind of stage with one (modes 2 to 7).
+        {"video/hint_ar.mp4", "testsrc", "掃描圖卡 AR scan", 392},
+        {"video/hint_read.mp4", "testsrc2", "大聲朗讀 Read aloud", 494},
+        {"video/hint_link.mp4", "smptebars", "連連看 Link letters", 587},
+        {"video/hint_choose.mp4", "rgbtestsrc", "選一選 Choose", 698},
+        {"video/hint_combine.mp4", "smptehdbars", "排句子 Order words", 784},
+        {"video/hint_spell.mp4", "yuvtestsrc", "拼一拼 Spell", 880},
         {"video/intro.mp4", "testsrc", "歡迎 Welcome", 440},
         {"video/plant.mp4", "testsrc2", "植物 Plants", 523},
         {"video/help.mp4", "smptebars", "說明 Help", 660},

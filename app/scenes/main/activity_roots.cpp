@@ -4,7 +4,6 @@
 // activity.
 #include "app/arlearn/ar_media_ctrl.h"
 #include "app/core/main_language.h"
-#include "app/mission/mission_ctrl.h"
 #include "app/panorama/sur_main_ctrl.h"
 #include "app/scenes/content_panel.h"
 #include "app/scenes/main/main_screens.h"
@@ -71,9 +70,7 @@ Activities BuildActivityRoots(GameObject& canvas, MainLanguage& lang) {
     a.media = &BuildRoot<ARMediaCtrl>(
         canvas, lang, "ARMediaCtrl", "ARShowRoot", &ARMediaCtrl::ARShowRoot, navicons::kViewInAr,
         "AR多媒體", {"ARShowBackText", &L::ARShowBackText, "DetailAR", &L::DetailAR});
-    a.mission = &BuildRoot<MissionCtrl>(
-        canvas, lang, "MissionCtrl", "MissionRoot", &MissionCtrl::MissionRoot, navicons::kExplore,
-        "探索任務", {"MissionBackText", &L::MissionBackText, "DetailMission", &L::DetailMission});
+    // The mission has a screen of its own (BuildMissionScreen).
     // The panorama has no label of its own for these two: its texts follow the edition here.
     a.sur = &BuildRoot<SurMainCtrl>(
         canvas, lang, "SurMainCtrl", "SurUIRoot", &SurMainCtrl::SurUIRoot, navicons::kPanorama,

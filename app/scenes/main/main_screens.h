@@ -20,6 +20,7 @@ class VocListCtrl;
 class ARMediaCtrl;
 class ARGameCtrl;
 class MissionCtrl;
+class DynamicDataSetLoader;
 class SurMainCtrl;
 class TitleMenuCtrl;
 class ExtCtrl;
@@ -40,6 +41,10 @@ struct Activities {
     SurMainCtrl* sur;
 };
 Activities BuildActivityRoots(engine::GameObject& canvas, MainLanguage& lang);
+// The exploration mission with its stages, dialogs and panels; its AR stage draws the targets of
+// `loader`.
+MissionCtrl& BuildMissionScreen(engine::GameObject& canvas, MainLanguage& lang,
+                                DynamicDataSetLoader& loader);
 // The illustrated dictionary: the word screen "VocListRoot" with its recording panel
 // "VocRecRoot", the controller "VocListCtrl" with its recorder and audio player "VocAudioRoot".
 VocListCtrl& BuildVocListScreen(engine::GameObject& canvas, MainLanguage& lang);

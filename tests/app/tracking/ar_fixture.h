@@ -13,8 +13,8 @@ struct ArFixture : logintest::LoginFixture {
     app::DynamicDataSetLoader* loader = nullptr;
     engine::ar::Tracker* tracker = nullptr;
 
-    void OpenMain() {
-        OpenLogin();
+    void OpenMain(int simplified = 0) {
+        OpenLogin(simplified);
         engine->LoadScene(app::kMainScene);
         Frames(1);
         loader = engine->Find("DynamicDataSetLoader")->GetComponent<app::DynamicDataSetLoader>();

@@ -1,0 +1,270 @@
+#include "app/mission/mission_ar_ctrl.h"
+
+#include "app/core/sys_value.h"
+#include "app/media/audio_root.h"
+#include "app/media/video_root.h"
+#include "app/mission/mission_ctrl.h"
+#include "app/mission/model_ani.h"
+#include "app/tracking/dynamic_data_set_loader.h"
+#include "engine/ar/data_set_file.h"
+#include "engine/assets/mesh.h"
+#include "engine/core/log.h"
+
+namespace app {
+
+namespace {
+void SetShown(engine::GameObject* object, bool on) {
+    if (object) object->SetActive(on);
+}
+void PlaceAtOrigin(engine::GameObject& object) {
+    object.transform.localPosition = {};
+    object.transform.localRotation = {};
+}
+}  // namespace
+
+bool MissionARCtrl::PanelShown() const {
+    return MissionAR && MissionAR->activeSelf();
+}
+
+const api::PointQues* MissionARCtrl::Question() const {
+    if (!MyCtrl || MyNum < 0 || MyNum >= MyCtrl->QuestionCount()) return nullptr;
+    return &MyCtrl->Questions()[MyNum];
+}
+
+MissionQuesMedia* MissionARCtrl::Media() const {
+    if (!Question()) return nullptr;
+    return &MyCtrl->Media(MyNum);
+}
+
+engine::GameObject* MissionARCtrl::TargetObject() const {
+    auto* media = Media();
+    auto* tracker = media ? media->Tracker() : nullptr;
+    return tracker ? &tracker->gameObject() : nullptr;
+}
+
+void MissionARCtrl::SetUI(int nowNum) {
+    if (!MyCtrl || nowNum < 0 || nowNum >= MyCtrl->QuestionCount()) return;
+    if (MissionARHintPic) MissionARHintPic->sprite = nullptr;
+    isFin = isLoad = isTrack = isAction = false;
+    hasTarget_ = false;
+    SetShown(MissionARBtn, false);
+    SetShown(MissionARNoTarget, false);
+    if (MyLoader) MyLoader->OpenCamera();
+    MyNum = nowNum;
+    // A handler of an earlier run or stage is never read.
+    MyCtrl->Media(MyNum).ar_tracker = {};
+    MyCtrl->SetCharacter(Question()->mode);
+    SetShown(MissionAR, true);
+    StartTask(LoadResource());
+}
+
+// Owned by this stage: leaving the mission (or the stage) while it waits ends it there, so no
+// data set is loaded and no model attached after the mission has closed.
+engine::Task MissionARCtrl::LoadResource() {
+    ARDBname = MyCtrl->ARDBname;
+    co_await engine::WaitForSeconds(1);
+    if (MyLoader) MyLoader->StartLoadAR(ARDBname + ".xml");
+    ReadXml(ARDBname + ".xml");
+    co_await engine::WaitForSeconds(1);
+    BindTarget();
+    co_await engine::WaitNextFrame{};
+    GenUI();
+}
+
+void MissionARCtrl::BindTarget() {
+    const api::PointQues& q = *Question();
+    MissionQuesMedia& media = *Media();
+    if (!MyLoader) return;
+    for (size_t i = 0; i < MyLoader->ARTargetsObj.size(); ++i) {
+        if (MyLoader->ARTargetsObj[i]->name != q.database_id) continue;
+        UETrackableBehaviour* handler = MyLoader->ARTargetsCtrl[i];
+        media.ar_tracker = handler;
+        hasTarget_ = true;
+        if (engine::GameObject* model = media.Model()) {
+            handler->MyModel = model;
+            model->SetParent(MyLoader->ARTargetsObj[i]);
+            PlaceAtOrigin(*model);
+            model->transform.localScale = {kModelScale, kModelScale, kModelScale};
+            model->transform.localRotation = engine::Quaternion::Euler(0, kModelTurn, 0);
+            model->SetActive(false);
+        }
+        return;
+    }
+    engine::Debug::LogWarning("the course's data set has no target \"" + q.database_id + "\"");
+}
+
+void MissionARCtrl::ReadXml(const std::string& fileName) {
+    MyARDatas.clear();
+    std::string why;
+    auto description = engine::ar::ReadDataSetXml(SysValue::locPath + "/" + fileName, why);
+    if (!description) {
+        engine::Debug::LogWarning("target sizes not read from " + fileName + ": " + why);
+        return;
+    }
+    for (const auto& target : description->targets) MyARDatas.push_back({target.name, target.size});
+}
+
+// Without its target the stage cannot be passed by finding it: it says so and lets the pupil
+// go on at once.
+void MissionARCtrl::GenUI() {
+    if (MissionARHintPic) {
+        const auto& picture = Media()->question_picture2D;
+        MissionARHintPic->sprite = picture ? engine::Sprite::Create(picture) : nullptr;
+    }
+    isLoad = true;
+    if (!hasTarget_) {
+        isFin = true;
+        SetShown(MissionARNoTarget, true);
+        SetShown(MissionARBtn, true);
+    }
+}
+
+void MissionARCtrl::Update() {
+    if (!PanelShown() || !isLoad) return;
+    isTrack = false;
+    if (MyCtrl->isPause) {
+        if (isAction) {
+            SetLastToInitial();
+            isAction = false;
+        }
+        return;
+    }
+    if (!hasTarget_) return;
+    UETrackableBehaviour* tracker = Media()->Tracker();
+    if (tracker && tracker->isTrack) {
+        isTrack = true;
+        SetShown(MissionARBtn, true);
+    } else if (!SysValue::isTestMode) {
+        SetShown(MissionARBtn, false);
+    }
+    if (isTrack && !isAction) {
+        SetNowAction();
+        isAction = true;
+        isFin = true;
+    } else if (!isTrack && isAction) {
+        SetLastToInitial();
+        isAction = false;
+    }
+    if (SysValue::isTestMode && MissionARBtn && !MissionARBtn->activeSelf()) {
+        isFin = true;
+        SetShown(MissionARBtn, true);
+    }
+}
+
+void MissionARCtrl::Attach(engine::GameObject& holder, engine::GameObject& target) {
+    holder.SetParent(&target);
+    PlaceAtOrigin(holder);
+    holder.SetActive(true);
+}
+
+// First matching case: a video before a model before a picture.
+void MissionARCtrl::SetNowAction() {
+    const api::PointQues& q = *Question();
+    const MissionQuesMedia& media = *Media();
+    engine::GameObject* target = TargetObject();
+    if (!target) return;
+    if (!q.answer_video.empty()) {
+        if (MyVideo) MyVideo->SetVideoMgn("file://" + SysValue::locPath + q.answer_video);
+        if (ARVideoRoot) {
+            Attach(*ARVideoRoot, *target);
+            if (ARVideoRoot->childCount() > 0) {
+                engine::GameObject& surface = ARVideoRoot->child(0);
+                surface.SetActive(true);
+                engine::SetMeshesEnabled(surface, true);
+            }
+        }
+    } else if (!q.answer_3d.empty()) {
+        if (auto* model = media.Model()) {
+            model->SetActive(true);
+            engine::SetMeshesEnabled(*model, true);
+        }
+        PlayEffect();
+    } else if (!q.answer_picture.empty()) {
+        if (ARImageRoot) Attach(*ARImageRoot, *target);
+        if (ARImage) {
+            if (auto* plane = ARImage->GetComponent<engine::MeshRenderer>()) {
+                plane->SetEnabled(true);
+                for (auto& part : plane->parts) part.material.texture = media.answer_picture2D;
+            }
+            for (const auto& data : MyARDatas)
+                if (data.name == q.database_id) {
+                    ARImage->transform.localScale = {data.size.x * kPlaneScale, kPlaneScale,
+                                                     data.size.y * kPlaneScale};
+                    break;
+                }
+        }
+        PlayEffect();
+    }
+}
+
+void MissionARCtrl::PlayEffect() {
+    if (!isTrack) return;
+    const api::PointQues& q = *Question();
+    const MissionQuesMedia& media = *Media();
+    if (auto* model = media.Model()) {
+        if (auto* ani = model->GetComponent<ModelAni>()) ani->PlayAni();
+        if (!q.answer_audio.empty() && MyAudio) {
+            MyAudio->SetAudio(media.answer_audioWav);
+            MyAudio->PlayAudio();
+        }
+    } else if (!q.answer_picture.empty() && media.answer_audioWav && MyAudio) {
+        MyAudio->SetAudio(media.answer_audioWav);
+        MyAudio->PlayAudio();
+    }
+}
+
+// The holder goes back to the world origin, shown; a model stays on its target.
+void MissionARCtrl::Park(engine::GameObject* holder) {
+    if (!holder) return;
+    holder->SetParent(nullptr);
+    PlaceAtOrigin(*holder);
+}
+
+void MissionARCtrl::SetLastToInitial() {
+    const api::PointQues* q = Question();
+    if (q && !q->answer_video.empty()) {
+        if (MyVideo) MyVideo->UnSetVideoMgn();
+        Park(ARVideoRoot);
+    } else if (q && !q->answer_picture.empty()) {
+        Park(ARImageRoot);
+    }
+    if (MyAudio) MyAudio->StopAudio();
+}
+
+// The model is taken off its target before the data set goes: unloading destroys the target
+// objects with everything under them, and the model belongs to the mission, which releases it.
+void MissionARCtrl::EndStage() {
+    StopAllTasks();
+    SetShown(MissionAR, false);
+    SetShown(MissionARNoTarget, false);
+    SetLastToInitial();
+    if (MyAudio) MyAudio->StopAudio();
+    if (MyVideo) MyVideo->UnSetVideoMgn();
+    if (MissionARHintPic) MissionARHintPic->sprite = nullptr;
+    if (MissionQuesMedia* media = Media()) {
+        if (auto* tracker = media->Tracker()) tracker->MyModel = nullptr;
+        if (auto* model = media->Model()) {
+            model->SetActive(false);
+            model->SetParent(nullptr);
+            model->transform.localPosition = MissionCtrl::kModelParking;
+        }
+        media->ar_tracker = {};
+    }
+    if (MyLoader) {
+        MyLoader->UnLoadDataSet();
+        MyLoader->CloseCamera();
+    }
+    isLoad = isTrack = isAction = false;
+}
+
+void MissionARCtrl::CloseUI() {
+    if (!isFin || !PanelShown()) return;
+    EndStage();
+    MyCtrl->GenUI();
+}
+
+void MissionARCtrl::MissionCloseUI() {
+    EndStage();
+}
+
+}  // namespace app
