@@ -196,10 +196,14 @@ class PronunciationScorer::Decoder {
         // The phone loop uses context-independent phones: with triphones it takes some twenty
         // times as long and judges no better. The beams are wide since the sentence's grammar is
         // small: with the defaults a slow or unusual voice falls off the grammar's only path.
+        // Noise removal keeps its estimate from one recording to the next and silence removal
+        // drops frames from one search but not the other: both off, so a recording's score
+        // depends on it alone.
         cmd_ln_t* config = cmd_ln_init(
             nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", dict.c_str(), "-samprate",
             rate.c_str(), "-allphone_ci", "yes", "-beam",
-            "1e-80", "-pbeam", "1e-80", "-wbeam", "1e-60", "-fsgusefiller", "no", "-logfn", "/dev/null", nullptr);
+            "1e-80", "-pbeam", "1e-80", "-wbeam", "1e-60", "-fsgusefiller", "no", "-remove_noise", "no", "-remove_silence",
+            "no", "-logfn", "/dev/null", nullptr);
         if (!config) throw std::runtime_error("the speech model's settings were refused");
         decoder_ = ps_init(config);
         cmd_ln_free_r(config);
@@ -227,7 +231,9 @@ class PronunciationScorer::Decoder {
         for (size_t i = 0; i < words.size(); ++i)
             fsg_model_trans_add(fsg, static_cast<int32>(i), static_cast<int32>(i + 1), 0,
                                 fsg_model_word_add(fsg, words[i].c_str()));
-        fsg_model_add_silence(fsg, "<sil>", -1, 0.1f);
+        fsg_model_add_silence(fsg, "<sil>", -1, 0.005f);
+        ps_set_search(decoder_, "phones");
+        ps_unset_search(decoder_, "sentence");
         bool set = ps_set_fsg(decoder_, "sentence", fsg) >= 0;
         fsg_model_free(fsg);  // the search keeps its own reference
         return set;

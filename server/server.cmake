@@ -23,7 +23,8 @@ configure_file(${CMAKE_CURRENT_SOURCE_DIR}/demo/demo_school.cpp.in
 add_library(sorvanta_server STATIC
   accounts.cpp catalogue.cpp connection_gate.cpp db.cpp demo.cpp errors.cpp form.cpp media.cpp
   portal.cpp progress.cpp
-  pronunciation.cpp results.cpp routes.cpp schema.cpp school_server.cpp scoring.cpp secrets.cpp store.cpp
+  pronunciation.cpp results.cpp routes.cpp schema.cpp school_server.cpp scoring.cpp secrets.cpp
+  speech_listen.cpp store.cpp
   tone_wav.cpp
   ${CMAKE_CURRENT_BINARY_DIR}/demo_school.cpp)
 target_include_directories(sorvanta_server PUBLIC ${PROJECT_SOURCE_DIR})
