@@ -19,8 +19,8 @@ double ScoreScale::Points(const std::vector<Anchor>& anchors, double evidence) {
         if (evidence <= anchors[i].evidence) {
             const Anchor& a = anchors[i - 1];
             const Anchor& b = anchors[i];
-            return a.points + (b.points - a.points) * (evidence - a.evidence) /
-                                  (b.evidence - a.evidence);
+            return a.points +
+                   (b.points - a.points) * (evidence - a.evidence) / (b.evidence - a.evidence);
         }
     return anchors.back().points;
 }
@@ -58,10 +58,10 @@ std::vector<std::string> SplitWords(std::string_view sentence) {
 
 // English words for a whole number below a million.
 std::vector<std::string> NumberWords(long number) {
-    static const char* const kOnes[] = {
-        "zero",    "one",     "two",       "three",    "four",     "five",    "six",
-        "seven",   "eight",   "nine",      "ten",      "eleven",   "twelve",  "thirteen",
-        "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+    static const char* const kOnes[] = {"zero",    "one",     "two",       "three",    "four",
+                                        "five",    "six",     "seven",     "eight",    "nine",
+                                        "ten",     "eleven",  "twelve",    "thirteen", "fourteen",
+                                        "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
     static const char* const kTens[] = {"",      "",      "twenty",  "thirty", "forty",
                                         "fifty", "sixty", "seventy", "eighty", "ninety"};
     std::vector<std::string> words;
@@ -119,7 +119,7 @@ std::vector<int16_t> DecoderAudio(const Pcm& pcm, double from, double to, int ou
     constexpr int kHalfTaps = 16;
     const double step = static_cast<double>(pcm.rate) / out_rate;
     const double cutoff = 0.45 * std::min(1.0, 1.0 / step);  // of the input rate
-    const double reach = kHalfTaps / (2 * cutoff);            // input samples each side
+    const double reach = kHalfTaps / (2 * cutoff);           // input samples each side
     const auto& in = pcm.samples;
     size_t count = static_cast<size_t>(std::max(0.0, (to - from) * out_rate));
     std::vector<int16_t> audio(count);
@@ -171,8 +171,8 @@ double VoicedShareInWords(const std::vector<Segment>& segments, const std::vecto
     size_t voiced = 0, inside = 0;
     for (size_t i = 0; i < levels.size(); ++i) {
         if (levels[i] < kVoicedRms) continue;
-        int frame = static_cast<int>(std::lround((i + 0.5) * kFrameSeconds * kDecoderFramesPerSecond -
-                                                 from * kDecoderFramesPerSecond));
+        int frame = static_cast<int>(std::lround(
+            (i + 0.5) * kFrameSeconds * kDecoderFramesPerSecond - from * kDecoderFramesPerSecond));
         ++voiced;
         for (const auto& s : segments)
             if (!IsFiller(s.word) && frame >= s.first && frame <= s.last) {
@@ -199,11 +199,11 @@ class PronunciationScorer::Decoder {
         // Noise removal keeps its estimate from one recording to the next and silence removal
         // drops frames from one search but not the other: both off, so a recording's score
         // depends on it alone.
-        cmd_ln_t* config = cmd_ln_init(
-            nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", dict.c_str(), "-samprate",
-            rate.c_str(), "-allphone_ci", "yes", "-beam",
-            "1e-80", "-pbeam", "1e-80", "-wbeam", "1e-60", "-fsgusefiller", "no", "-remove_noise", "no", "-remove_silence",
-            "no", "-logfn", "/dev/null", nullptr);
+        cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict",
+                                       dict.c_str(), "-samprate", rate.c_str(), "-allphone_ci",
+                                       "yes", "-beam", "1e-80", "-pbeam", "1e-80", "-wbeam",
+                                       "1e-60", "-fsgusefiller", "no", "-remove_noise", "no",
+                                       "-remove_silence", "no", "-logfn", "/dev/null", nullptr);
         if (!config) throw std::runtime_error("the speech model's settings were refused");
         decoder_ = ps_init(config);
         cmd_ln_free_r(config);
@@ -412,8 +412,8 @@ PronunciationScore PronunciationScorer::Score(const Pcm& pcm, std::string_view s
     result.evidence.ratio = weighted / word_frames;
     size_t known = std::count_if(spoken.per_word.begin(), spoken.per_word.end(),
                                  [](const auto& words) { return !words.empty(); });
-    double points = std::min(ScoreScale::Points(scale_.ratio, result.evidence.ratio),
-                             coverage_points);
+    double points =
+        std::min(ScoreScale::Points(scale_.ratio, result.evidence.ratio), coverage_points);
     score.score = OneDecimal(points * decoded_share * heard / known);
     // A word the dictionary does not know is not judged on its own: it shares the sentence's score.
     for (size_t w = 0; w < spoken.per_word.size(); ++w)
@@ -427,8 +427,9 @@ std::filesystem::path DefaultSpeechModelDir() {
 }
 
 PronunciationScorer& SharedPronunciationScorer() {
-    static PronunciationScorer scorer(DefaultSpeechModelDir(),
-                                      static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+    static PronunciationScorer scorer(
+        DefaultSpeechModelDir(),
+        static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
     return scorer;
 }
 

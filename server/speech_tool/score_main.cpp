@@ -1,6 +1,7 @@
 // sorvanta-speech-score: scores WAV files against sentences the way the speech endpoint does,
 // for the calibration script. Each line of standard input is "FILE<TAB>SENTENCE"; each line of
-// output is "FILE<TAB>SCORE<TAB>RATIO<TAB>WORD SCORES (space separated)<TAB>matched|unmatched<TAB>COVERAGE".
+// output is "FILE<TAB>SCORE<TAB>RATIO<TAB>WORD SCORES (space
+// separated)<TAB>matched|unmatched<TAB>COVERAGE".
 #include <cstdio>
 #include <fstream>
 #include <iostream>
