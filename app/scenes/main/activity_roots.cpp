@@ -1,7 +1,7 @@
-// The roots of the activities still without their own screens (the dictionary has its own,
-// voc_list_screen.cpp): each covers the map with a top bar (the way back, the
-// course and the point) over a body that names the kind of activity.
-#include "app/arlearn/ar_game_ctrl.h"
+// The roots of the activities still without their own screens (the dictionary and the
+// matching game have theirs, voc_list_screen.cpp and ar_game_screen.cpp): each covers the map
+// with a top bar (the way back, the course and the point) over a body that names the kind of
+// activity.
 #include "app/arlearn/ar_media_ctrl.h"
 #include "app/core/main_language.h"
 #include "app/mission/mission_ctrl.h"
@@ -71,9 +71,6 @@ Activities BuildActivityRoots(GameObject& canvas, MainLanguage& lang) {
     a.media = &BuildRoot<ARMediaCtrl>(
         canvas, lang, "ARMediaCtrl", "ARShowRoot", &ARMediaCtrl::ARShowRoot, navicons::kViewInAr,
         "AR多媒體", {"ARShowBackText", &L::ARShowBackText, "DetailAR", &L::DetailAR});
-    a.game = &BuildRoot<ARGameCtrl>(
-        canvas, lang, "ARGameCtrl", "ARGameRoot", &ARGameCtrl::ARGameRoot, navicons::kGames,
-        "配對遊戲", {"ARGameBackText", &L::ARGameBackText, "DetailGame", &L::DetailGame});
     a.mission = &BuildRoot<MissionCtrl>(
         canvas, lang, "MissionCtrl", "MissionRoot", &MissionCtrl::MissionRoot, navicons::kExplore,
         "探索任務", {"MissionBackText", &L::MissionBackText, "DetailMission", &L::DetailMission});

@@ -123,6 +123,11 @@ TEST_F(MainStartTest, TheSimplifiedEditionNamesTheKindsAndFillsTheLabelsOfItsScr
                                          "VocRecTimeTitle",
                                          "ARShowBackText",
                                          "ARGameBackText",
+                                         "ARGameLeaveText",
+                                         "ARGameLeaveNoText",
+                                         "ARGameLeaveYes",
+                                         "ARGameResultHint",
+                                         "ARGameResultBtnText",
                                          "MissionBackText"};
     for (const auto& name : owned) {
         const MainLanguage::Binding* binding = nullptr;
