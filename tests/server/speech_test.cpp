@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "api/records_json.h"
 #include "server/scoring.h"
@@ -68,7 +69,7 @@ class SpeechEndpointTest : public ServerTest {
         auto result = client.Post(("/api/ERS" + query).c_str(), body, type);
         Reply reply;
         if (!result) {
-            ADD_FAILURE() << "no reply";
+            ADD_FAILURE() << "no reply: " << httplib::to_string(result.error());
             return reply;
         }
         reply.status = result->status;
@@ -103,6 +104,25 @@ TEST_F(SpeechEndpointTest, AnswersAVoiceResultThatIsTheSameForTheSameRecording) 
     Reply empty = Score("?stext=", wav);
     EXPECT_EQ(empty.status, 200) << "an empty sentence is still answered";
     EXPECT_EQ(empty.body["Score"], 0);
+}
+
+TEST_F(SpeechEndpointTest, TakesScoredAtOnceGetTheRepliesTheyGetAlone) {
+    const std::pair<std::string, std::string> takes[] = {
+        {"apple", ReadFile(SpokenTake("apple", "en-gb"))},
+        {"Welcome+to+our+school.", ReadFile(SpokenTake("Welcome to our school.", "en-us"))},
+    };
+    std::string alone[2];
+    for (int t = 0; t < 2; ++t) alone[t] = Score("?stext=" + takes[t].first, takes[t].second).raw;
+    // As many as the test server takes from one address at once (half its 8 workers).
+    std::vector<std::string> together(4);
+    std::vector<std::thread> clients;
+    for (size_t i = 0; i < together.size(); ++i)
+        clients.emplace_back([&, i] {
+            const auto& [sentence, wav] = takes[i % 2];
+            together[i] = Score("?stext=" + sentence, wav).raw;
+        });
+    for (auto& client : clients) client.join();
+    for (size_t i = 0; i < together.size(); ++i) EXPECT_EQ(together[i], alone[i % 2]) << i;
 }
 
 TEST_F(SpeechEndpointTest, RefusesRequestsItCannotScore) {
