@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <random>
 #include <stdexcept>
 #include <thread>
 
@@ -124,6 +125,11 @@ std::vector<int16_t> DecoderAudio(const Pcm& pcm, double from, double to, int ou
     size_t count = static_cast<size_t>(std::max(0.0, (to - from) * out_rate));
     std::vector<int16_t> audio(count);
     const double start = from * pcm.rate;
+    // One step of dither, the same for every run over the same take: exact digital silence has no
+    // spectrum to speak of, and the model, trained on recordings, scores it badly (right takes
+    // padded with zeros reached 80 in 80 % of cases against 87 % with dither).
+    std::minstd_rand dither(1);
+    std::uniform_real_distribution<double> step_of(-0.5, 0.5);
     for (size_t i = 0; i < count; ++i) {
         double at = start + i * step;
         auto lo = static_cast<long>(std::ceil(at - reach));
@@ -135,7 +141,8 @@ std::vector<int16_t> DecoderAudio(const Pcm& pcm, double from, double to, int ou
             double window = 0.5 + 0.5 * std::cos(M_PI * x / reach);
             sum += in[k] * sinc * window;
         }
-        audio[i] = static_cast<int16_t>(std::clamp(sum, -1.0, 1.0) * 32767);
+        double dithered = sum * 32767 + step_of(dither) + step_of(dither);
+        audio[i] = static_cast<int16_t>(std::lround(std::clamp(dithered, -32767.0, 32767.0)));
     }
     return audio;
 }
@@ -196,9 +203,10 @@ class PronunciationScorer::Decoder {
         // The phone loop uses context-independent phones: with triphones it takes some twenty
         // times as long and judges no better. The beams are wide since the sentence's grammar is
         // small: with the defaults a slow or unusual voice falls off the grammar's only path.
-        // Noise removal keeps its estimate from one recording to the next and silence removal
-        // drops frames from one search but not the other: both off, so a recording's score
-        // depends on it alone.
+        // Noise removal keeps its estimate from one recording to the next, and silence removal
+        // dropped frames at the phone loop's start so that its segments no longer lined up with
+        // the sentence's: both off, so a recording's score depends on it alone and both searches
+        // number the same frames.
         cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict",
                                        dict.c_str(), "-samprate", rate.c_str(), "-allphone_ci",
                                        "yes", "-beam", "1e-80", "-pbeam", "1e-80", "-wbeam",
@@ -365,17 +373,11 @@ PronunciationScore PronunciationScorer::Score(const Pcm& pcm, std::string_view s
     int forced_frames = 0, free_frames = 0;
     auto forced_segments = decoder->Decode("sentence", audio, &forced_frames);
     auto free_segments = decoder->Decode("phones", audio, &free_frames);
-    // The phone loop's segments come out some frames early and its last frames are missing
-    // from them: both searches end on the utterance's last frame, so the loop's are moved there.
+    // Both searches see the same frames (silence removal is off, above); the last frame of
+    // each search's last segment bounds what is compared.
     int frames = std::min(forced_frames, free_frames);
-    if (!free_segments.empty() && !forced_segments.empty()) {
-        int shift = forced_segments.back().last - free_segments.back().last;
-        for (auto& s : free_segments) {
-            s.first += shift;
-            s.last += shift;
-        }
-        frames = std::min(frames, forced_segments.back().last + 1);
-    }
+    if (!free_segments.empty()) frames = std::min(frames, free_segments.back().last + 1);
+    if (!forced_segments.empty()) frames = std::min(frames, forced_segments.back().last + 1);
     auto forced = PerFrame(forced_segments, frames);
     auto free = PerFrame(free_segments, frames);
 
