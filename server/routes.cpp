@@ -16,6 +16,7 @@
 #include "server/progress.h"
 #include "server/results.h"
 #include "server/scoring.h"
+#include "server/speech_listen.h"
 
 namespace server {
 
@@ -314,14 +315,13 @@ void ScoreSpeech(const httplib::Request& request, const std::string& body,
             throw ApiFailure(ErrorType::kMissMatchParam, "the query takes only stext");
     auto sentence = query.find("stext");
     if (sentence == query.end()) throw ApiFailure(ErrorType::kMissingParam, "stext: missing");
-    auto scored = ScoreRecording(body, sentence->second);
-    if (!scored) throw ApiFailure(ErrorType::kMissingParam, "the body is no 16-bit PCM WAV file");
+    SpeechScore scored = ListenToRecording(body, sentence->second);
 
     api::VoiceResult result;
     // The same recording of the same sentence always gets the same id and score.
     result.Id = Sha256Hex(sentence->second + '\n' + body).substr(0, 16);
-    result.Score = static_cast<float>(scored->score);
-    for (double word : scored->word_scores) result.WordScores.push_back(static_cast<float>(word));
+    result.Score = static_cast<float>(scored.score);
+    for (double word : scored.word_scores) result.WordScores.push_back(static_cast<float>(word));
     Reply(response, result);
 }
 

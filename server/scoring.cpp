@@ -47,12 +47,6 @@ double ExpectedSpeechSeconds(std::string_view sentence) {
 
 namespace {
 
-struct Pcm {
-    int rate = 0;
-    int channels = 0;
-    std::vector<float> samples;  // first channel, -1 to 1
-};
-
 uint32_t Le32(const char* p) {
     uint32_t v;
     std::memcpy(&v, p, 4);
@@ -63,6 +57,8 @@ uint16_t Le16(const char* p) {
     std::memcpy(&v, p, 2);
     return v;
 }
+
+}  // namespace
 
 std::optional<Pcm> ReadWav(std::string_view bytes) {
     if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE")
@@ -95,9 +91,6 @@ std::optional<Pcm> ReadWav(std::string_view bytes) {
     return std::nullopt;
 }
 
-constexpr double kFrameSeconds = 0.02;
-constexpr double kVoicedRms = 0.02;  // about -34 dBFS
-
 std::vector<double> FrameLevels(const Pcm& pcm) {
     size_t frame = std::max<size_t>(1, static_cast<size_t>(pcm.rate * kFrameSeconds));
     std::vector<double> levels;
@@ -108,6 +101,8 @@ std::vector<double> FrameLevels(const Pcm& pcm) {
     }
     return levels;
 }
+
+namespace {
 
 // 0 for speech at -40 dBFS or softer, 1 from -15 dBFS up.
 double Loudness(double mean_rms) {

@@ -22,6 +22,23 @@ std::string MissionGrade(int wrong_answers, int gradable_stages);
 // Stars of one spoken dictionary word: 3 from 85 points, 2 from 70, 1 from 50, else 0.
 int SpeechStars(double score);
 
+// A WAV file's samples: the first channel, -1 to 1.
+struct Pcm {
+    int rate = 0;
+    int channels = 0;
+    std::vector<float> samples;
+};
+
+// The samples of a 16-bit PCM WAV file; nullopt when the bytes are no such file.
+std::optional<Pcm> ReadWav(std::string_view bytes);
+
+// RMS level of each whole 20 ms frame of the recording.
+std::vector<double> FrameLevels(const Pcm& pcm);
+
+// A 20 ms frame at this RMS level or louder (about -34 dBFS) counts as spoken.
+constexpr double kVoicedRms = 0.02;
+constexpr double kFrameSeconds = 0.02;
+
 struct SpeechScore {
     double score = 0;                 // 0 to 100, one decimal
     std::vector<double> word_scores;  // one per word of the sentence

@@ -2,6 +2,17 @@
 # tool that is run by hand (never by ctest).
 find_package(SQLite3 REQUIRED)
 pkg_check_modules(NETTLE REQUIRED IMPORTED_TARGET nettle)
+# The speech endpoint's recogniser and its US English model (Debian's pocketsphinx-en-us).
+# Its pkg-config file names an include folder Debian does not ship, which an imported target
+# refuses, so the folders that exist are taken by hand.
+pkg_check_modules(POCKETSPHINX REQUIRED pocketsphinx)
+pkg_get_variable(POCKETSPHINX_MODELDIR pocketsphinx modeldir)
+set(pocketsphinx_includes)
+foreach(dir ${POCKETSPHINX_INCLUDE_DIRS})
+  if(EXISTS ${dir})
+    list(APPEND pocketsphinx_includes ${dir})
+  endif()
+endforeach()
 
 # The demo school's description is built into the program, so --demo needs no file at run time.
 set(demo_school ${CMAKE_CURRENT_SOURCE_DIR}/demo/school.json)
@@ -12,15 +23,23 @@ configure_file(${CMAKE_CURRENT_SOURCE_DIR}/demo/demo_school.cpp.in
 add_library(sorvanta_server STATIC
   accounts.cpp catalogue.cpp connection_gate.cpp db.cpp demo.cpp errors.cpp form.cpp
   idempotency.cpp media.cpp portal.cpp progress.cpp
-  results.cpp routes.cpp schema.cpp school_server.cpp scoring.cpp secrets.cpp store.cpp
+  pronunciation.cpp results.cpp routes.cpp schema.cpp school_server.cpp scoring.cpp secrets.cpp
+  speech_listen.cpp store.cpp
   tone_wav.cpp
   ${CMAKE_CURRENT_BINARY_DIR}/demo_school.cpp)
 target_include_directories(sorvanta_server PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(sorvanta_server PUBLIC sorvanta_api PkgConfig::HTTPLIB SQLite::SQLite3
                                              PkgConfig::NETTLE Threads::Threads)
+target_include_directories(sorvanta_server SYSTEM PRIVATE ${pocketsphinx_includes})
+target_link_libraries(sorvanta_server PRIVATE ${POCKETSPHINX_LINK_LIBRARIES})
+target_compile_definitions(sorvanta_server PRIVATE
+                           SORVANTA_SPEECH_MODEL_DIR="${POCKETSPHINX_MODELDIR}/en-us")
 
 add_executable(sorvanta-server main.cpp)
 target_link_libraries(sorvanta-server PRIVATE sorvanta_server)
+
+add_executable(sorvanta-speech-score speech_tool/score_main.cpp)
+target_link_libraries(sorvanta-speech-score PRIVATE sorvanta_server)
 
 add_executable(sorvanta-server-load loadtest/load_main.cpp)
 target_link_libraries(sorvanta-server-load PRIVATE sorvanta_server)

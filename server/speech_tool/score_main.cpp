@@ -1,0 +1,38 @@
+// sorvanta-speech-score: scores WAV files against sentences the way the speech endpoint does,
+// for the calibration script. Each line of standard input is "FILE<TAB>SENTENCE"; each line of
+// output is "FILE<TAB>SCORE<TAB>RATIO<TAB>WORD SCORES (space
+// separated)<TAB>matched|unmatched<TAB>COVERAGE".
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "server/pronunciation.h"
+
+int main() {
+    server::PronunciationScorer scorer(server::DefaultSpeechModelDir(), 1);
+    if (!scorer.Available()) {
+        std::cerr << "no speech model at " << server::DefaultSpeechModelDir() << "\n";
+        return 1;
+    }
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        auto tab = line.find('\t');
+        if (tab == std::string::npos) continue;
+        std::string file = line.substr(0, tab), sentence = line.substr(tab + 1);
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        auto pcm = server::ReadWav(bytes.str());
+        if (!pcm) {
+            std::cout << file << "\tunreadable\n";
+            continue;
+        }
+        auto scored = scorer.Score(*pcm, sentence);
+        std::cout << file << '\t' << scored.score.score << '\t' << scored.evidence.ratio << '\t';
+        for (double w : scored.score.word_scores) std::cout << w << ' ';
+        std::cout << '\t' << (scored.evidence.matched_grammar ? "matched" : "unmatched") << '\t'
+                  << scored.evidence.word_coverage << '\n';
+    }
+}
