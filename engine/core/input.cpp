@@ -6,6 +6,7 @@
 namespace engine {
 
 bool Input::gyroEnabled = false;
+bool Input::gyroSupported = true;
 
 Input::Data& Input::State() {
     static Data d;
