@@ -5,12 +5,24 @@
 #include <cstring>
 #include <numbers>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kInvTwoPi = 0.5f / kPi;
 constexpr float kInvPi = 1.0f / kPi;
 constexpr uint32_t kLowBytes = 0x00FF00FFu;
+// Pixels between exact picture coordinates along a row.
+constexpr int kSpan = 32;
+// A span that crosses more texels than this per pixel is drawn exactly (close to the poles the
+// heading turns fast).
+constexpr float kSpanTexelLimit = 4;
+// Rows of the picture this close to the top or bottom (about 11 degrees from a pole) are drawn
+// exactly.
+constexpr float kPolarV = 0.06f;
 
 // Two channels at once (bytes 0 and 2 of each word): a + (b - a) * w / 256, w in 0..256.
 inline uint32_t Lerp2(uint32_t a, uint32_t b, uint32_t w) {
@@ -29,6 +41,20 @@ inline uint32_t Load(const uint8_t* p) {
     return w;
 }
 
+// Bilinear blend of four texels with weights that add up to 256, two channels at a time.
+inline uint32_t Blend4(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t wx,
+                       uint32_t wy) {
+    const uint32_t w11 = (wx * wy) >> 8, w10 = wx - w11, w01 = wy - w11;
+    const uint32_t w00 = 256 - wx - wy + w11;
+    const uint32_t rb = ((p00 & kLowBytes) * w00 + (p10 & kLowBytes) * w10 +
+                         (p01 & kLowBytes) * w01 + (p11 & kLowBytes) * w11) >>
+                        8;
+    const uint32_t ag = ((p00 >> 8 & kLowBytes) * w00 + (p10 >> 8 & kLowBytes) * w10 +
+                         (p01 >> 8 & kLowBytes) * w01 + (p11 >> 8 & kLowBytes) * w11) >>
+                        8;
+    return (rb & kLowBytes) | ((ag & kLowBytes) << 8);
+}
+
 // The picture's texels, and its sampling of a (u, v).
 struct Sampler {
     const uint8_t* texels;
@@ -42,24 +68,96 @@ struct Sampler {
           fw(static_cast<float>(t.width())),
           fh(static_cast<float>(t.height())) {}
 
-    uint32_t Sample(float u, float v) const {
-        // Shifted by a whole turn so the value stays positive and truncation floors it; the
-        // column left of 0 is the last one.
-        int tx = static_cast<int>((u * fw + (fw - 0.5f)) * 256.0f);
-        int x0 = tx >> 8;
-        uint32_t wx = static_cast<uint32_t>(tx & 255);
-        x0 = x0 >= width ? x0 - width : width - 1;
-        if (x0 >= width) x0 = width - 1;  // u a hair above 1 from rounding
-        int x1 = x0 + 1 == width ? 0 : x0 + 1;
-        float fy = std::clamp(v * fh - 0.5f, 0.0f, fh - 1.0f);
-        int ty = static_cast<int>(fy * 256.0f);
-        int y0 = ty >> 8;
-        uint32_t wy = static_cast<uint32_t>(ty & 255);
-        int y1 = std::min(y0 + 1, height - 1);
+    // Texel coordinates in 16.16 fixed point (texel centres at whole numbers): x wraps, y is
+    // already within the rows.
+    uint32_t SampleFixed(int32_t fx, int32_t fy) const {
+        int x0 = fx >> 16;
+        while (x0 < 0) x0 += width;
+        while (x0 >= width) x0 -= width;
+        const int x1 = x0 + 1 == width ? 0 : x0 + 1;
+        const uint32_t wx = static_cast<uint32_t>(fx >> 8) & 255;
+        const int y0 = fy >> 16;
+        const int y1 = std::min(y0 + 1, height - 1);
+        const uint32_t wy = static_cast<uint32_t>(fy >> 8) & 255;
         const uint8_t* r0 = texels + static_cast<size_t>(y0) * width * 4;
         const uint8_t* r1 = texels + static_cast<size_t>(y1) * width * 4;
-        uint32_t top = LerpPixel(Load(r0 + x0 * 4), Load(r0 + x1 * 4), wx);
-        uint32_t bottom = LerpPixel(Load(r1 + x0 * 4), Load(r1 + x1 * 4), wx);
+        const uint32_t top = LerpPixel(Load(r0 + x0 * 4), Load(r0 + x1 * 4), wx);
+        const uint32_t bottom = LerpPixel(Load(r1 + x0 * 4), Load(r1 + x1 * 4), wx);
+        return LerpPixel(top, bottom, wy);
+    }
+    // The same for a run of n pixels whose texels and right and lower neighbours all lie inside
+    // the picture (no wrap, no clamp).
+    void RunInside(uint8_t* out, int n, int32_t fx, int32_t fy, int32_t stepX,
+                   int32_t stepY) const {
+        const size_t pitch = static_cast<size_t>(width) * 4;
+#if defined(__SSE2__)
+        // One pixel's four channels at once: both texels of a row side by side in 16-bit lanes,
+        // weighted, the two rows added, the two halves added.
+        const __m128i zero = _mm_setzero_si128();
+        for (int i = 0; i < n; ++i, out += 4, fx += stepX, fy += stepY) {
+            const uint8_t* r0 = texels + static_cast<size_t>(fy >> 16) * pitch + (fx >> 16) * 4;
+            const int wx = (fx >> 8) & 255, wy = (fy >> 8) & 255;
+            const int w11 = (wx * wy) >> 8, w10 = wx - w11, w01 = wy - w11;
+            const int w00 = 256 - wx - wy + w11;
+            const __m128i top =
+                _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0)), zero);
+            const __m128i bottom = _mm_unpacklo_epi8(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + pitch)), zero);
+            const __m128i wTop = _mm_set_epi16(static_cast<short>(w10), static_cast<short>(w10),
+                                               static_cast<short>(w10), static_cast<short>(w10),
+                                               static_cast<short>(w00), static_cast<short>(w00),
+                                               static_cast<short>(w00), static_cast<short>(w00));
+            const __m128i wBottom = _mm_set_epi16(static_cast<short>(w11), static_cast<short>(w11),
+                                                  static_cast<short>(w11), static_cast<short>(w11),
+                                                  static_cast<short>(w01), static_cast<short>(w01),
+                                                  static_cast<short>(w01), static_cast<short>(w01));
+            __m128i sum =
+                _mm_add_epi16(_mm_mullo_epi16(top, wTop), _mm_mullo_epi16(bottom, wBottom));
+            sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
+            sum = _mm_srli_epi16(sum, 8);
+            const int texel = _mm_cvtsi128_si32(_mm_packus_epi16(sum, sum));
+            std::memcpy(out, &texel, 4);
+        }
+#else
+        for (int i = 0; i < n; ++i, out += 4, fx += stepX, fy += stepY) {
+            const uint8_t* r0 = texels + static_cast<size_t>(fy >> 16) * pitch + (fx >> 16) * 4;
+            const uint32_t texel =
+                Blend4(Load(r0), Load(r0 + 4), Load(r0 + pitch), Load(r0 + pitch + 4),
+                       static_cast<uint32_t>(fx >> 8) & 255, static_cast<uint32_t>(fy >> 8) & 255);
+            std::memcpy(out, &texel, 4);
+        }
+#endif
+    }
+    bool Inside(int32_t fx, int32_t fy) const {
+        return fx >= 0 && (fx >> 16) < width - 1 && fy >= 0 && (fy >> 16) < height - 1;
+    }
+
+    int32_t FixedX(float u) const {
+        return static_cast<int32_t>(std::lround((u * fw - 0.5f) * 65536.0f));
+    }
+    int32_t FixedY(float v) const {
+        return static_cast<int32_t>(std::clamp(v * fh - 0.5f, 0.0f, fh - 1.0f) * 65536.0f);
+    }
+
+    // u may stray up to a turn either side of [0, 1) (spans across the seam are interpolated
+    // unwrapped); columns wrap, rows stop at the poles.
+    uint32_t Sample(float u, float v) const {
+        // Shifted by a whole turn so the value stays positive and truncation floors it.
+        int tx = static_cast<int>((u * fw + (fw - 0.5f)) * 256.0f);
+        if (tx < 0) tx = 0;
+        int x0 = tx >> 8;
+        const uint32_t wx = static_cast<uint32_t>(tx & 255);
+        while (x0 >= width) x0 -= width;
+        const int x1 = x0 + 1 == width ? 0 : x0 + 1;
+        const float fy = std::clamp(v * fh - 0.5f, 0.0f, fh - 1.0f);
+        const int ty = static_cast<int>(fy * 256.0f);
+        const int y0 = ty >> 8;
+        const uint32_t wy = static_cast<uint32_t>(ty & 255);
+        const int y1 = std::min(y0 + 1, height - 1);
+        const uint8_t* r0 = texels + static_cast<size_t>(y0) * width * 4;
+        const uint8_t* r1 = texels + static_cast<size_t>(y1) * width * 4;
+        const uint32_t top = LerpPixel(Load(r0 + x0 * 4), Load(r0 + x1 * 4), wx);
+        const uint32_t bottom = LerpPixel(Load(r1 + x0 * 4), Load(r1 + x1 * 4), wx);
         return LerpPixel(top, bottom, wy);
     }
 };
@@ -106,17 +204,51 @@ void DrawEquirect(Frame& frame, const Rect& viewport, const Texture2D& picture,
     if (box.Empty()) return;
     const Sampler sampler(picture);
     // The ray through a pixel centre is linear in the pixel's column and row, so a row starts
-    // from one rotated vector and steps by another.
+    // from one rotated vector and steps by another. The picture coordinates are exact at every
+    // kSpan-th pixel and linear in between, which is within a small fraction of a texel except
+    // near the poles and where a span is short of texels; there every pixel is exact.
     const Vec3 step = projection.rotation * Vec3{1, 0, 0};
+    const Vec3 spanStep = step * static_cast<float>(kSpan);
+    const float texelsPerSpanLimit = kSpanTexelLimit / sampler.fw;
     for (int row = box.y0; row < box.y1; ++row) {
         const Vec2 first{box.x0 + 0.5f - viewport.x, frameHeight - (row + 0.5f) - viewport.y};
         Vec3 ray = projection.RayThrough(first);
         uint8_t* out = frame.Row(row) + static_cast<size_t>(box.x0) * 4;
-        for (int col = box.x0; col < box.x1; ++col, out += 4) {
-            const Vec2 uv = EquirectUV(ray);
-            const uint32_t texel = sampler.Sample(uv.x, uv.y);
-            std::memcpy(out, &texel, 4);
-            ray = ray + step;
+        Vec2 uv = EquirectUV(ray);
+        for (int col = box.x0; col < box.x1;) {
+            const int n = std::min(kSpan, box.x1 - col);
+            const Vec3 end = ray + step * static_cast<float>(n);
+            Vec2 next = EquirectUV(end);
+            float du = next.x - uv.x;
+            if (du > 0.5f) du -= 1;
+            if (du < -0.5f) du += 1;
+            const bool exact = std::fabs(du) > texelsPerSpanLimit * n || uv.y < kPolarV ||
+                               uv.y > 1 - kPolarV || next.y < kPolarV || next.y > 1 - kPolarV;
+            if (exact) {
+                Vec3 r = ray;
+                for (int i = 0; i < n; ++i, out += 4, r = r + step) {
+                    const Vec2 p = EquirectUV(r);
+                    const uint32_t texel = sampler.Sample(p.x, p.y);
+                    std::memcpy(out, &texel, 4);
+                }
+            } else {
+                int32_t fx = sampler.FixedX(uv.x), fy = sampler.FixedY(uv.y);
+                const int32_t stepX = (sampler.FixedX(uv.x + du) - fx) / n;
+                const int32_t stepY = (sampler.FixedY(next.y) - fy) / n;
+                const int32_t lastX = fx + stepX * (n - 1), lastY = fy + stepY * (n - 1);
+                if (sampler.Inside(fx, fy) && sampler.Inside(lastX, lastY)) {
+                    sampler.RunInside(out, n, fx, fy, stepX, stepY);
+                    out += 4 * n;
+                } else {
+                    for (int i = 0; i < n; ++i, out += 4, fx += stepX, fy += stepY) {
+                        const uint32_t texel = sampler.SampleFixed(fx, fy);
+                        std::memcpy(out, &texel, 4);
+                    }
+                }
+            }
+            col += n;
+            ray = n == kSpan ? ray + spanStep : end;
+            uv = next;
         }
     }
 }
