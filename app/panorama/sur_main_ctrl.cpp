@@ -201,7 +201,7 @@ void SurMainCtrl::CloseUI() {
     engine::Screen::SetOrientation(engine::ScreenOrientation::Portrait);
     SetActive(SurUIRoot, false);
     if (MyTouchCtrl) MyTouchCtrl->CloseUI();
-    if (MyMenuCtrl) MyMenuCtrl->ReleasePicture();
+    if (MyMenuCtrl) MyMenuCtrl->CloseUI();
     CleanData();
     isLoad = false;
     ShowMainScene(true);

@@ -104,6 +104,11 @@ void SurMenuCtrl::ReleasePicture() {
     if (PanoView) PanoView->texture.reset();
 }
 
+void SurMenuCtrl::CloseUI() {
+    ReleasePicture();
+    if (PanoLogo) PanoLogo->sprite.reset();
+}
+
 engine::Task SurMenuCtrl::ReLayout() {
     for (int i = 0; i < 2; ++i) co_await engine::WaitForEndOfFrame{};
     for (engine::LayoutGroup* g : {SurMenuPlaceBG, SurMenuLocBG})

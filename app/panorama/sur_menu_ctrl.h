@@ -54,8 +54,10 @@ class SurMenuCtrl : public engine::Component {
     void CloseHelpUI();
     void HelpNextUI(bool isNext);
     void SetGyro();
-    // Drops the stage picture (the view closes).
+    // Drops the stage picture (before the next one loads).
     void ReleasePicture();
+    // Lets go of the stage picture and the logo as the view closes.
+    void CloseUI();
     // Shows the notice for a few seconds.
     void ShowPinHint(const std::string& text);
 
