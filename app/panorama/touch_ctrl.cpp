@@ -41,14 +41,15 @@ void TouchCtrl::Update() {
     if (UICtrlAction::isDoubleAct && !SysValue::TouchLock) CameraZoom();
 }
 
+// The pitch is kept as a signed angle (-180, 180] before it is clamped: added to the 0 ... 360
+// of a rotation's Euler angles, a long drag would otherwise wrap past straight up or down and
+// turn the view upside down (from level, a drag down by more than the screen's height; from
+// near straight down, any long drag up).
 Quaternion TouchCtrl::Turned(Quaternion from, float pitchBy, float headingBy) {
     const engine::Vec3 e = from.EulerAngles();
-    float pitch = e.x + pitchBy;
-    if (pitch > 181 && pitch < 270)
-        pitch = 270;
-    else if (pitch > 90 && pitch < 179)
-        pitch = 90;
-    return Quaternion::Euler(pitch, e.y + headingBy, 0);
+    float pitch = (e.x > 180 ? e.x - 360 : e.x) + pitchBy;
+    pitch = std::clamp(pitch, -90.0f, 90.0f);
+    return Quaternion::Euler(pitch < 0 ? pitch + 360 : pitch, e.y + headingBy, 0);
 }
 
 void TouchCtrl::RotateCamera() {

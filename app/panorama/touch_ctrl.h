@@ -33,7 +33,7 @@ class TouchCtrl : public engine::Component {
     void CameraZoom();
     void ReSetCamera();
     // The rotation of pitch and heading added to a rotation's, the pitch kept between straight
-    // up (270) and straight down (90).
+    // up (270) and straight down (90), never past them.
     static engine::Quaternion Turned(engine::Quaternion from, float pitchBy, float headingBy);
 
   private:

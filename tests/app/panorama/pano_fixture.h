@@ -14,6 +14,7 @@
 #include "app/scenes/scenes.h"
 #include "engine/core/input.h"
 #include "engine/render/pano_view.h"
+#include "engine/ui/event_system.h"
 #include "tests/app/support/caller_stubs.h"
 
 namespace apptest {
@@ -90,6 +91,7 @@ struct PanoFixture : RequestFixture {
 
     void SetUp() override {
         RequestFixture::SetUp();
+        backend->afterInput = [] { engine::EventSystem::Process(); };  // taps press buttons
         engine->LoadScene(app::kPanoTestScene);
         ASSERT_TRUE(RunUntil([this] { return engine->activeScene() == app::kPanoTestScene; }, 2));
         auto* ctrls = engine->Find("SurMainCtrl");
@@ -154,7 +156,7 @@ struct PanoFixture : RequestFixture {
         backend->TouchDown(0, at);
         Frames(1);
         backend->TouchUp(0, at);
-        Frames(1);
+        Frames(2);
     }
 };
 
