@@ -147,6 +147,29 @@ struct Writer {
     static Json Write(float value) { return ShortestFloatAsDouble(value); }
 };
 
+// Measured before parsing: the parser would build every level first.
+bool NestsWithin(std::string_view text, int maxDepth) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
 // Builds the document as the library's own parser does, except that a number written with a
 // fraction or an exponent is stored as the bytes of its text, in a binary value (which JSON text
 // can never produce): a string member then takes "85.0" or "1e21" as the server wrote it, and a
@@ -207,6 +230,7 @@ class KeepingNumberText {
 template <Record R>
 bool ReadText(std::string_view text, R& record) {
     record = R{};
+    if (text.size() > kMaxJsonBytes || !NestsWithin(text, kMaxJsonDepth)) return false;
     nlohmann::json json;
     KeepingNumberText builder(json);
     if (!nlohmann::json::sax_parse(text.begin(), text.end(), &builder)) return false;

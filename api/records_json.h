@@ -51,15 +51,20 @@ namespace api {
     std::string WriteRecord(const Type& record);
 
 // from_json / to_json: the hooks of nlohmann::json (j.get<FileList>(), json j = record).
-// ReadRecord: parses JSON text into the record; false when the text is not valid JSON or its top
-//   level is not an object (the record is then left empty).
+// ReadRecord: parses JSON text into the record; false when the text is not valid JSON, is beyond
+//   the limits below, or its top level is not an object (the record is then left empty).
 // WriteRecord: compact JSON text; bytes that are not valid UTF-8 are replaced, never thrown on.
 SORVANTA_API_RECORDS(SORVANTA_API_DECLARE_JSON)
 
 #undef SORVANTA_API_DECLARE_JSON
 
-// The record parsed from JSON text; nullopt when the text is not valid JSON (truncated, empty)
-// or its top level is not an object.
+// Limits of a JSON text that is read at all: no reply of the API comes near them, and a text
+// beyond them (a hostile or broken server's) would cost memory out of all proportion.
+inline constexpr size_t kMaxJsonBytes = 8 * 1024 * 1024;
+inline constexpr int kMaxJsonDepth = 64;  // arrays and objects inside each other
+
+// The record parsed from JSON text; nullopt when the text is not valid JSON (truncated, empty),
+// is longer or deeper than the limits above, or its top level is not an object.
 template <class T>
 std::optional<T> ParseRecord(std::string_view text) {
     T record;

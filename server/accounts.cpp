@@ -76,6 +76,10 @@ Pupil PupilOf(Database& db, int64_t pupil_id) {
 }
 
 Pupil CheckPassword(Store& store, const std::string& account, const std::string& password) {
+    // Keys of the password hash are padded with zeros: a password with NUL bytes after it would
+    // pass as the password without them. The sign-on portal comes here without a Form.
+    if (account.find('\0') != std::string::npos || password.find('\0') != std::string::npos)
+        throw ApiFailure(ErrorType::kMissingParam, "account and password hold no NUL bytes");
     std::optional<StoredLogin> login;
     {
         auto db = store.Acquire();

@@ -45,8 +45,14 @@ bool Form::Has(std::string_view name) const {
 
 namespace {
 
-[[noreturn]] void BadField(std::string_view name, const char* why) {
+[[noreturn]] void BadField(std::string_view name, const std::string& why) {
     throw ApiFailure(ErrorType::kMissingParam, std::string(name) + ": " + why);
+}
+
+// The longest value a text field may have, in bytes. Every field of the API is short (tokens,
+// accounts, times, counts, run codes) but the speech service's reply kept with a spoken word.
+size_t MaxFieldBytes(std::string_view name) {
+    return name == "score_source_data" ? 64 * 1024 : 256;
 }
 
 }  // namespace
@@ -54,6 +60,10 @@ namespace {
 std::string Form::Text(std::string_view name) const {
     const std::string* value = Find(name);
     if (!value || value->empty()) BadField(name, "missing");
+    if (value->size() > MaxFieldBytes(name))
+        BadField(name, "longer than " + std::to_string(MaxFieldBytes(name)) + " bytes");
+    // No field holds a NUL; "PW\0" must not pass as the password "PW".
+    if (value->find('\0') != std::string::npos) BadField(name, "contains a NUL byte");
     return *value;
 }
 

@@ -7,6 +7,7 @@
 //   sorvanta-server sso-code --data DIR --account NAME
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <charconv>
 #include <cstdio>
@@ -149,6 +150,15 @@ void LoadDemo(server::SchoolServer& school, uint32_t iterations, const std::stri
     std::cout.flush();
 }
 
+// Connections waiting for their requests hold a descriptor each, and no thread: allow as many
+// as the system lets this process have.
+void RaiseOpenFileLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+}
+
 int Serve(const Args& args) {
     server::ServerOptions options;
     options.data_dir = DataDir(args);
@@ -168,6 +178,7 @@ int Serve(const Args& args) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
+    RaiseOpenFileLimit();
     server::SchoolServer school(options);
     if (args.Flag("demo")) LoadDemo(school, HashIterations(args), options.data_dir.string());
     int port = school.Bind();

@@ -1,6 +1,7 @@
 #include "server/school_server.h"
 
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <iostream>
@@ -23,7 +24,80 @@ fs::path PrepareDataDir(const fs::path& data_dir) {
     return DatabasePath(data_dir);
 }
 
+ConnectionGate::Limits GateLimits(const ServerOptions& options) {
+    ConnectionGate::Limits limits;
+    limits.head_seconds = options.request_head_seconds;
+    limits.body_seconds = options.request_body_seconds;
+    limits.per_address = options.connections_per_address > 0 ? options.connections_per_address
+                                                             : std::max(options.threads / 2, 1);
+    return limits;
+}
+
+// The HTTP layer keeps private both the function that serves one accepted connection and the
+// listening socket that its keep-alive loop checks. The listener calls the one on the layer
+// that holds the routes, and sets the other there, through pointers to them taken the way the
+// language allows for private members: in an explicit instantiation.
+template <typename Tag, typename Tag::type Member>
+struct Expose {
+    friend typename Tag::type Reach(Tag) { return Member; }
+};
+struct ServeSocket {
+    using type = bool (httplib::Server::*)(socket_t);
+    friend type Reach(ServeSocket);
+};
+struct ListeningSocket {
+    using type = std::atomic<socket_t> httplib::Server::*;
+    friend type Reach(ListeningSocket);
+};
+template struct Expose<ServeSocket, &httplib::Server::process_and_close_socket>;
+template struct Expose<ListeningSocket, &httplib::Server::svr_sock_>;
+
 }  // namespace
+
+GatedListener::GatedListener(httplib::Server& served, const ServerOptions& options)
+    : served_(served),
+      workers_(static_cast<size_t>(std::max(options.threads, 1))),
+      gate_(GateLimits(options),
+            [this](int socket) { workers_.enqueue([this, socket] { Work(socket); }); }) {
+    // The accepting side only passes connections to the gate.
+    new_task_queue = [] { return new httplib::ThreadPool(4); };
+    served_.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
+        gate_.HeadRead(request.remote_addr, request.remote_port);
+        return HandlerResponse::Unhandled;
+    });
+    served_.set_logger([this](const httplib::Request& request, const httplib::Response&) {
+        gate_.ReplyWritten(request.remote_addr, request.remote_port);
+    });
+}
+
+GatedListener::~GatedListener() {
+    Close();
+}
+
+void GatedListener::Open(socket_t listening) {
+    served_.*Reach(ListeningSocket{}) = listening;
+}
+
+void GatedListener::Close() {
+    if (closed_.exchange(true)) return;
+    served_.*Reach(ListeningSocket{}) = INVALID_SOCKET;  // kept-alive connections end
+    gate_.Stop();
+    workers_.shutdown();
+}
+
+bool GatedListener::process_and_close_socket(socket_t sock) {
+    gate_.Admit(sock);
+    return true;
+}
+
+void GatedListener::Work(int socket) {
+    // The layer shuts and closes the copy; the socket's own number stays taken until the gate
+    // has forgotten it, so that a new connection given the same number is not taken for this one.
+    const int copy = ::dup(socket);
+    if (copy >= 0) (served_.*Reach(ServeSocket{}))(copy);
+    gate_.WorkerDone(socket);
+    ::close(socket);
+}
 
 SchoolServer::SchoolServer(ServerOptions options)
     : options_(std::move(options)),
@@ -31,15 +105,15 @@ SchoolServer::SchoolServer(ServerOptions options)
       media_(options_.media_dir.empty() ? options_.data_dir / "media" : options_.media_dir),
       context_{store_, media_, options_.token_lifetime_seconds, options_.sign_on_lifetime_seconds,
                options_.log ? options_.log
-                            : [](const std::string& line) { std::cerr << line << std::endl; }} {
-    int threads = std::max(options_.threads, 1);
-    http_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+                            : [](const std::string& line) { std::cerr << line << std::endl; }},
+      listener_(http_, options_) {
     http_.set_payload_max_length(16 * 1024 * 1024);  // a minute of recording is under 1 MB
     http_.set_keep_alive_max_count(1000);
     // Replies go out as header and body in two writes; with Nagle's algorithm the second waits
     // for the peer's delayed acknowledgement (40 ms on Linux).
     http_.set_tcp_nodelay(true);
-    http_.set_socket_options([this](socket_t socket) {
+    listener_.set_tcp_nodelay(true);  // the side that accepts sets it
+    listener_.set_socket_options([this](socket_t socket) {
         httplib::default_socket_options(socket);
         listen_socket_ = socket;
     });
@@ -55,20 +129,21 @@ SchoolServer::~SchoolServer() {
 int SchoolServer::Bind() {
     int port = options_.port;
     if (port == 0) {
-        port = http_.bind_to_any_port(options_.host);
+        port = listener_.bind_to_any_port(options_.host);
         if (port <= 0) throw std::runtime_error("cannot bind a port on " + options_.host);
-    } else if (!http_.bind_to_port(options_.host, port)) {
+    } else if (!listener_.bind_to_port(options_.host, port)) {
         throw std::runtime_error("cannot bind " + options_.host + ":" + std::to_string(port));
     }
     // The HTTP layer listens with a backlog of 5; a class signing in at once needs more, or
     // connection attempts are dropped and retried a second later.
     if (listen_socket_ >= 0) ::listen(listen_socket_, SOMAXCONN);
+    listener_.Open(listen_socket_);
     return port;
 }
 
 void SchoolServer::Serve() {
     serving_ = true;
-    if (!stop_requested_) http_.listen_after_bind();
+    if (!stop_requested_) listener_.listen_after_bind();
     finished_ = true;
 }
 
@@ -76,15 +151,16 @@ void SchoolServer::Stop() {
     stop_requested_ = true;
     if (!serving_) return;  // Serve() will see the request and not start
     // Serve() may not have reached its accept loop yet; stopping before it runs would be lost.
-    while (!finished_ && !http_.is_running())
+    while (!finished_ && !listener_.is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    http_.stop();
+    listener_.stop();
+    listener_.Close();
 }
 
 int SchoolServer::StartInBackground() {
     int port = Bind();
     background_ = std::thread([this] { Serve(); });
-    while (!http_.is_running() && !finished_)
+    while (!listener_.is_running() && !finished_)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return port;
 }

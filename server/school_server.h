@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "server/connection_gate.h"
 #include "server/media.h"
 #include "server/routes.h"
 #include "server/store.h"
@@ -23,7 +24,12 @@ struct ServerOptions {
     std::filesystem::path media_dir;  // empty: DATA/media
     std::string host = "127.0.0.1";
     int port = 8080;    // 0 picks a free port
-    int threads = 256;  // one per open connection: kept-alive connections hold a thread each
+    int threads = 256;  // workers: a connection holds one from its first whole request on
+    // A request head must arrive whole this long after the connection opened or the last reply;
+    // head and body together this long after a worker began to read it.
+    double request_head_seconds = 10;
+    double request_body_seconds = 30;
+    int connections_per_address = 0;  // open at once from one address; 0: half the threads
     int64_t token_lifetime_seconds = 30 * 24 * 3600;
     int64_t sign_on_lifetime_seconds = 10 * 60;
     std::string deep_link = "sorvanta://login";   // where the sign-on portal sends the code
@@ -31,6 +37,27 @@ struct ServerOptions {
 };
 
 std::filesystem::path DatabasePath(const std::filesystem::path& data_dir);
+
+// Accepts connections for the HTTP layer `served` (which holds the routes) and keeps each in
+// the connection gate, holding no thread, until its request has come; then one of `threads`
+// workers has `served` serve it.
+class GatedListener : public httplib::Server {
+  public:
+    GatedListener(httplib::Server& served, const ServerOptions& options);
+    ~GatedListener() override;
+    // Bind() has made the listening socket: connections may be served from now on.
+    void Open(socket_t listening);
+    // Closes the waiting connections and lets the workers finish; after stop().
+    void Close();
+
+  private:
+    bool process_and_close_socket(socket_t sock) override;
+    void Work(int socket);
+    httplib::Server& served_;
+    httplib::ThreadPool workers_;
+    ConnectionGate gate_;
+    std::atomic<bool> closed_{false};
+};
 
 class SchoolServer {
   public:
@@ -55,7 +82,8 @@ class SchoolServer {
     Store store_;
     MediaFolder media_;
     RouteContext context_;
-    httplib::Server http_;
+    httplib::Server http_;  // the routes
+    GatedListener listener_;
     std::atomic<int> listen_socket_{-1};
     std::atomic<bool> serving_{false}, stop_requested_{false}, finished_{false};
     std::thread background_;

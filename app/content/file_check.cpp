@@ -73,9 +73,15 @@ void FileCheck::CheckUpdate() {
     UpdateSize = 0;
     for (const auto& entry : list.data) {
         const auto path = ContentPath(entry.file);  // a name outside the folder is never listed
-        if (!path || IsCurrent(*path, entry.byte_size)) continue;
+        if (!path) continue;
+        if (!IsSaneByteSize(entry.byte_size)) {
+            engine::Debug::LogWarning("refused a content entry of " +
+                                      std::to_string(entry.byte_size) + " bytes: " + entry.file);
+            continue;
+        }
+        if (IsCurrent(*path, entry.byte_size)) continue;
         SysValue::UpdateList->data.push_back(entry);
-        UpdateSize += entry.byte_size;
+        UpdateSize = AddByteSize(UpdateSize, entry.byte_size);
     }
     GetOtherData();
     SetBar(1);

@@ -48,8 +48,9 @@ bool ReplaceFile(const std::string& path, std::string_view data) {
         }
     }
     fs::rename(temporary, target, ec);
-    if (ec) fs::remove(temporary, ec);
-    return !ec;
+    if (!ec) return true;
+    fs::remove(temporary, ec);  // overwrites ec: the rename's failure is what counts
+    return false;
 }
 
 // --- the bulk download ---
@@ -81,6 +82,7 @@ engine::Task ContentDownloadPanel::DownloadUpdateList() {
     // on demand meanwhile.
     for (size_t index = 0; SysValue::UpdateList && index < SysValue::UpdateList->data.size();) {
         const std::string file = SysValue::UpdateList->data[index].file;
+        const int64_t listedSize = SysValue::UpdateList->data[index].byte_size;
         const auto target = ContentPath(file);  // a name outside the content folder is skipped
         if (!target) {
             ++index;
@@ -88,6 +90,7 @@ engine::Task ContentDownloadPanel::DownloadUpdateList() {
         }
         const std::string url = MediaFileUrl(file);
         auto request = engine::WebRequest::Get(url);
+        request->SetMaxBytes(DownloadCap(listedSize));
         co_await request;
         if (request->failed()) {
             // Tried again at the next frame, for as long as it takes; the bar stays.
@@ -120,7 +123,8 @@ void FileDownLoad::SetUI() {
     SetActive(FileCancelBtn, false);
     UpdateSize = 0;
     if (SysValue::UpdateList)
-        for (const auto& entry : SysValue::UpdateList->data) UpdateSize += entry.byte_size;
+        for (const auto& entry : SysValue::UpdateList->data)
+            UpdateSize = AddByteSize(UpdateSize, entry.byte_size);
     if (UpdateSize <= 0) {
         ShowMessage(SysValue::Pick("已更新為最新資料", LangZh::Texts().ScriptFileCheckNew));
     } else {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/app/application.h"
+#include "engine/ar/tracker_automation.h"
 #include "engine/audio/microphone_automation.h"
 #include "engine/backends/sdl_window.h"
 #include "engine/render/renderer.h"
@@ -18,11 +19,14 @@ void InstallFrameHooks(engine::Engine& eng, engine::HeadlessBackend& backend) {
 
 void AddAppCommands(engine::Automation& automation, engine::Engine& eng, engine::HeadlessBackend& backend) {
     engine::AddMicrophoneCommands(automation);
+    engine::AddTrackerCommands(automation);
     engine::AddMediaCommands(automation, backend);
     automation.AddCommand("screenshot", "screenshot FILE.png [WIDTH HEIGHT]", [](const std::vector<std::string>& a) {
         if (a.size() != 1 && a.size() != 3) throw engine::AutomationError("usage: screenshot FILE.png [WIDTH HEIGHT]");
-        int w = a.size() == 3 ? engine::Automation::ParseInt(a[1], "WIDTH") : 0;
-        int h = a.size() == 3 ? engine::Automation::ParseInt(a[2], "HEIGHT") : 0;
+        // A frame of the largest size still fits in memory (256 MB).
+        constexpr int kMaxSide = 8192;
+        int w = a.size() == 3 ? engine::Automation::ParseInt(a[1], "WIDTH", 1, kMaxSide) : 0;
+        int h = a.size() == 3 ? engine::Automation::ParseInt(a[2], "HEIGHT", 1, kMaxSide) : 0;
         if (!engine::SaveScreenshot(a[0], w, h)) throw engine::AutomationError("cannot write " + a[0]);
         return std::string();
     });

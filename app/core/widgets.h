@@ -1,6 +1,8 @@
 // Small widgets that several scenes carry: the data-loading overlay, the download hint, the
 // version label and the test-mode hint.
 #pragma once
+#include <string>
+
 #include "engine/core/object.h"
 #include "engine/ui/widgets.h"
 
@@ -28,7 +30,19 @@ class DownLoadHint : public engine::Component {
 public:
     static bool isLoad;
     engine::GameObject* DownLoadHintRoot = nullptr;
+    engine::Text* DownLoadHintText = nullptr;
+    void Awake() override;
     void Update() override;
+
+    // A fetch gave up: the hint shows the failure message for kFailureSeconds, whatever isLoad
+    // says meanwhile, then goes back to following isLoad.
+    static void ShowFailure();
+    static constexpr float kFailureSeconds = 4;
+    static const std::string& FailureText();
+
+private:
+    static float failureShownAt_;  // game time; below 0 while no failure is pending
+    std::string loadingText_;
 };
 
 class LogoVersion : public engine::Component {

@@ -18,6 +18,7 @@ void NetRequest::Begin(std::string url, engine::WWWForm form, ReplyHandler onSuc
 engine::Task NetRequest::Lifecycle() {
     for (;;) {
         auto request = engine::WebRequest::Post(url_, form_);
+        request->SetMaxBytes(api::kMaxJsonBytes);  // a larger reply would not be read anyway
         co_await *request;
         std::string body = request->text();
         std::string error = request->error();

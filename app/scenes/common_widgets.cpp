@@ -21,8 +21,9 @@ void BuildCommonWidgets(GameObject& canvas) {
     auto& hint = canvas.AddChild("DownLoadHint").AddComponent<DownLoadHint>();
     auto& hintRoot = ui::Panel(canvas, "DownLoadHintRoot", {{0.5f, 0.5f}, {0, -200}, {520, 90}}, {0, 0, 0, 0.7f})
                          .gameObject();
-    ui::Label(hintRoot, "DownLoadHintText", ui::Fill(), ui::T("下載資源中，請稍候...", "下载资源中，请稍候..."),
-              30, TextAnchor::MiddleCenter, Color::White());
+    hint.DownLoadHintText = &ui::Label(hintRoot, "DownLoadHintText", ui::Fill(),
+                                       ui::T("下載資源中，請稍候...", "下载资源中，请稍候..."), 30,
+                                       TextAnchor::MiddleCenter, Color::White());
     hintRoot.SetActive(false);
     hint.DownLoadHintRoot = &hintRoot;
 

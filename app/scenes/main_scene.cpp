@@ -1,5 +1,6 @@
 #include "app/content/file_download.h"
 #include "app/core/main_language.h"
+#include "app/scenes/ar_camera.h"
 #include "app/scenes/common_widgets.h"
 #include "app/scenes/content_panel.h"
 #include "app/scenes/scenes.h"
@@ -34,6 +35,7 @@ void BuildDownloadPanel(GameObject& canvas, FileDownLoad& download, MainLanguage
 void BuildMainScene() {
     GameObject& canvas = ui::Canvas("MainCanvas");
     ui::Panel(canvas, "Background", ui::Fill(), {0.95f, 0.97f, 1, 1}).raycastTarget = false;
+    BuildARCamera(canvas);
     auto& download = canvas.AddChild("FileDownLoad").AddComponent<FileDownLoad>();
     auto& lang = canvas.AddChild("MainLanguage").AddComponent<MainLanguage>();
     ui::Label(canvas, "MainPlaceholder", {{0.5f, 0.5f}, {0, 200}, {640, 120}},

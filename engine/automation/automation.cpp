@@ -1,6 +1,8 @@
 #include "engine/automation/automation.h"
 
 #include <charconv>
+#include <climits>
+#include <cmath>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -14,6 +16,12 @@ namespace engine {
 namespace {
 
 constexpr float kDefaultTimeout = 10.0f;
+// Longer waits would look like a hang to whoever drives the script.
+constexpr float kMaxSeconds = 3600.0f;
+constexpr int kMaxFrames = 100'000;
+// What an error line may quote of the command and of its reason, in bytes.
+constexpr size_t kMaxEchoedCommand = 200;
+constexpr size_t kMaxReason = 400;
 using Args = std::vector<std::string>;
 
 std::string Quote(const std::string& s) { return "\"" + EscapeText(s) + "\""; }
@@ -33,14 +41,61 @@ std::string PermissionName(const std::string& word) {
 std::string ShownText(const GameObject& obj, bool* found) {
     *found = true;
     if (auto* t = obj.GetComponent<Text>()) return t->text;
-    if (auto* f = obj.GetComponent<InputField>()) return f->text;
+    if (auto* f = obj.GetComponent<InputField>()) return f->shownText();
     if (auto* d = obj.GetComponent<Dropdown>())
         return d->value >= 0 && d->value < static_cast<int>(d->options.size()) ? d->options[d->value] : "";
     *found = false;
     return {};
 }
 
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The command as an error line may show it: what is typed into a password field (or into a
+// field that cannot be told apart from one) is hidden; the words are taken from the raw line so
+// that an unterminated quote hides the text as well.
+std::string EchoedCommand(const std::string& line, const Engine& engine) {
+    const std::string trimmed = line.substr(line.find_first_not_of(" \t"));
+    size_t at = 0;
+    auto word = [&] {
+        at = trimmed.find_first_not_of(" \t", at);
+        if (at == std::string::npos) return std::string();
+        const size_t end = trimmed.find_first_of(" \t", at);
+        std::string w = trimmed.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end;
+        return w;
+    };
+    if (word() != "type") return trimmed;
+    const std::string path = word();
+    if (at == std::string::npos || trimmed.find_first_not_of(" \t", at) == std::string::npos) return trimmed;
+    const GameObject* target = engine.Find(path);
+    const auto* field = target ? target->GetComponent<InputField>() : nullptr;
+    if (field && !field->isPassword) return trimmed;
+    return "type " + path + " <hidden>";
+}
+
 }  // namespace
+
+std::string AbbreviateText(const std::string& text, size_t maxBytes) {
+    // Quotes and backslashes stay: the reasons quote texts escaped already.
+    std::string out;
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            out += EscapeText(std::string(1, c));
+        else
+            out += c;
+    }
+    if (out.size() <= maxBytes) return out;
+    size_t cut = maxBytes;
+    // Never in the middle of a UTF-8 character.
+    while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;
+    out.resize(cut);
+    return out + "... (" + std::to_string(text.size()) + " bytes)";
+}
 
 std::vector<std::string> TokenizeCommand(const std::string& line) {
     std::vector<std::string> words;
@@ -66,6 +121,15 @@ std::vector<std::string> TokenizeCommand(const std::string& line) {
                 switch (e) {
                     case 'n': word += '\n'; break;
                     case 'r': word += '\r'; break;
+                    case 't': word += '\t'; break;
+                    case 'x':
+                        if (i + 1 < line.size() && HexDigit(line[i]) >= 0 && HexDigit(line[i + 1]) >= 0) {
+                            word += static_cast<char>(HexDigit(line[i]) * 16 + HexDigit(line[i + 1]));
+                            i += 2;
+                        } else {
+                            word += "\\x";
+                        }
+                        break;
                     case '"': word += '"'; break;
                     case '\\': word += '\\'; break;
                     default: word += '\\'; word += e; break;
@@ -88,7 +152,16 @@ std::string EscapeText(const std::string& text) {
             case '\r': out += "\\r"; break;
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
-            default: out += c;
+            case '\t': out += "\\t"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+                    static constexpr char kHex[] = "0123456789abcdef";
+                    out += "\\x";
+                    out += kHex[(c >> 4) & 15];
+                    out += kHex[c & 15];
+                } else {
+                    out += c;
+                }
         }
     }
     return out;
@@ -103,24 +176,39 @@ void Automation::AddCommand(const std::string& name, const std::string& usage, H
 }
 
 float Automation::ParseFloat(const std::string& s, const std::string& what) {
-    try {
-        size_t used = 0;
-        float v = std::stof(s, &used);
-        if (used == s.size()) return v;
-    } catch (const std::exception&) {
-    }
-    throw AutomationError(what + " must be a number, not \"" + s + "\"");
+    float v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    // from_chars reads "inf" and "nan" too: neither is a position, a size or a time.
+    if (ec == std::errc() && p == s.data() + s.size() && std::isfinite(v)) return v;
+    throw AutomationError(what + " must be a number, not " + Quote(s));
+}
+
+float Automation::ParseSeconds(const std::string& s, const std::string& what) {
+    float v = ParseFloat(s, what);
+    if (v < 0 || v > kMaxSeconds)
+        throw AutomationError(what + " must be from 0 to " + std::to_string(static_cast<int>(kMaxSeconds)) +
+                              " seconds, not " + s);
+    return v;
 }
 
 int Automation::ParseInt(const std::string& s, const std::string& what) {
     int v = 0;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc() || p != s.data() + s.size())
-        throw AutomationError(what + " must be a whole number, not \"" + s + "\"");
+        throw AutomationError(what + " must be a whole number, not " + Quote(s));
+    return v;
+}
+
+int Automation::ParseInt(const std::string& s, const std::string& what, int min, int max) {
+    int v = ParseInt(s, what);
+    if (v < min || v > max)
+        throw AutomationError(what + " must be from " + std::to_string(min) + " to " + std::to_string(max) +
+                              ", not " + s);
     return v;
 }
 
 GameObject& Automation::Resolve(const std::string& path, int index) const {
+    if (index < 0) throw AutomationError("the index of a match counts from 0, not " + std::to_string(index));
     auto all = engine_.FindAll(path);
     std::vector<GameObject*> active;
     for (GameObject* o : all)
@@ -156,17 +244,17 @@ std::string Automation::Dump(GameObject* root) const {
 void Automation::AddBuiltins() {
     AddCommand("frames", "frames N", [this](const Args& a) {
         NeedArgs(a, 1, 1, "frames N");
-        backend_.Frames(ParseInt(a[0], "N"));
+        backend_.Frames(ParseInt(a[0], "N", 0, kMaxFrames));
         return std::string();
     });
     AddCommand("wait", "wait SECONDS", [this](const Args& a) {
         NeedArgs(a, 1, 1, "wait SECONDS");
-        backend_.RunFor(ParseFloat(a[0], "SECONDS"));
+        backend_.RunFor(ParseSeconds(a[0], "SECONDS"));
         return std::string();
     });
     AddCommand("until", "until active PATH [TIMEOUT] | until scene NAME [TIMEOUT]", [this](const Args& a) {
         NeedArgs(a, 2, 3, "until active PATH [TIMEOUT] | until scene NAME [TIMEOUT]");
-        float timeout = a.size() == 3 ? ParseFloat(a[2], "TIMEOUT") : kDefaultTimeout;
+        float timeout = a.size() == 3 ? ParseSeconds(a[2], "TIMEOUT") : kDefaultTimeout;
         const std::string& what = a[1];
         bool held;
         if (a[0] == "active")
@@ -185,7 +273,7 @@ void Automation::AddBuiltins() {
     });
     AddCommand("tap", "tap PATH [N]", [this](const Args& a) {
         NeedArgs(a, 1, 2, "tap PATH [N]");
-        GameObject& obj = Resolve(a[0], a.size() == 2 ? ParseInt(a[1], "N") : 0);
+        GameObject& obj = Resolve(a[0], a.size() == 2 ? ParseInt(a[1], "N", 0, INT_MAX) : 0);
         auto* b = obj.GetComponent<Button>();
         if (!b) throw AutomationError(a[0] + " has no button");
         if (!b->interactable || !b->enabled()) throw AutomationError("button " + a[0] + " is not interactable");
@@ -194,7 +282,7 @@ void Automation::AddBuiltins() {
     });
     AddCommand("press", "press Controller.Operation [N]", [this](const Args& a) {
         NeedArgs(a, 1, 2, "press Controller.Operation [N]");
-        int index = a.size() == 2 ? ParseInt(a[1], "N") : 0;
+        int index = a.size() == 2 ? ParseInt(a[1], "N", 0, INT_MAX) : 0;
         std::vector<Button*> bound;
         for (GameObject* r : engine_.Roots())
             for (Button* b : r->GetComponentsInChildren<Button>())
@@ -251,9 +339,9 @@ void Automation::AddBuiltins() {
     });
     AddCommand("scene", "scene NAME [TIMEOUT]", [this](const Args& a) {
         NeedArgs(a, 1, 2, "scene NAME [TIMEOUT]");
+        const float timeout = a.size() == 2 ? ParseSeconds(a[1], "TIMEOUT") : kDefaultTimeout;
         if (!engine_.HasScene(a[0])) throw AutomationError("no scene named " + a[0]);
         engine_.LoadScene(a[0]);
-        float timeout = a.size() == 2 ? ParseFloat(a[1], "TIMEOUT") : kDefaultTimeout;
         if (!backend_.RunUntil([&] { return engine_.activeScene() == a[0]; }, timeout))
             throw AutomationError("timed out waiting for scene " + a[0]);
         return std::string();
@@ -370,14 +458,20 @@ int Automation::RunScript(std::istream& in, std::ostream& out, std::ostream& err
             std::string output = Run(line);
             if (!output.empty()) out << output << "\n";
             if (interactive) out << "ok" << std::endl;
-        } catch (const AutomationError& e) {
+        } catch (const std::exception& e) {
+            // Not only refusals: a step that ran out of memory or hit a library's limit is a
+            // failed step too, never the end of a conversation.
+            const bool refused = dynamic_cast<const AutomationError*>(&e) != nullptr;
+            const std::string reason =
+                AbbreviateText(refused ? e.what() : std::string("failed: ") + e.what(), kMaxReason);
             ++failures;
             if (!interactive) {
                 out.flush();
-                err << "line " << lineNo << ": " << line.substr(first) << ": " << e.what() << std::endl;
+                err << "line " << lineNo << ": " << AbbreviateText(EchoedCommand(line, engine_), kMaxEchoedCommand)
+                    << ": " << reason << std::endl;
                 return 1;
             }
-            out << "error: " << e.what() << std::endl;
+            out << "error: " << reason << std::endl;
         }
     }
     out.flush();

@@ -18,10 +18,14 @@ struct AutomationError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Words, or double-quoted strings with the escapes \" \\ \r \n.
+// Words, or double-quoted strings with the escapes \" \\ \r \n \t \xNN.
 std::vector<std::string> TokenizeCommand(const std::string& line);
-// Text on one line, escaped the same way (quotes added only when needed by the caller).
+// Text on one line, escaped the same way (quotes added only when needed by the caller); other
+// control bytes are written as \xNN.
 std::string EscapeText(const std::string& text);
+// The text on one line (control bytes escaped) cut to about maxBytes, saying how long the
+// whole was.
+std::string AbbreviateText(const std::string& text, size_t maxBytes);
 
 class Automation {
 public:
@@ -41,8 +45,12 @@ public:
 
     // Helpers for command handlers of other layers.
     GameObject& Resolve(const std::string& path, int index = 0) const;
+    // A finite number (never inf or nan).
     static float ParseFloat(const std::string& s, const std::string& what);
+    // A wait or timeout: from 0 to an hour of game time.
+    static float ParseSeconds(const std::string& s, const std::string& what);
     static int ParseInt(const std::string& s, const std::string& what);
+    static int ParseInt(const std::string& s, const std::string& what, int min, int max);
 
 private:
     void AddBuiltins();

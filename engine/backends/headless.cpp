@@ -130,7 +130,12 @@ void HeadlessBackend::Frame() {
         dt = std::min(0.1f, std::chrono::duration<float>(now - lastFrame_).count());
         lastFrame_ = now;
     } else if (engine_.ServicesBusy()) {
-        engine_.WaitForServices(options_.ioWaitCap);
+        const auto start = std::chrono::steady_clock::now();
+        const double left = options_.ioWaitCap - waited_;
+        engine_.WaitForServices(left > 0 ? left : dt);
+        waited_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    } else {
+        waited_ = 0;
     }
     engine_.Tick(dt);
     Input::EndFrame();

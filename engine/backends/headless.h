@@ -3,8 +3,10 @@
 // By default a frame does not begin while platform work (a web request, a file load) is under
 // way, up to a real-time cap, so game time and real I/O do not drift apart: a request answered
 // in 5 ms of wall time is seen in the next frame whatever the game clock says. A server that
-// never answers still lets game time run once the cap has passed. In realtime mode frames are
-// paced at the target frame rate on the wall clock instead.
+// never answers still lets game time run once the cap has passed: the cap counts the wall time
+// frames have waited since the platform was last idle, and once it is spent frames only keep the
+// pace of the wall clock, so a script's timeout comes in about that much real time. In realtime
+// mode frames are paced at the target frame rate on the wall clock instead.
 #pragma once
 #include <chrono>
 #include <functional>
@@ -21,7 +23,7 @@ class HeadlessBackend {
     struct Options {
         float fixedDelta = 0;     // 0: one frame at the target frame rate (30 when unset)
         bool realtime = false;    // pace frames on the wall clock
-        double ioWaitCap = 10.0;  // seconds of wall time a frame may wait for platform work
+        double ioWaitCap = 10.0;  // seconds of wall time frames may wait for platform work in a row
     };
     explicit HeadlessBackend(Engine& engine);
     HeadlessBackend(Engine& engine, Options options);
@@ -61,6 +63,7 @@ class HeadlessBackend {
     Options options_;
     std::vector<InputEvent> pending_;
     std::chrono::steady_clock::time_point lastFrame_;
+    double waited_ = 0;  // wall time frames waited since the platform was last idle
 };
 
 }  // namespace engine

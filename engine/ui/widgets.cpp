@@ -85,9 +85,12 @@ void InputField::ChangeText(std::string value) {
     Notify(onValueChanged, text);
 }
 
+std::string InputField::shownText() const {
+    return isPassword ? std::string(CountCodePoints(text), '*') : text;
+}
+
 void InputField::RefreshDisplay() {
-    if (textComponent)
-        textComponent->text = isPassword ? std::string(CountCodePoints(text), '*') : text;
+    if (textComponent) textComponent->text = shownText();
     if (placeholder) placeholder->SetEnabled(text.empty());
 }
 

@@ -100,6 +100,8 @@ class InputField : public Component {
 
     // Sets the text without calling any listener.
     void SetTextWithoutNotify(std::string value);
+    // The text as the field shows it: one '*' per character for a password.
+    std::string shownText() const;
     // Shows the text in textComponent ('*' per character for a password) and enables the
     // placeholder only while the text is empty. Runs after every change and each LateUpdate,
     // so a direct write to `text` shows by the next render.

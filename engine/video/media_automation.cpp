@@ -73,7 +73,7 @@ void AddMediaCommands(Automation& automation, HeadlessBackend& backend) {
             if (a.size() != 3 && a.size() != 4)
                 throw AutomationError(std::string("usage: ") + kVideoUsage);
             const VideoState wanted = ParseState(a[2]);
-            const float timeout = a.size() == 4 ? Automation::ParseFloat(a[3], "TIMEOUT") : 10;
+            const float timeout = a.size() == 4 ? Automation::ParseSeconds(a[3], "TIMEOUT") : 10;
             if (!backend.RunUntil([&] { return p->state() == wanted; }, timeout))
                 throw AutomationError("timed out waiting for the video to be " + a[2] + "; " +
                                       Describe(*p));

@@ -7,11 +7,33 @@ constexpr long kConnectTimeoutMs = 10'000;
 constexpr long kReceiveBufferBytes = 256 * 1024;  // fewer frames per large download
 constexpr long kMaxRedirects = 10;
 
-size_t AppendToBody(char* data, size_t size, size_t count, void* userData) {
-    auto& body = *static_cast<WebRequest::Bytes*>(userData);
-    body.insert(body.end(), data, data + size * count);
-    return size * count;
+}  // namespace
+
+size_t WebRequest::Transfer::AppendToBody(char* data, size_t size, size_t count, void* userData) {
+    auto& transfer = *static_cast<WebRequest::Transfer*>(userData);
+    auto& body = transfer.request.body_;
+    const size_t n = size * count;
+    transfer.lastProgress = std::chrono::steady_clock::now();
+    if (n > transfer.request.maxBytes_ - std::min(body.size(), transfer.request.maxBytes_)) {
+        transfer.overCap = true;
+        return 0;  // curl ends the transfer with a write error
+    }
+    body.insert(body.end(), data, data + n);
+    return n;
 }
+
+// An upload that moves is progress too (a recording posted on a slow line).
+int WebRequest::Transfer::NoteProgress(void* userData, curl_off_t, curl_off_t, curl_off_t,
+                                       curl_off_t uploaded) {
+    auto& transfer = *static_cast<WebRequest::Transfer*>(userData);
+    if (uploaded != transfer.sent) {
+        transfer.sent = uploaded;
+        transfer.lastProgress = std::chrono::steady_clock::now();
+    }
+    return 0;
+}
+
+namespace {
 
 // curl's header syntax: "Name: value", and "Name;" for an empty value ("Name:" would remove it).
 std::string HeaderLine(const std::string& name, const std::string& value) {
@@ -20,12 +42,17 @@ std::string HeaderLine(const std::string& name, const std::string& value) {
 
 }  // namespace
 
-WebRequest::Transfer::Transfer(WebRequest& request) : easy(curl_easy_init()) {
+WebRequest::Transfer::Transfer(WebRequest& request) : request(request), easy(curl_easy_init()) {
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &request);
     curl_easy_setopt(easy, CURLOPT_URL, request.url_.c_str());
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, AppendToBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request.body_);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, NoteProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    // A reply that announces more than the cap fails before its body comes.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBytes_));
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
     // Only the web: neither the url nor a redirect may reach local files or other protocols.
@@ -69,8 +96,20 @@ long WebRequest::Transfer::ResponseCode() const {
     return code;
 }
 
+bool WebRequest::Transfer::StalledFor(double seconds,
+                                      std::chrono::steady_clock::time_point now) const {
+    return now >= StallDeadline(seconds);
+}
+
+std::chrono::steady_clock::time_point WebRequest::Transfer::StallDeadline(double seconds) const {
+    return lastProgress + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(seconds));
+}
+
 std::string WebRequest::Transfer::ErrorText(CURLcode result) const {
     if (result == CURLE_OK) return {};
+    if (overCap || result == CURLE_FILESIZE_EXCEEDED)
+        return "reply larger than " + std::to_string(request.maxBytes_) + " bytes";
     return errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(result));
 }
 

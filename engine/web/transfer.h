@@ -2,6 +2,7 @@
 #pragma once
 #include <curl/curl.h>
 
+#include <chrono>
 #include <string>
 
 #include "engine/web/web_request.h"
@@ -19,10 +20,23 @@ struct WebRequest::Transfer {
     long ResponseCode() const;
     // The error text of a finished transfer: curl's detailed message, or its generic one.
     std::string ErrorText(CURLcode result) const;
+    // True when neither a byte came nor one went out for that long.
+    bool StalledFor(double seconds, std::chrono::steady_clock::time_point now) const;
+    // When StalledFor(seconds, ...) turns true if nothing moves meanwhile.
+    std::chrono::steady_clock::time_point StallDeadline(double seconds) const;
 
+    // curl's callbacks: the body as it comes (within the cap), and the bytes sent so far.
+    static size_t AppendToBody(char* data, size_t size, size_t count, void* userData);
+    static int NoteProgress(void* userData, curl_off_t, curl_off_t, curl_off_t,
+                            curl_off_t uploaded);
+
+    WebRequest& request;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    bool overCap = false;  // the reply passed the request's cap and was dropped
+    std::chrono::steady_clock::time_point lastProgress = std::chrono::steady_clock::now();
+    curl_off_t sent = 0;
 };
 
 }  // namespace engine

@@ -77,8 +77,14 @@ void WebRequest::ReadFile() {
     if (!file) return Finish(0, SystemError("cannot open file"));
     char chunk[64 * 1024];
     size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        if (n > maxBytes_ - std::min(body_.size(), maxBytes_)) {
+            std::fclose(file);
+            Bytes().swap(body_);
+            return Finish(0, "file larger than " + std::to_string(maxBytes_) + " bytes");
+        }
         body_.insert(body_.end(), chunk, chunk + n);
+    }
     const bool readError = std::ferror(file);
     std::string error = readError ? SystemError("cannot read file") : std::string();
     std::fclose(file);

@@ -49,11 +49,19 @@ class WebRequest {
     // default; connecting alone is always limited to 10 s). Set it before the request starts,
     // that is in the frame step that created it.
     void SetTimeout(double seconds) { timeoutSeconds_ = seconds; }
+    // The most bytes the reply body may have, after any content decoding (a small gzip reply
+    // may expand a thousandfold). A larger reply fails as soon as it passes the cap, with its
+    // body dropped. Set it before the request starts, as the timeout.
+    void SetMaxBytes(size_t bytes) { maxBytes_ = bytes; }
+    size_t maxBytes() const { return maxBytes_; }
+    // The default cap: generous for any download the app makes.
+    static constexpr size_t kDefaultMaxBytes = size_t{1} << 30;
 
     // True from the frame step at which the finished request was seen.
     bool isDone() const { return done_; }
-    // A transport error (no connection, host not found, connection broken, timeout, unreadable
-    // file) or an HTTP status of 400 or above.
+    // A transport error (no connection, host not found, connection broken, timeout, no progress
+    // for the web system's stall time, a reply over the cap, unreadable file) or an HTTP status
+    // of 400 or above.
     bool failed() const { return !error_.empty() || responseCode_ >= 400; }
     // The HTTP status; 200 for a file read that worked; 0 when no response came.
     long responseCode() const { return responseCode_; }
@@ -87,6 +95,7 @@ class WebRequest {
     Headers requestHeaders_;
     bool isFile_ = false;
     double timeoutSeconds_ = 0;
+    size_t maxBytes_ = kDefaultMaxBytes;
 
     Stage stage_ = Stage::Queued;
     bool done_ = false;

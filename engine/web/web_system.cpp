@@ -6,6 +6,7 @@
 #include <chrono>
 #include <climits>
 #include <mutex>
+#include <sstream>
 
 #include "engine/core/log.h"
 #include "engine/web/transfer.h"
@@ -86,8 +87,9 @@ void WebSystem::WaitForProgress(double maxSeconds) {
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) break;
         // curl wakes up earlier on its own when one of its timers (a connect timeout) is due.
+        const long long wait = std::min<long long>(left.count(), MillisecondsToNextStall());
         curl_multi_poll(Multi(multi_), nullptr, 0,
-                        static_cast<int>(std::min<long long>(left.count(), INT_MAX)), nullptr);
+                        static_cast<int>(std::min<long long>(wait, INT_MAX)), nullptr);
         Drive();
     }
 }
@@ -97,6 +99,32 @@ void WebSystem::Drive() {
     int running = 0;
     curl_multi_perform(Multi(multi_), &running);
     CollectFinished();
+    EndStalled();
+}
+
+void WebSystem::EndStalled() {
+    const auto now = std::chrono::steady_clock::now();
+    for (WebRequest* r : requests_) {
+        if (!r->transfer_ || !r->transfer_->StalledFor(stallSeconds, now)) continue;
+        curl_multi_remove_handle(Multi(multi_), r->transfer_->easy);
+        r->transfer_.reset();
+        WebRequest::Bytes().swap(r->body_);
+        std::ostringstream what;
+        what << "no progress for " << stallSeconds << " s";
+        r->Finish(0, what.str());
+    }
+}
+
+int WebSystem::MillisecondsToNextStall() const {
+    const auto now = std::chrono::steady_clock::now();
+    long long next = INT_MAX;
+    for (const WebRequest* r : requests_) {
+        if (!r->transfer_) continue;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            r->transfer_->StallDeadline(stallSeconds) - now);
+        next = std::min<long long>(next, std::max<long long>(left.count() + 1, 0));
+    }
+    return static_cast<int>(next);
 }
 
 void WebSystem::StartQueued() {
@@ -123,6 +151,8 @@ void WebSystem::CollectFinished() {
         const CURLcode result = msg->data.result;
         const long code = r->transfer_->ResponseCode();
         std::string error = r->transfer_->ErrorText(result);
+        if (r->transfer_->overCap || result == CURLE_FILESIZE_EXCEEDED)
+            WebRequest::Bytes().swap(r->body_);
         curl_multi_remove_handle(Multi(multi_), msg->easy_handle);
         r->transfer_.reset();
         r->Finish(code, std::move(error));

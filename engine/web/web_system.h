@@ -33,6 +33,10 @@ class WebSystem : public FrameService {
     // Requests created and not yet seen done (HTTP and file reads).
     size_t PendingCount() const { return requests_.size(); }
 
+    // A transfer that neither receives nor sends a byte for this long fails (a reply that stops
+    // half-way would otherwise be waited on for ever). Tests shorten it.
+    double stallSeconds = 30.0;
+
   private:
     friend class WebRequest;
     void Add(WebRequest& request);
@@ -40,6 +44,8 @@ class WebSystem : public FrameService {
     void Drive();
     void StartQueued();
     void CollectFinished();
+    void EndStalled();
+    int MillisecondsToNextStall() const;
     void ReadQueuedFiles();
     void Publish();
 

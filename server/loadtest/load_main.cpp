@@ -272,6 +272,8 @@ int Run(const Settings& settings) {
     options.data_dir = dir.path / "data";
     options.port = 0;
     options.threads = settings.threads;
+    // Every pupil of this run comes from the one loopback address.
+    options.connections_per_address = settings.pupils + 16;
     std::atomic<int> logged{0};
     options.log = [&](const std::string& line) {
         if (logged++ < 10) std::cerr << "server: " << line << "\n";

@@ -325,6 +325,27 @@ TEST(InvalidReplies, ParseReportsFailure) {
     }
 }
 
+TEST(InvalidReplies, TextsBeyondTheLimitsAreRefusedUnparsed) {
+    auto nested = [](int depth) {
+        return "{\"result\":\"success\",\"data\":" + std::string(depth, '[') +
+               std::string(depth, ']') + "}";
+    };
+    // The deepest record of the API nests a few levels; brackets inside strings do not count.
+    EXPECT_TRUE(api::ParseRecord<api::FileList>(nested(api::kMaxJsonDepth - 1)).has_value());
+    EXPECT_TRUE(api::ParseRecord<api::FileList>("{\"result\":\"" + std::string(1000, '[') +
+                                                "\\\"[\",\"data\":[]}")
+                    .has_value());
+    EXPECT_FALSE(api::ParseRecord<api::FileList>(nested(api::kMaxJsonDepth)).has_value());
+    EXPECT_FALSE(api::ParseRecord<api::FileList>(nested(1'000'000)).has_value());
+
+    const std::string padded = "{\"result\":\"success\",\"app_version\":\"";
+    const auto sized = [&](size_t bytes) {
+        return padded + std::string(bytes - padded.size() - 2, 'v') + "\"}";
+    };
+    EXPECT_TRUE(api::ParseRecord<api::FileList>(sized(api::kMaxJsonBytes)).has_value());
+    EXPECT_FALSE(api::ParseRecord<api::FileList>(sized(api::kMaxJsonBytes + 1)).has_value());
+}
+
 TEST(InvalidReplies, ReadingResetsTheRecordFirst) {
     api::FileList list;
     list.result = "old";

@@ -65,7 +65,7 @@ TEST_F(CatalogueTest, NewsExtensionsAndMapsComeFromThePupilsSchool) {
 
 TEST_F(CatalogueTest, APointsCoursesCarryTheirQuestionsAndStages) {
     auto [game_point, game] = CourseOfType(token_, 3);
-    EXPECT_EQ(game["database_file"], "packages/argame.zip");
+    EXPECT_EQ(game["database_file"], "argame.zip");
     EXPECT_GT(game["time_limitation"].get<double>(), 0);
     for (const auto& q : game["questions"])
         EXPECT_FALSE(q["database_id"].get<std::string>().empty());

@@ -68,6 +68,21 @@ TEST_F(LoginTest, RefusedLoginsNameTheirReason) {
          400,
          "MISS_MATCH_PARAM"},
         {"unknown sign-on code", {{"sso_code", "0123456789abcdef"}}, 401, "LOGIN_FAILED"},
+        // HMAC pads its key with zeros: "PW\0" would otherwise pass as "PW".
+        {"the password followed by NUL bytes",
+         {{"account", pupils_[0].account},
+          {"password", pupils_[0].password + std::string(2, '\0')}},
+         400,
+         "MISSING_PARAM"},
+        {"an account with a NUL byte",
+         {{"account", pupils_[0].account + std::string(1, '\0')},
+          {"password", pupils_[0].password}},
+         400,
+         "MISSING_PARAM"},
+        {"an account longer than any",
+         {{"account", std::string(257, 'a')}, {"password", "x"}},
+         400,
+         "MISSING_PARAM"},
     };
     for (const auto& c : cases) {
         Reply reply = Post(kLogin, c.form);
@@ -171,6 +186,11 @@ TEST_F(LoginTest, ThePortalSendsTheBrowserBackToTheAppWithAOneTimeCode) {
     ASSERT_TRUE(wrong);
     EXPECT_EQ(wrong->status, 401);
     EXPECT_FALSE(wrong->has_header("Location"));
+    auto padded = browser.Post("/sso", httplib::Params{{"account", pupils_[0].account},
+                                                       {"password", pupils_[0].password + '\0'}});
+    ASSERT_TRUE(padded);
+    EXPECT_EQ(padded->status, 400);
+    EXPECT_FALSE(padded->has_header("Location"));
 
     auto signed_in = browser.Post("/sso", httplib::Params{{"account", pupils_[0].account},
                                                           {"password", pupils_[0].password}});

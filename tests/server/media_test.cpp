@@ -41,6 +41,39 @@ TEST_F(MediaTest, FilesAreServedWithTheirBytesAndType) {
     EXPECT_EQ(Get("/public/orvela/maps%2Fcampus_main.png").status, 200);
 }
 
+TEST_F(MediaTest, RangesInsideTheFileAreServedAndOthersRefused) {
+    const size_t size = zip_bytes_.size();
+    const std::string all = "bytes */" + std::to_string(size);
+    struct Case {
+        const char* range;
+        int status;
+        size_t first, length;  // the bytes of the file in the reply
+        std::string contentRange;
+    } cases[] = {
+        {"bytes=0-9", 206, 0, 10, "bytes 0-9/504"},
+        {"bytes=500-", 206, 500, 4, "bytes 500-503/504"},
+        {"bytes=500-99999", 206, 500, 4, "bytes 500-503/504"},
+        {"bytes=-4", 206, 500, 4, "bytes 500-503/504"},
+        {"bytes=-1000", 206, 0, size, "bytes 0-503/504"},
+        {"bytes=99999999-", 416, 0, 0, all},
+        {"bytes=504-", 416, 0, 0, all},
+        {"bytes=0-1,5-6", 200, 0, size, ""},  // several ranges: the whole file
+    };
+    httplib::Client client("127.0.0.1", port_);
+    for (const auto& c : cases) {
+        auto result = client.Get("/public/orvela/packages/argame.zip", {{"Range", c.range}});
+        ASSERT_TRUE(result) << c.range;
+        EXPECT_EQ(result->status, c.status) << c.range;
+        EXPECT_EQ(result->get_header_value("Content-Range"), c.contentRange) << c.range;
+        if (c.status == 416) {
+            EXPECT_NE(result->body.find("MISSING_PARAM"), std::string::npos) << result->body;
+            continue;
+        }
+        EXPECT_EQ(result->get_header_value("Content-Length"), std::to_string(c.length)) << c.range;
+        EXPECT_EQ(result->body, zip_bytes_.substr(c.first, c.length)) << c.range;
+    }
+}
+
 TEST_F(MediaTest, NoNameReachesOutsideTheMediaFolder) {
     struct Case {
         const char* path;

@@ -405,6 +405,15 @@ TEST_F(ResultsTest, RefusedUploadsStoreNothing) {
           {"random_code", "abc"},
           {"score", "1"}},
          "MISS_MATCH_PARAM"},
+        {"a run code longer than any",
+         kCount,
+         {{"token", token_},
+          {"point_id", gp},
+          {"course_id", game_id},
+          {"cost_time", "10"},
+          {"create_time", kTime},
+          {"random_code", std::string(257, 'r')}},
+         "MISSING_PARAM"},
         {"an upload with a superseded token",
          kCount,
          {{"token", "superseded"},
@@ -420,6 +429,15 @@ TEST_F(ResultsTest, RefusedUploadsStoreNothing) {
         EXPECT_GE(reply.status, 400) << c.what;
         EXPECT_EQ(reply.ErrorType(), c.type) << c.what << ": " << reply.raw;
     }
+    // Multipart forms are not held to the 8 KB of URL-encoded ones: each field still is.
+    Reply huge = PostMultipart(kCount, {{"token", token_, "", ""},
+                                        {"point_id", gp, "", ""},
+                                        {"course_id", game_id, "", ""},
+                                        {"cost_time", "10", "", ""},
+                                        {"create_time", kTime, "", ""},
+                                        {"random_code", std::string(10 << 20, 'r'), "", ""}});
+    EXPECT_EQ(huge.status, 400);
+    EXPECT_EQ(huge.ErrorType(), "MISSING_PARAM") << huge.raw.substr(0, 200);
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM single_results"), 0);
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM course_results"), 0);
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM time_counts"), 0);

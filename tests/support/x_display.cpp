@@ -1,5 +1,6 @@
 #include "tests/support/x_display.h"
 
+#include <dlfcn.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -65,10 +66,27 @@ struct PrivateXvfb {
         return true;
     }
 };
+// The window's GL context loads Mesa's software driver and SDL unloads it again when it quits,
+// after which a leak report cannot name the driver's frames (and the sanitizer build's
+// suppression of them would not match). Loaded here once and for good, it stays nameable.
+void KeepTheGlDriverLoaded() {
+    std::string folders =
+        std::getenv("LIBGL_DRIVERS_PATH") ? std::getenv("LIBGL_DRIVERS_PATH") : "";
+    folders += ":/usr/lib/x86_64-linux-gnu/dri:/usr/lib/aarch64-linux-gnu/dri:/usr/lib/dri";
+    for (size_t start = 0; start < folders.size();) {
+        const size_t end = std::min(folders.find(':', start), folders.size());
+        const fs::path driver = fs::path(folders.substr(start, end - start)) / "swrast_dri.so";
+        start = end + 1;
+        if (!driver.has_parent_path() || !fs::exists(driver)) continue;
+        if (dlopen(driver.c_str(), RTLD_LAZY | RTLD_NODELETE)) return;
+    }
+}
+
 }  // namespace
 
 bool EnsureXDisplay() {
     static const bool ready = [] {
+        KeepTheGlDriverLoaded();
         if (DisplayAnswers(std::getenv("DISPLAY"))) return true;
         static PrivateXvfb server;
         return server.Start();

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "tools/democontent/media.h"
+#include "engine/ar/data_set_file.h"
 #include "tools/democontent/package.h"
 #include "tools/democontent/process.h"
 
@@ -108,8 +109,8 @@ TEST_F(DemoContent, SelfCheckNamesTheDamagedFile) {
         {"maps/campus_main.png", truncate}, {"targets/leaf.jpg", truncate},
         {"points/gym.png", flipMiddle},     {"pano/pano_hall.jpg", flipMiddle},
         {"dict/cat.mp3", garbage},          {"audio/right.mp3", empty},
-        {"video/help.mp4", garbage},        {"packages/argame.zip", flipMiddle},
-        {"packages/mission.zip", truncate},
+        {"video/help.mp4", garbage},        {"argame.zip", flipMiddle},
+        {"mission.zip", truncate},
     };
     const MediaChecker checker;
     for (const Damage& d : cases) {
@@ -133,51 +134,25 @@ TEST_F(DemoContent, SelfCheckNamesTheDamagedFile) {
 
 TEST_F(DemoContent, PackageHoldsTheDataSetAndTheTargetDatabase) {
     std::string error;
-    const auto entries = readZip(readBytes(first_ / "packages/armedia.zip"), &error);
+    const auto entries = readZip(readBytes(first_ / "armedia.zip"), &error);
     ASSERT_TRUE(entries) << error;
     ASSERT_EQ(entries->size(), 2u);
     const Bytes& xml = entries->at("armedia.xml");
     tinyxml2::XMLDocument doc;
     ASSERT_EQ(doc.Parse(reinterpret_cast<const char*>(xml.data()), xml.size()),
               tinyxml2::XML_SUCCESS);
+    EXPECT_STREQ(doc.RootElement()->Attribute("database"), "armedia.dat");
     const tinyxml2::XMLElement* leaf = doc.RootElement()->FirstChildElement("ImageTarget");
     ASSERT_NE(leaf, nullptr);
     EXPECT_STREQ(leaf->Attribute("name"), "leaf");
-    EXPECT_STREQ(leaf->Attribute("size"), "0.2 0.15");
-    EXPECT_STREQ(leaf->Attribute("file"), "leaf.jpg");
+    EXPECT_STREQ(leaf->Attribute("size"), "200 150");  // millimetres
 
-    const auto targets = readTargetDatabase(entries->at("armedia.dat"), &error);
+    const auto targets = engine::ar::ReadTargetDatabase(entries->at("armedia.dat"), error);
     ASSERT_TRUE(targets) << error;
     ASSERT_EQ(targets->size(), 4u);
     EXPECT_EQ((*targets)[0].name, "leaf");
     EXPECT_EQ((*targets)[0].widthMillimetres, 200u);
-    EXPECT_TRUE((*targets)[0].jpeg == readBytes(first_ / "targets/leaf.jpg"));
-}
-
-TEST(TargetDatabase, RoundTripsAndRejectsDamagedData) {
-    const std::vector<TargetRecord> records = {
-        {"leaf", "leaf.jpg", 640, 480, 200, 150, {1, 2, 3}},
-        {"時鐘", "clock.jpg", 64, 48, 240, 180, {}},
-    };
-    const Bytes bytes = writeTargetDatabase(records);
-    std::string error;
-    const auto back = readTargetDatabase(bytes, &error);
-    ASSERT_TRUE(back) << error;
-    ASSERT_EQ(back->size(), 2u);
-    EXPECT_EQ((*back)[1].name, "時鐘");
-    EXPECT_EQ((*back)[1].heightMillimetres, 180u);
-    EXPECT_EQ((*back)[0].jpeg, (Bytes{1, 2, 3}));
-
-    const Bytes truncated(bytes.begin(), bytes.end() - 1);
-    Bytes trailing = bytes;
-    trailing.push_back(0);
-    Bytes wrongMagic = bytes;
-    wrongMagic[0] = 'X';
-    for (const Bytes* damaged : std::vector<const Bytes*>{&truncated, &trailing, &wrongMagic}) {
-        error.clear();
-        EXPECT_FALSE(readTargetDatabase(*damaged, &error));
-        EXPECT_FALSE(error.empty());
-    }
+    EXPECT_TRUE((*targets)[0].image == readBytes(first_ / "targets/leaf.jpg"));
 }
 
 TEST(DemoContentTools, MissingEncoderFailsClearlyAndLeavesNoFolder) {

@@ -1,4 +1,4 @@
-#include <tinyxml2.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/ar/tracker.h"
 #include "tools/democontent/media.h"
 #include "tools/democontent/package.h"
 #include "tools/democontent/pictures.h"
@@ -63,69 +64,39 @@ Verdict checkClip(const Bytes& bytes) {
     return {};
 }
 
-struct XmlTarget {
-    std::string name, size, file;
-};
-
-std::optional<std::vector<XmlTarget>> parseDataSet(const Bytes& xml, std::string* error) {
-    tinyxml2::XMLDocument doc;
-    if (doc.Parse(reinterpret_cast<const char*>(xml.data()), xml.size()) != tinyxml2::XML_SUCCESS) {
-        *error = doc.ErrorStr();
-        return std::nullopt;
-    }
-    const tinyxml2::XMLElement* root = doc.RootElement();
-    if (!root || std::string(root->Name()) != "DataSet") {
-        *error = "root element is not DataSet";
-        return std::nullopt;
-    }
-    std::vector<XmlTarget> targets;
-    for (auto* e = root->FirstChildElement("ImageTarget"); e;
-         e = e->NextSiblingElement("ImageTarget")) {
-        const char *name = e->Attribute("name"), *size = e->Attribute("size"),
-                   *file = e->Attribute("file");
-        if (!name || !size || !file) {
-            *error = "an ImageTarget lacks name, size or file";
-            return std::nullopt;
-        }
-        targets.push_back({name, size, file});
-    }
-    return targets;
-}
-
-Verdict checkDatabaseAgainstXml(const std::vector<XmlTarget>& listed,
-                                const std::vector<TargetRecord>& packed) {
-    for (const XmlTarget& t : listed) {
-        auto record = std::find_if(packed.begin(), packed.end(),
-                                   [&](const TargetRecord& r) { return r.file == t.file; });
-        if (record == packed.end())
-            return "target " + t.name + ": " + t.file + " is not in the database";
-        std::string error;
-        const auto info = decodeJpeg(record->jpeg, &error);
-        if (!info) return "target " + t.name + " picture does not decode: " + error;
-        if (uint32_t(info->width) != record->widthPixels ||
-            uint32_t(info->height) != record->heightPixels)
-            return "target " + t.name + " picture size differs from its record";
-    }
-    return {};
-}
-
+// The tracker loads the package's data set as an activity would, from an unpacked copy.
 Verdict checkPackage(const std::string& path, const Bytes& bytes) {
     std::string error;
     const auto entries = readZip(bytes, &error);
     if (!entries) return "is not a readable zip: " + error;
     const std::string base = packageBase(path);
-    const auto xml = entries->find(base + ".xml"), dat = entries->find(base + ".dat");
-    if (xml == entries->end() || dat == entries->end())
-        return "lacks " + base + ".xml or " + base + ".dat";
-    const auto listed = parseDataSet(xml->second, &error);
-    if (!listed) return base + ".xml: " + error;
+    if (entries->size() != 2 || !entries->count(base + ".xml") || !entries->count(base + ".dat"))
+        return "does not hold exactly " + base + ".xml and " + base + ".dat";
+    const fs::path folder =
+        fs::temp_directory_path() / ("sorvanta-package-check-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    for (const auto& [name, data] : *entries)
+        std::ofstream(folder / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+    engine::ar::DataSet set;
+    const bool loaded =
+        set.Load((folder / (base + ".xml")).string(), engine::ar::PathStorage::Absolute);
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    if (!loaded) return "data set does not load: " + set.error();
     std::set<std::string> names;
-    for (const XmlTarget& t : *listed) names.insert(t.name);
+    for (const auto& t : set.targets()) names.insert(t.name);
     if (names != std::set<std::string>{"leaf", "flower", "bench", "clock"})
         return base + ".xml does not list exactly leaf, flower, bench and clock";
-    const auto packed = readTargetDatabase(dat->second, &error);
-    if (!packed) return base + ".dat: " + error;
-    return checkDatabaseAgainstXml(*listed, *packed);
+    const auto packed = engine::ar::ReadTargetDatabase(entries->at(base + ".dat"), error);
+    for (const auto& t : set.targets()) {
+        auto record = std::find_if(packed->begin(), packed->end(),
+                                   [&](const auto& r) { return r.name == t.name; });
+        if (uint32_t(t.picture->width()) != record->widthPixels ||
+            uint32_t(t.picture->height()) != record->heightPixels)
+            return "target " + t.name + " picture size differs from its record";
+    }
+    return {};
 }
 
 Verdict checkFile(const MediaEntry& entry, const Bytes& bytes,
@@ -147,7 +118,8 @@ Verdict checkFile(const MediaEntry& entry, const Bytes& bytes,
 }  // namespace
 
 MediaChecker::MediaChecker() {
-    for (const PictureRecipe& recipe : pictureRecipes()) renders_[recipe.path] = renderPicture(recipe);
+    for (const PictureRecipe& recipe : pictureRecipes())
+        renders_[recipe.path] = renderPicture(recipe);
 }
 
 std::vector<Problem> checkMedia(const fs::path& out) {

@@ -62,9 +62,8 @@ void writeEverything(const fs::path& root, std::ostream& log, GenerationResult& 
         writeFile(root / sound.path, encodeMp3(sound.make()));
         logWritten(log, result, root, sound.path);
     }
-    const std::vector<TargetRecord> targets = demoTargets();
+    const auto targets = demoTargets();
     for (const std::string& path : packagePaths()) {
-        fs::create_directories((root / path).parent_path());
         writePackage(root / path, packageBase(path), targets);
         logWritten(log, result, root, path);
     }

@@ -3,71 +3,14 @@
 #include <zip.h>
 #include <zlib.h>
 
-#include <cstdio>
-#include <cstring>
-
 #include "tools/democontent/pictures.h"
 #include "tools/democontent/process.h"
 
 namespace democontent {
 namespace {
 
-constexpr char kMagic[4] = {'S', 'V', 'T', 'D'};
-constexpr uint32_t kVersion = 1;
 // Entries carry a fixed time so packages are byte-identical between runs (2024-01-01 00:00 UTC).
 constexpr time_t kEntryTime = 1704067200;
-
-void putU16(Bytes& out, uint16_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void putU32(Bytes& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-void putString(Bytes& out, const std::string& s) {
-    putU16(out, static_cast<uint16_t>(s.size()));
-    out.insert(out.end(), s.begin(), s.end());
-}
-
-// Reads little-endian fields and remembers when it ran past the end.
-class Reader {
-  public:
-    explicit Reader(const Bytes& bytes) : bytes_(bytes) {}
-    bool ok() const { return ok_; }
-    bool atEnd() const { return pos_ == bytes_.size(); }
-    uint32_t u(int size) {
-        if (!need(size)) return 0;
-        uint32_t v = 0;
-        for (int i = 0; i < size; ++i) v |= uint32_t(bytes_[pos_ + i]) << (8 * i);
-        pos_ += size;
-        return v;
-    }
-    Bytes take(size_t size) {
-        if (!need(size)) return {};
-        Bytes out(bytes_.begin() + pos_, bytes_.begin() + pos_ + size);
-        pos_ += size;
-        return out;
-    }
-    std::string string() {
-        const Bytes b = take(u(2));
-        return {b.begin(), b.end()};
-    }
-
-  private:
-    bool need(size_t size) {
-        ok_ = ok_ && size <= bytes_.size() - pos_;
-        return ok_;
-    }
-    const Bytes& bytes_;
-    size_t pos_ = 0;
-    bool ok_ = true;
-};
-
-std::string metres(uint32_t millimetres) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", millimetres / 1000.0);
-    return text;
-}
 
 void addEntry(zip_t* archive, const std::string& name, const Bytes& data, bool compress) {
     zip_source_t* source = zip_source_buffer(archive, data.data(), data.size(), 0);
@@ -83,14 +26,14 @@ void addEntry(zip_t* archive, const std::string& name, const Bytes& data, bool c
 
 }  // namespace
 
-std::vector<TargetRecord> demoTargets() {
+std::vector<engine::ar::TargetPicture> demoTargets() {
     struct Target {
         const char* name;
         uint32_t widthMm, heightMm;
     };
     const Target targets[] = {
         {"leaf", 200, 150}, {"flower", 200, 150}, {"bench", 280, 210}, {"clock", 240, 180}};
-    std::vector<TargetRecord> records;
+    std::vector<engine::ar::TargetPicture> records;
     for (const Target& t : targets) {
         const std::string file = std::string(t.name) + ".jpg";
         const PictureRecipe* picture = findPicture("targets/" + file);
@@ -100,66 +43,8 @@ std::vector<TargetRecord> demoTargets() {
     return records;
 }
 
-Bytes writeTargetDatabase(const std::vector<TargetRecord>& targets) {
-    Bytes out(kMagic, kMagic + 4);
-    putU32(out, kVersion);
-    putU32(out, static_cast<uint32_t>(targets.size()));
-    for (const TargetRecord& t : targets) {
-        putString(out, t.name);
-        putString(out, t.file);
-        putU32(out, t.widthPixels);
-        putU32(out, t.heightPixels);
-        putU32(out, t.widthMillimetres);
-        putU32(out, t.heightMillimetres);
-        putU32(out, static_cast<uint32_t>(t.jpeg.size()));
-        out.insert(out.end(), t.jpeg.begin(), t.jpeg.end());
-    }
-    return out;
-}
-
-std::optional<std::vector<TargetRecord>> readTargetDatabase(const Bytes& bytes,
-                                                            std::string* error) {
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), kMagic, 4) != 0) {
-        *error = "not a target database (no SVTD header)";
-        return std::nullopt;
-    }
-    Reader reader(bytes);
-    reader.take(4);
-    if (const uint32_t version = reader.u(4); version != kVersion) {
-        *error = "unknown target database version " + std::to_string(version);
-        return std::nullopt;
-    }
-    const uint32_t count = reader.u(4);
-    std::vector<TargetRecord> targets;
-    for (uint32_t i = 0; i < count && reader.ok(); ++i) {
-        TargetRecord t;
-        t.name = reader.string();
-        t.file = reader.string();
-        t.widthPixels = reader.u(4);
-        t.heightPixels = reader.u(4);
-        t.widthMillimetres = reader.u(4);
-        t.heightMillimetres = reader.u(4);
-        t.jpeg = reader.take(reader.u(4));
-        targets.push_back(std::move(t));
-    }
-    if (!reader.ok() || !reader.atEnd()) {
-        *error = reader.ok() ? "bytes after the last target" : "target database is truncated";
-        return std::nullopt;
-    }
-    return targets;
-}
-
-std::string dataSetXml(const std::vector<TargetRecord>& targets) {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DataSet>\n";
-    for (const TargetRecord& t : targets)
-        xml += "  <ImageTarget name=\"" + t.name + "\" size=\"" + metres(t.widthMillimetres) + " " +
-               metres(t.heightMillimetres) + "\" file=\"" + t.file + "\"/>\n";
-    return xml + "</DataSet>\n";
-}
-
 const std::vector<std::string>& packagePaths() {
-    static const std::vector<std::string> paths = {"packages/armedia.zip", "packages/argame.zip",
-                                                   "packages/mission.zip"};
+    static const std::vector<std::string> paths = {"armedia.zip", "argame.zip", "mission.zip"};
     return paths;
 }
 
@@ -169,10 +54,14 @@ std::string packageBase(const std::string& path) {
 }
 
 void writePackage(const std::filesystem::path& file, const std::string& base,
-                  const std::vector<TargetRecord>& targets) {
-    const std::string xml = dataSetXml(targets);
+                  const std::vector<engine::ar::TargetPicture>& targets) {
+    engine::ar::DataSetDescription description{base + ".dat", {}};
+    for (const auto& t : targets)
+        description.targets.push_back(
+            {t.name, {float(t.widthMillimetres), float(t.heightMillimetres)}});
+    const std::string xml = engine::ar::WriteDataSetXml(description);
     const Bytes xmlBytes(xml.begin(), xml.end());
-    const Bytes database = writeTargetDatabase(targets);
+    const Bytes database = engine::ar::WriteTargetDatabase(targets);
     int status = 0;
     zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &status);
     if (!archive) throw ToolError("cannot create " + file.string());

@@ -40,6 +40,10 @@ struct AutomationTest : ::testing::Test {
         root.AddChild("GreetButton").AddComponent<Button>().Bind("Greeter.Greet", [&greeter] { greeter.Greet(); });
         auto& off = root.AddChild("OffButton").AddComponent<Button>();
         off.interactable = false;
+        auto& secret = root.AddChild("Secret").AddComponent<InputField>();
+        secret.isPassword = true;
+        secret.text = "hunter2";
+        secret.interactable = false;  // so that typing into it fails
     }
     // Runs a script as a file would; returns the exit code, with stdout and stderr.
     int Play(const std::string& script, std::string* out = nullptr, std::string* err = nullptr) {
@@ -98,11 +102,82 @@ TEST_F(AutomationTest, InteractiveModeAnswersEveryLine) {
     EXPECT_EQ(out.str(), "Hi\nok\nerror: no object named Nowhere\nok\n");
 }
 
+TEST_F(AutomationTest, BadLinesGiveOneShortLineAndNeverEchoAPassword) {
+    const std::string huge(10 * 1024 * 1024, 'x');
+    struct Case {
+        std::string line;
+        std::string reason;  // the start of the reason
+    } cases[] = {
+        {"tap GreetButton -1", "N must be from 0 to 2147483647, not -1"},
+        {"tap GreetButton -2147483648", "N must be from 0"},
+        {"tap GreetButton 99999999999", "N must be a whole number"},
+        {"press Greeter.Greet -1", "N must be from 0"},
+        {"wait inf", "SECONDS must be a number, not \"inf\""},
+        {"wait nan", "SECONDS must be a number"},
+        {"wait -1", "SECONDS must be from 0 to 3600 seconds"},
+        {"wait 1e30", "SECONDS must be from 0 to 3600 seconds"},
+        {"wait 1e39", "SECONDS must be a number"},
+        {"until active Panel inf", "TIMEOUT must be a number"},
+        {"until scene Main 1e9", "TIMEOUT must be from 0"},
+        {"scene Main 1e9", "TIMEOUT must be from 0"},
+        {"frames 2147483647", "N must be from 0 to 100000"},
+        {"frames -3", "N must be from 0 to 100000"},
+        {"touch down 0 inf 5", "X must be a number"},
+        {"gyro nan 0 0", "X must be a number"},
+        {"type Secret hunter3", "input field Secret is not interactable"},
+        {"type Secret \"hunter3", "unterminated quoted text"},
+        {"expect text Secret hunter3", "expected text \"hunter3\" at Secret, found \"*******\""},
+        {"tap " + huge, "no object named " + std::string(100, 'x')},
+        {"fly\x01\x7f " + huge, "unknown command \"fly\\x01\\x7f\""},
+        {"tap Bad\rName", "no object named Bad\\rName"},
+    };
+    for (const auto& c : cases) {
+        std::string err;
+        EXPECT_EQ(Play(c.line + "\n", nullptr, &err), 1) << c.line.substr(0, 40);
+        EXPECT_LT(err.size(), 1000u) << c.line.substr(0, 40);
+        ASSERT_FALSE(err.empty());
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err.substr(0, 80);
+        for (char control : {'\r', '\x01', '\x7f'}) EXPECT_EQ(err.find(control), std::string::npos);
+        EXPECT_NE(err.find(": " + c.reason), std::string::npos) << err.substr(0, 300);
+        EXPECT_EQ(err.find("hunter2"), std::string::npos) << "the password shows: " << err;
+        if (c.line.rfind("type", 0) == 0) {
+            EXPECT_EQ(err.find("hunter3"), std::string::npos) << "what was typed shows: " << err;
+        }
+    }
+
+    // Conversing, every one of them is one error line and the app goes on.
+    std::string script;
+    for (const auto& c : cases) script += c.line + "\n";
+    script += "text Label\n";
+    std::istringstream in(script);
+    std::ostringstream out, err;
+    EXPECT_EQ(automation.RunScript(in, out, err, true), 1);
+    std::istringstream answers(out.str());
+    std::string answer;
+    size_t errors = 0;
+    while (std::getline(answers, answer)) errors += answer.rfind("error: ", 0) == 0;
+    EXPECT_EQ(errors, std::size(cases));
+    EXPECT_NE(out.str().find("\nHi\nok\n"), std::string::npos);
+    EXPECT_LT(out.str().size(), 20'000u);
+}
+
+TEST_F(AutomationTest, PasswordFieldsShowMasked) {
+    std::string out;
+    EXPECT_EQ(Play("dump Screen\ntext Secret\n", &out), 0);
+    EXPECT_NE(out.find("Secret = \"*******\""), std::string::npos) << out;
+    EXPECT_EQ(out.find("hunter2"), std::string::npos) << out;
+}
+
 TEST(AutomationTokens, QuotedTextAndEscapes) {
     EXPECT_EQ(TokenizeCommand("type Field \"a b\\r\\n\\\\ \\\"c\\\"\""),
               (std::vector<std::string>{"type", "Field", "a b\r\n\\ \"c\""}));
     EXPECT_THROW(TokenizeCommand("type \"open"), AutomationError);
     EXPECT_EQ(EscapeText("x\r\n\"y\"\\"), "x\\r\\n\\\"y\\\"\\\\");
+    // Control bytes round-trip through their escapes.
+    const std::string controls = "a\tb\x01\x1f\x7f";
+    EXPECT_EQ(EscapeText(controls), "a\\tb\\x01\\x1f\\x7f");
+    EXPECT_EQ(TokenizeCommand("\"" + EscapeText(controls) + "\""),
+              std::vector<std::string>{controls});
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/web/web_system.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/raw_reply_server.h"
 
 using namespace engine;
 using testsupport::LoopbackServer;
@@ -284,6 +285,61 @@ TEST_F(WebRequestTest, ATimeoutEndsAStalledRequest) {
     RunUntilDone(req);
     EXPECT_TRUE(req->failed());
     EXPECT_NE(req->error().find("timed out"), std::string::npos) << req->error();
+}
+
+TEST_F(WebRequestTest, RepliesBeyondTheCapFailAndKeepNothing) {
+    constexpr size_t kCap = 1 << 20;
+    const std::string big(4 * kCap, 'a');
+    server.Get("/announced", [&](const ReceivedRequest&, httplib::Response& res) {
+        res.set_content(big, "application/json");
+    });
+    // No length given: the cap is found while the body comes.
+    server.Get("/chunked", [&](const ReceivedRequest&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/json",
+                                         [&](size_t offset, httplib::DataSink& sink) {
+                                             if (offset >= big.size()) return sink.done(), true;
+                                             return sink.write(big.data() + offset, 64 * 1024);
+                                         });
+    });
+    testsupport::RawReplyServer bomb(testsupport::RawReplyServer::GzipBomb(64 * kCap),
+                                     testsupport::RawReplyServer::kClose);
+    const std::string file = TempFile("big.bin", WebRequest::Bytes(2 * kCap, 7));
+    for (const std::string& url :
+         {server.url("/announced"), server.url("/chunked"), bomb.url("/bomb"), "file://" + file}) {
+        auto req = WebRequest::Get(url);
+        req->SetMaxBytes(kCap);
+        RunUntilDone(req);
+        EXPECT_TRUE(req->failed()) << url;
+        EXPECT_NE(req->error().find("larger than 1048576 bytes"), std::string::npos)
+            << url << ": " << req->error();
+        EXPECT_TRUE(req->bytes().empty()) << url;
+    }
+    // A reply of exactly the cap is whole.
+    server.Get("/exact", [&](const ReceivedRequest&, httplib::Response& res) {
+        res.set_content(big.substr(0, kCap), "application/json");
+    });
+    auto exact = WebRequest::Get(server.url("/exact"));
+    exact->SetMaxBytes(kCap);
+    RunUntilDone(exact);
+    EXPECT_FALSE(exact->failed()) << exact->error();
+    EXPECT_EQ(exact->bytes().size(), kCap);
+}
+
+TEST_F(WebRequestTest, AReplyThatStopsHalfWayFailsOnceNothingMoves) {
+    // Content-Length 500, 30 bytes, then silence on an open connection.
+    testsupport::RawReplyServer stalled(
+        "HTTP/1.1 200 OK\r\nContent-Length: 500\r\n\r\n" + std::string(30, 'x'),
+        testsupport::RawReplyServer::kHold);
+    web.stallSeconds = 0.3;
+    auto req = WebRequest::Get(stalled.url("/half"));
+    const auto start = std::chrono::steady_clock::now();
+    RunUntilDone(req);
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(req->failed());
+    EXPECT_NE(req->error().find("no progress"), std::string::npos) << req->error();
+    EXPECT_GE(took, 0.3);
+    EXPECT_LT(took, 3.0);
 }
 
 TEST_F(WebRequestTest, CompletionIsSeenOnlyAtPoll) {

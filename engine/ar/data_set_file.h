@@ -1,0 +1,42 @@
+// Our image-target data set format (docs/ar-dataset.md): an XML description naming each target
+// and its printed size, and a target database holding each target's reference picture.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine::ar {
+
+// One ImageTarget element of the description.
+struct TargetDescription {
+    std::string name;
+    Vec2 size;  // printed width and height, in the data set's units (millimetres in ours)
+};
+
+struct DataSetDescription {
+    std::string database;  // the target database's file name, beside the description
+    std::vector<TargetDescription> targets;
+};
+
+// The description at `path`; nothing, with the reason, when it cannot be read or is not one.
+std::optional<DataSetDescription> ReadDataSetXml(const std::string& path, std::string& why);
+std::string WriteDataSetXml(const DataSetDescription& description);
+
+// One record of the target database.
+struct TargetPicture {
+    std::string name;  // the target's name in the description
+    std::string file;  // the picture's original file name, for people
+    uint32_t widthPixels = 0, heightPixels = 0;
+    uint32_t widthMillimetres = 0, heightMillimetres = 0;  // printed size
+    std::vector<uint8_t> image;                            // JPEG or PNG bytes
+};
+
+std::vector<uint8_t> WriteTargetDatabase(const std::vector<TargetPicture>& targets);
+std::optional<std::vector<TargetPicture>> ReadTargetDatabase(std::span<const uint8_t> bytes,
+                                                             std::string& why);
+
+}  // namespace engine::ar
