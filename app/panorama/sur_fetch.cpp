@@ -1,10 +1,8 @@
 #include "app/panorama/sur_fetch.h"
 
-#include <algorithm>
 #include <filesystem>
 
-#include "app/content/content_path.h"
-#include "app/content/file_download.h"
+#include "app/content/content_fetch.h"
 #include "app/core/sys_value.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/texture.h"
@@ -16,26 +14,6 @@
 namespace app {
 namespace {
 
-bool NeedsDownload(const std::string& file, const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return true;
-    if (!SysValue::UpdateList) return false;
-    const auto& list = SysValue::UpdateList->data;
-    auto entry =
-        std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.file == file; });
-    if (entry == list.end()) return false;
-    const auto size = std::filesystem::file_size(path, ec);
-    return ec || static_cast<int64_t>(size) != entry->byte_size;
-}
-
-void DropFromUpdateList(const std::string& file) {
-    if (!SysValue::UpdateList) return;
-    auto& list = SysValue::UpdateList->data;
-    list.erase(
-        std::remove_if(list.begin(), list.end(), [&](const auto& e) { return e.file == file; }),
-        list.end());
-}
-
 std::string LocalLink(const std::string& file) {
     return "file://" + SysValue::locPath + file;
 }
@@ -43,27 +21,10 @@ std::string LocalLink(const std::string& file) {
 }  // namespace
 
 engine::Task FetchPanoFile(const std::string& file, bool& ready) {
-    ready = false;
-    const auto path = ContentPath(file);
-    if (!path) co_return;
-    if (NeedsDownload(file, *path)) {
-        const std::string url = MediaFileUrl(file);
-        while (true) {
-            auto request = engine::WebRequest::Get(url);
-            co_await request;
-            if (!request->failed()) {
-                const auto& bytes = request->bytes();
-                const std::string_view data(reinterpret_cast<const char*>(bytes.data()),
-                                            bytes.size());
-                if (ReplaceFile(*path, data)) break;
-            }
-            engine::Debug::Log(*path);
-            request.reset();
-            co_await engine::WaitNextFrame{};
-        }
-        DropFromUpdateList(file);
-    }
-    ready = true;
+    FetchResult result = FetchResult::Ready;
+    co_await FetchContent(file, result);
+    ready = result == FetchResult::Ready;
+    if (!ready) engine::Debug::Log("panorama: without " + SysValue::locPath + file);
 }
 
 engine::Task LoadPanoPicture(const std::string& file, std::shared_ptr<engine::Texture2D>& picture) {

@@ -12,10 +12,9 @@ class Texture2D;
 
 namespace app {
 
-// Makes the content file current in the content folder: used as it is unless it is missing or
-// SysValue::UpdateList lists another size for it; else downloaded from the media folder (each
-// failure logs the local path and is tried again a frame later), written, and its UpdateList
-// entry removed. `ready` is false only when the name would leave the content folder.
+// Makes the content file current in the content folder through the shared on-demand fetch
+// (app/content/content_fetch.h); `ready` is false when it was refused or given up, after which
+// the local path is logged and the course goes on without the file.
 engine::Task FetchPanoFile(const std::string& file, bool& ready);
 
 // Reads a fetched content file as "file://" + SysValue::locPath + file and decodes it: a picture

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "app/content/content_fetch.h"
 #include "app/core/widgets.h"
 #include "engine/assets/resources.h"
 #include "engine/core/log.h"
@@ -92,14 +95,25 @@ TEST_F(SurMainCtrlTest, DownloadsOnlyWhatIsMissingOrListedWithAnotherSize) {
     }
 }
 
-TEST_F(SurMainCtrlTest, AFailedDownloadIsTriedAgainAndLogsTheLocalPath) {
+TEST_F(SurMainCtrlTest, AFailedDownloadIsTriedAgainAndOneGivenUpLeavesItsFileOut) {
     mediaFailures = 3;
     Open();
-    const auto asked = MediaRequests();
+    auto asked = MediaRequests();
     ASSERT_EQ(asked.size(), kCourseFiles.size() + 3);
     EXPECT_EQ(std::vector<std::string>(asked.begin(), asked.begin() + 4),
               std::vector<std::string>(4, "logo.jpg"));
-    EXPECT_TRUE(engine::Debug::Contains(Local("logo.jpg").string()));
+    EXPECT_TRUE(pano.main->Media().picture2D);
+    pano.main->CloseUI();
+
+    fs::remove_all(dataDir / "data");
+    server.ClearRequests();
+    mediaFailures = app::kFetchAttempts;
+    Open();
+    asked = MediaRequests();
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "logo.jpg"), app::kFetchAttempts);
+    EXPECT_FALSE(pano.main->Media().picture2D);
+    EXPECT_TRUE(engine::Debug::Contains("panorama: without " + SysValue::locPath + "logo.jpg"));
+    EXPECT_TRUE(pano.main->Media().stages[0].pins[1].npc_picture2D);  // the rest came
 }
 
 TEST_F(SurMainCtrlTest, ParsesPositionsWithZNegatedAndTargetsOfMovePinsOnly) {
@@ -157,13 +171,14 @@ TEST_F(SurMainCtrlTest, OpensLandscapeUnderItsCoverAndClosesBackToPortrait) {
     EXPECT_FALSE(pano.main->Media().picture2D);
 }
 
-TEST_F(SurMainCtrlTest, FiveSecondsOfLoadingAndNinetyFiveOpenGiveNineCountsAndACourseOfOneHundred) {
-    mediaFailures = 1'000'000;  // the logo keeps failing for the first five seconds
+TEST_F(SurMainCtrlTest,
+       SecondsOfLoadingAndTheRestOfOneHundredOpenGiveNineCountsAndACourseOfOneHundred) {
+    mediaFailures = 3;  // the logo comes at its fourth attempt, about three seconds in
     const float start = engine::Time::time();
     pano.main->SetUI();
-    RunFor(5);
-    mediaFailures = 0;
-    ASSERT_TRUE(RunUntil([this] { return pano.main->isLoad; }, 5));
+    ASSERT_TRUE(RunUntil([this] { return pano.main->isLoad; }, 10));
+    EXPECT_GT(engine::Time::time() - start, 2.9f);
+    EXPECT_TRUE(Posts("exam/keep_counting").empty());  // nothing counted while loading
     ASSERT_TRUE(RunUntil([&] { return engine::Time::time() - start >= 100; }, 100));
     pano.main->CloseUI();
     ASSERT_TRUE(RunUntil([this] { return net->DefNum == 0; }, 5));
