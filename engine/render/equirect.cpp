@@ -17,12 +17,13 @@ constexpr float kInvPi = 1.0f / kPi;
 constexpr uint32_t kLowBytes = 0x00FF00FFu;
 // Pixels between exact picture coordinates along a row.
 constexpr int kSpan = 32;
-// A span that crosses more texels than this per pixel is drawn exactly (close to the poles the
-// heading turns fast).
-constexpr float kSpanTexelLimit = 4;
+// Runs this short are drawn exactly rather than halved again.
+constexpr int kMinSpan = 4;
 // Rows of the picture this close to the top or bottom (about 11 degrees from a pole) are drawn
 // exactly.
 constexpr float kPolarV = 0.06f;
+// How far, in texels, a span's exact middle may lie off the straight line between its ends.
+constexpr float kMidTexelLimit = 0.4f;
 
 // Two channels at once (bytes 0 and 2 of each word): a + (b - a) * w / 256, w in 0..256.
 inline uint32_t Lerp2(uint32_t a, uint32_t b, uint32_t w) {
@@ -192,6 +193,62 @@ Vec3 EquirectDirection(Vec2 uv) {
     return {c * std::sin(heading), std::sin(elevation), c * std::cos(heading)};
 }
 
+namespace {
+
+// Draws runs of one row: linear in picture coordinates where that stays within kMidTexelLimit of
+// the exact mapping (checked at the run's middle), halved where it does not, exact per pixel for
+// short runs and near the poles.
+struct RowDrawer {
+    const Sampler& sampler;
+    Vec3 step;  // the ray's change from one pixel to the next
+
+    void Exact(uint8_t* out, Vec3 ray, int n) const {
+        for (int i = 0; i < n; ++i, out += 4, ray = ray + step) {
+            const Vec2 p = EquirectUV(ray);
+            const uint32_t texel = sampler.Sample(p.x, p.y);
+            std::memcpy(out, &texel, 4);
+        }
+    }
+
+    void Linear(uint8_t* out, int n, Vec2 uv, float du, float dv) const {
+        int32_t fx = sampler.FixedX(uv.x), fy = sampler.FixedY(uv.y);
+        const int32_t stepX = (sampler.FixedX(uv.x + du) - fx) / n;
+        const int32_t stepY = (sampler.FixedY(uv.y + dv) - fy) / n;
+        const int32_t lastX = fx + stepX * (n - 1), lastY = fy + stepY * (n - 1);
+        if (sampler.Inside(fx, fy) && sampler.Inside(lastX, lastY)) {
+            sampler.RunInside(out, n, fx, fy, stepX, stepY);
+            return;
+        }
+        for (int i = 0; i < n; ++i, out += 4, fx += stepX, fy += stepY) {
+            const uint32_t texel = sampler.SampleFixed(fx, fy);
+            std::memcpy(out, &texel, 4);
+        }
+    }
+
+    // n pixels from `ray`, whose picture coordinates are uv; `end` those of ray + n * step.
+    void Run(uint8_t* out, Vec3 ray, int n, Vec2 uv, Vec2 end) const {
+        const bool polar =
+            uv.y < kPolarV || uv.y > 1 - kPolarV || end.y < kPolarV || end.y > 1 - kPolarV;
+        if (polar || n <= kMinSpan) return Exact(out, ray, n);
+        float du = end.x - uv.x;
+        du -= std::round(du);  // across the seam the short way
+        const int half = n / 2;
+        const Vec2 mid = EquirectUV(ray + step * static_cast<float>(half));
+        const float t = static_cast<float>(half) / static_cast<float>(n);
+        float offU = mid.x - (uv.x + du * t);
+        offU -= std::round(offU);
+        const float offV = mid.y - (uv.y + (end.y - uv.y) * t);
+        if (std::fabs(offU) * sampler.fw <= kMidTexelLimit &&
+            std::fabs(offV) * sampler.fh <= kMidTexelLimit)
+            return Linear(out, n, uv, du, end.y - uv.y);
+        Run(out, ray, half, uv, mid);
+        Run(out + static_cast<size_t>(half) * 4, ray + step * static_cast<float>(half), n - half,
+            mid, end);
+    }
+};
+
+}  // namespace
+
 void DrawEquirect(Frame& frame, const Rect& viewport, const Texture2D& picture,
                   const PerspectiveProjection& projection) {
     if (picture.width() <= 0 || picture.height() <= 0) return;
@@ -204,12 +261,9 @@ void DrawEquirect(Frame& frame, const Rect& viewport, const Texture2D& picture,
     if (box.Empty()) return;
     const Sampler sampler(picture);
     // The ray through a pixel centre is linear in the pixel's column and row, so a row starts
-    // from one rotated vector and steps by another. The picture coordinates are exact at every
-    // kSpan-th pixel and linear in between, which is within a small fraction of a texel except
-    // near the poles and where a span is short of texels; there every pixel is exact.
-    const Vec3 step = projection.rotation * Vec3{1, 0, 0};
-    const Vec3 spanStep = step * static_cast<float>(kSpan);
-    const float texelsPerSpanLimit = kSpanTexelLimit / sampler.fw;
+    // from one rotated vector and steps by another; the picture coordinates are exact at every
+    // kSpan-th pixel and, where that is close enough, linear in between.
+    const RowDrawer rows{sampler, projection.rotation * Vec3{1, 0, 0}};
     for (int row = box.y0; row < box.y1; ++row) {
         const Vec2 first{box.x0 + 0.5f - viewport.x, frameHeight - (row + 0.5f) - viewport.y};
         Vec3 ray = projection.RayThrough(first);
@@ -217,37 +271,12 @@ void DrawEquirect(Frame& frame, const Rect& viewport, const Texture2D& picture,
         Vec2 uv = EquirectUV(ray);
         for (int col = box.x0; col < box.x1;) {
             const int n = std::min(kSpan, box.x1 - col);
-            const Vec3 end = ray + step * static_cast<float>(n);
-            Vec2 next = EquirectUV(end);
-            float du = next.x - uv.x;
-            if (du > 0.5f) du -= 1;
-            if (du < -0.5f) du += 1;
-            const bool exact = std::fabs(du) > texelsPerSpanLimit * n || uv.y < kPolarV ||
-                               uv.y > 1 - kPolarV || next.y < kPolarV || next.y > 1 - kPolarV;
-            if (exact) {
-                Vec3 r = ray;
-                for (int i = 0; i < n; ++i, out += 4, r = r + step) {
-                    const Vec2 p = EquirectUV(r);
-                    const uint32_t texel = sampler.Sample(p.x, p.y);
-                    std::memcpy(out, &texel, 4);
-                }
-            } else {
-                int32_t fx = sampler.FixedX(uv.x), fy = sampler.FixedY(uv.y);
-                const int32_t stepX = (sampler.FixedX(uv.x + du) - fx) / n;
-                const int32_t stepY = (sampler.FixedY(next.y) - fy) / n;
-                const int32_t lastX = fx + stepX * (n - 1), lastY = fy + stepY * (n - 1);
-                if (sampler.Inside(fx, fy) && sampler.Inside(lastX, lastY)) {
-                    sampler.RunInside(out, n, fx, fy, stepX, stepY);
-                    out += 4 * n;
-                } else {
-                    for (int i = 0; i < n; ++i, out += 4, fx += stepX, fy += stepY) {
-                        const uint32_t texel = sampler.SampleFixed(fx, fy);
-                        std::memcpy(out, &texel, 4);
-                    }
-                }
-            }
+            const Vec3 end = ray + rows.step * static_cast<float>(n);
+            const Vec2 next = EquirectUV(end);
+            rows.Run(out, ray, n, uv, next);
+            out += static_cast<size_t>(n) * 4;
             col += n;
-            ray = n == kSpan ? ray + spanStep : end;
+            ray = end;
             uv = next;
         }
     }
