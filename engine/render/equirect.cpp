@@ -17,6 +17,8 @@ constexpr float kInvPi = 1.0f / kPi;
 constexpr uint32_t kLowBytes = 0x00FF00FFu;
 // Pixels between exact picture coordinates along a row.
 constexpr int kSpan = 32;
+// Pixels across one strip of the view drawn top to bottom.
+constexpr int kStrip = 64;
 // Runs this short are drawn exactly rather than halved again.
 constexpr int kMinSpan = 4;
 // Rows of the picture this close to the top or bottom (about 11 degrees from a pole) are drawn
@@ -104,14 +106,14 @@ struct Sampler {
                 _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0)), zero);
             const __m128i bottom = _mm_unpacklo_epi8(
                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + pitch)), zero);
-            const __m128i wTop = _mm_set_epi16(static_cast<short>(w10), static_cast<short>(w10),
-                                               static_cast<short>(w10), static_cast<short>(w10),
-                                               static_cast<short>(w00), static_cast<short>(w00),
-                                               static_cast<short>(w00), static_cast<short>(w00));
-            const __m128i wBottom = _mm_set_epi16(static_cast<short>(w11), static_cast<short>(w11),
-                                                  static_cast<short>(w11), static_cast<short>(w11),
-                                                  static_cast<short>(w01), static_cast<short>(w01),
-                                                  static_cast<short>(w01), static_cast<short>(w01));
+            // The four weights in lanes 0..3, spread to each texel's four channels.
+            const __m128i w = _mm_cvtsi64_si128(static_cast<long long>(
+                static_cast<uint64_t>(w00) | static_cast<uint64_t>(w10) << 16 |
+                static_cast<uint64_t>(w01) << 32 | static_cast<uint64_t>(w11) << 48));
+            const __m128i wTopPairs = _mm_shufflelo_epi16(w, _MM_SHUFFLE(1, 1, 0, 0));
+            const __m128i wBottomPairs = _mm_shufflelo_epi16(w, _MM_SHUFFLE(3, 3, 2, 2));
+            const __m128i wTop = _mm_unpacklo_epi32(wTopPairs, wTopPairs);
+            const __m128i wBottom = _mm_unpacklo_epi32(wBottomPairs, wBottomPairs);
             __m128i sum =
                 _mm_add_epi16(_mm_mullo_epi16(top, wTop), _mm_mullo_epi16(bottom, wBottom));
             sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
@@ -264,20 +266,25 @@ void DrawEquirect(Frame& frame, const Rect& viewport, const Texture2D& picture,
     // from one rotated vector and steps by another; the picture coordinates are exact at every
     // kSpan-th pixel and, where that is close enough, linear in between.
     const RowDrawer rows{sampler, projection.rotation * Vec3{1, 0, 0}};
-    for (int row = box.y0; row < box.y1; ++row) {
-        const Vec2 first{box.x0 + 0.5f - viewport.x, frameHeight - (row + 0.5f) - viewport.y};
-        Vec3 ray = projection.RayThrough(first);
-        uint8_t* out = frame.Row(row) + static_cast<size_t>(box.x0) * 4;
-        Vec2 uv = EquirectUV(ray);
-        for (int col = box.x0; col < box.x1;) {
-            const int n = std::min(kSpan, box.x1 - col);
-            const Vec3 end = ray + rows.step * static_cast<float>(n);
-            const Vec2 next = EquirectUV(end);
-            rows.Run(out, ray, n, uv, next);
-            out += static_cast<size_t>(n) * 4;
-            col += n;
-            ray = end;
-            uv = next;
+    // Column strips of kStrip pixels, each top to bottom: the texels one strip reads stay in the
+    // cache from row to row, where whole rows of a turned view would sweep the picture.
+    for (int x0 = box.x0; x0 < box.x1; x0 += kStrip) {
+        const int x1 = std::min(x0 + kStrip, box.x1);
+        for (int row = box.y0; row < box.y1; ++row) {
+            const Vec2 first{x0 + 0.5f - viewport.x, frameHeight - (row + 0.5f) - viewport.y};
+            Vec3 ray = projection.RayThrough(first);
+            uint8_t* out = frame.Row(row) + static_cast<size_t>(x0) * 4;
+            Vec2 uv = EquirectUV(ray);
+            for (int col = x0; col < x1;) {
+                const int n = std::min(kSpan, x1 - col);
+                const Vec3 end = ray + rows.step * static_cast<float>(n);
+                const Vec2 next = EquirectUV(end);
+                rows.Run(out, ray, n, uv, next);
+                out += static_cast<size_t>(n) * 4;
+                col += n;
+                ray = end;
+                uv = next;
+            }
         }
     }
 }
