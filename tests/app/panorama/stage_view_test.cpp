@@ -338,3 +338,26 @@ TEST_F(StageViewTest, TheViewAsksToBeDrawnOnlyWhenTheCameraOrItsPictureChanged) 
     pano.camera->fieldOfView = 60;
     EXPECT_NE(pano.view->ContentVersion(), turned);
 }
+
+TEST_F(StageViewTest, TheWindowsArrowKeysTurnTheViewUnlessItIsLocked) {
+    struct Case {
+        const char* key;
+        float pitch, heading;
+        bool locked;
+    } cases[] = {
+        {"Right", 0, 30, false}, {"Left", 0, 330, false}, {"Up", 330, 0, false},
+        {"Down", 30, 0, false},  {"Right", 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        pano.camera->SetRotation(Quaternion::Identity());
+        SysValue::TouchLock = c.locked;
+        backend->KeyDown(c.key);
+        RunFor(0.5f);
+        backend->KeyUp(c.key);
+        Frames(1);
+        EXPECT_LT(AngleGap(Pitch(*pano.camera), c.pitch), 2.1f);
+        EXPECT_LT(AngleGap(Heading(*pano.camera), c.heading), 2.1f);
+    }
+    SysValue::TouchLock = false;
+}
