@@ -38,6 +38,7 @@ api::PointData* SurMainCtrl::Course() const {
 }
 
 void SurMainCtrl::SetUI() {
+    if (loading_ || isLoad) return;  // a second press while it loads or shows
     MyGoTime = Time::time();
     Counttime = 0;
     if (MyNet) MyNet->SetCode();
@@ -198,6 +199,11 @@ void SurMainCtrl::CleanData() {
 }
 
 void SurMainCtrl::CloseUI() {
+    // Closed while still loading, the course must not open afterwards.
+    StopAllTasks();
+    if (loading_) DownLoadHint::isLoad = false;
+    loading_ = false;
+    SetActive(SurMenuMask, false);
     engine::Screen::SetOrientation(engine::ScreenOrientation::Portrait);
     SetActive(SurUIRoot, false);
     if (MyTouchCtrl) MyTouchCtrl->CloseUI();

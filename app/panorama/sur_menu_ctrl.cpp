@@ -105,6 +105,8 @@ void SurMenuCtrl::ReleasePicture() {
 }
 
 void SurMenuCtrl::CloseUI() {
+    ++pictureLoads_;  // a picture still loading is dropped when it comes
+    if (SurMenuLoadingMask) SurMenuLoadingMask->SetActive(false);
     ReleasePicture();
     if (PanoLogo) PanoLogo->sprite.reset();
 }

@@ -195,3 +195,20 @@ TEST_F(SurMainCtrlTest,
     EXPECT_EQ(course[0].fieldValue("random_code"), net->random_code);
     EXPECT_FALSE(course[0].field("count_correct_pair"));
 }
+
+TEST_F(SurMainCtrlTest, ClosedWhileLoadingItNeverOpensAndASecondStartIsIgnored) {
+    mediaFailures = 2;
+    pano.main->SetUI();
+    const std::string code = net->random_code;
+    pano.main->SetUI();  // pressed twice: one run, one run code
+    EXPECT_EQ(net->random_code, code);
+    Frames(2);
+    pano.main->CloseUI();
+    EXPECT_FALSE(app::DownLoadHint::isLoad);
+    RunFor(3);
+    EXPECT_FALSE(pano.main->isLoad);
+    EXPECT_FALSE(pano.main->SurUIRoot->activeSelf());
+    EXPECT_EQ(engine::Screen::orientation(), engine::ScreenOrientation::Portrait);
+    Open();  // and it starts afresh
+    EXPECT_TRUE(pano.main->SurUIRoot->activeInHierarchy());
+}
