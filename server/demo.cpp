@@ -238,8 +238,10 @@ std::vector<std::string> ReferencedMedia(std::string_view description) {
                 bool file_key =
                     std::find_if(std::begin(kFileKeys), std::end(kFileKeys),
                                  [&](const char* k) { return key == k; }) != std::end(kFileKeys);
-                if (file_key && value.is_string() && !value.get<std::string>().empty()) {
-                    std::string name = value.get<std::string>();
+                // A 3D model is fetched as the asset bundle "android_" + its name.
+                const bool model = key == "answer_3d";
+                if ((file_key || model) && value.is_string() && !value.get<std::string>().empty()) {
+                    std::string name = (model ? "android_" : "") + value.get<std::string>();
                     if (std::find(files.begin(), files.end(), name) == files.end())
                         files.push_back(name);
                 } else if (key != "content_files") {

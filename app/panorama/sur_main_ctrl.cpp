@@ -145,8 +145,26 @@ engine::Task SurMainCtrl::LoadResource() {
     DownLoadHint::isLoad = false;
 }
 
-void SurMainCtrl::ShowMainScene(bool on) {
-    for (engine::GameObject* obj : {MainCam, MainUI, ARVideoRoot, ARImageRoot}) SetActive(obj, on);
+std::array<engine::GameObject*, 4> SurMainCtrl::MainSceneObjects() const {
+    return {MainCam, MainUI, ARVideoRoot, ARImageRoot};
+}
+
+// Each object comes back as it was when the view opened: the scene's video holder, hidden until
+// an activity shows it, stays hidden.
+void SurMainCtrl::HideMainScene() {
+    const auto objects = MainSceneObjects();
+    for (size_t i = 0; i < objects.size(); ++i) {
+        mainShown_[i] = objects[i] && objects[i]->activeSelf();
+        SetActive(objects[i], false);
+    }
+    mainHidden_ = true;
+}
+
+void SurMainCtrl::RestoreMainScene() {
+    if (!mainHidden_) return;
+    const auto objects = MainSceneObjects();
+    for (size_t i = 0; i < objects.size(); ++i) SetActive(objects[i], mainShown_[i]);
+    mainHidden_ = false;
 }
 
 engine::Task SurMainCtrl::HideMaskLater() {
@@ -158,7 +176,7 @@ void SurMainCtrl::GenUI() {
     SetActive(SurMenuMask, true);
     engine::Screen::SetOrientation(engine::ScreenOrientation::LandscapeLeft);
     StartTask(HideMaskLater());
-    ShowMainScene(false);
+    HideMainScene();
     SetActive(SurUIRoot, true);
     if (MyTouchCtrl) MyTouchCtrl->SetUI();
     if (MyMenuCtrl) MyMenuCtrl->SetUI();
@@ -210,7 +228,7 @@ void SurMainCtrl::CloseUI() {
     if (MyMenuCtrl) MyMenuCtrl->CloseUI();
     CleanData();
     isLoad = false;
-    ShowMainScene(true);
+    RestoreMainScene();
     if (MyLocCtrlReNewRec) MyLocCtrlReNewRec();
     const api::PointData* course = Course();
     if (!MyNet || !course) return;

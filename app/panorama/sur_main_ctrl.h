@@ -2,6 +2,7 @@
 // main scene into the landscape panorama view, reports the time spent while it is open, and on
 // close releases what it loaded, returns to portrait and reports the course.
 #pragma once
+#include <array>
 #include <functional>
 
 #include "api/records.h"
@@ -58,10 +59,15 @@ class SurMainCtrl : public engine::Component {
     engine::Task FetchOnly(const std::string& file);
     engine::Task HideMaskLater();
     void ParseCourse(const api::PointData& course);
-    void ShowMainScene(bool on);
+    std::array<engine::GameObject*, 4> MainSceneObjects() const;
+    void HideMainScene();
+    void RestoreMainScene();
 
     PanoCourseMedia media_;
     bool loading_ = false;
+    // What of the main scene was shown when the view opened, to show it again on close.
+    std::array<bool, 4> mainShown_{};
+    bool mainHidden_ = false;
 };
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include "app/scenes/ui_builder.h"
 #include "app/tracking/dynamic_data_set_loader.h"
+#include "engine/ar/ar_content_view.h"
 #include "engine/ar/camera_view.h"
 #include "engine/core/engine.h"
 
@@ -18,6 +19,9 @@ DynamicDataSetLoader& BuildARCamera(GameObject& canvas) {
     loader.ARCamera = &camera;
     loader.ARTargetParent = &targets;
     ui::Node(canvas, "ARCameraView", ui::Fill()).AddComponent<ar::CameraView>();
+    // Over the camera picture: the content activities put on the targets.
+    ui::Node(canvas, "ARContentView", ui::Fill()).AddComponent<ar::ARContentView>().content =
+        &targets;
     return loader;
 }
 

@@ -1,10 +1,17 @@
 #include "app/content/file_download.h"
+#include "app/core/main_initial.h"
 #include "app/core/main_language.h"
+#include "app/navigation/loc_menu_ctrl.h"
+#include "app/navigation/map_ctrl.h"
+#include "app/panorama/sur_main_ctrl.h"
 #include "app/scenes/ar_camera.h"
 #include "app/scenes/common_widgets.h"
 #include "app/scenes/content_panel.h"
+#include "app/scenes/main/main_screens.h"
+#include "app/scenes/main/theme.h"
 #include "app/scenes/scenes.h"
 #include "app/scenes/ui_builder.h"
+#include "app/scenes/video_panel.h"
 
 namespace app {
 
@@ -28,23 +35,59 @@ void BuildDownloadPanel(GameObject& canvas, FileDownLoad& download, MainLanguage
     download.FileCancelBtn->SetActive(false);
 }
 
+// Until the title menu holds it, the download panel opens from the map's top bar.
+void BuildDownloadEntry(GameObject& topBar, FileDownLoad& download) {
+    mainui::IconButton(topBar, "FileDownLoadOpenBtn", {{1, 0}, {-60, 58}, {88, 84}},
+                       navicons::kCloudDownload, 56, theme::kOnColour, {1, 1, 1, 0.14f},
+                       "FileDownLoad.SetUI", [&download] { download.SetUI(); });
+}
+
+// The scene's shared video panel, hidden until an activity shows it.
+VideoRoot& BuildMainVideo(GameObject& canvas) {
+    GameObject& holder = ui::Node(canvas, "MainVideo", ui::Fill());
+    VideoRoot& root = *BuildVideoPanel(holder, "MainVideoRoot").root;
+    holder.SetActive(false);
+    return root;
+}
+
 }  // namespace
 
-// The main scene as far as it is built yet: a placeholder where the campus map will be, the
-// entry to the resource download panel (later the title menu's) and the panel itself.
+// The main scene, bottom to top: the AR camera's view, the campus map, the course menu with its
+// panels, the activities and their video panel, the top news and the AR warning, the download panel
+// and the common widgets.
 void BuildMainScene() {
     GameObject& canvas = ui::Canvas("MainCanvas");
-    ui::Panel(canvas, "Background", ui::Fill(), {0.95f, 0.97f, 1, 1}).raycastTarget = false;
-    BuildARCamera(canvas);
+    ui::Panel(canvas, "Background", ui::Fill(), theme::kBackground).raycastTarget = false;
+    DynamicDataSetLoader& loader = BuildARCamera(canvas);
     auto& download = canvas.AddChild("FileDownLoad").AddComponent<FileDownLoad>();
     auto& lang = canvas.AddChild("MainLanguage").AddComponent<MainLanguage>();
-    ui::Label(canvas, "MainPlaceholder", {{0.5f, 0.5f}, {0, 200}, {640, 120}},
-              ui::T("校園地圖", "校园地图"), 56);
-    ui::ButtonWith(canvas, "FileDownLoadOpenBtn", {{0.5f, 0.5f}, {0, -300}, {360, 100}},
-                   ui::T("資源預載入", "资源预加载"), "FileDownLoad.SetUI",
-                   [&download] { download.SetUI(); });
+    auto& initial = canvas.AddChild("MainInitial").AddComponent<MainInitial>();
+
+    MapCtrl& map = BuildMapScreen(canvas, lang);
+    BuildDownloadEntry(*canvas.FindChild("MapTopBar"), download);
+    LocMenuCtrl& menu = BuildLocMenu(canvas, lang);
+    Activities activities = BuildActivityRoots(canvas, lang);
+    VideoRoot& video = BuildMainVideo(canvas);
+    NewsCtrl& news = BuildTopNews(canvas, lang);
+    BuildARWarning(canvas, initial, lang);
     BuildDownloadPanel(canvas, download, lang);
     BuildCommonWidgets(canvas);
+
+    map.MyLocCtrl = &menu;
+    menu.MyVocCtrl = activities.voc;
+    menu.MyMediaCtrl = activities.media;
+    menu.MyGameCtrl = activities.game;
+    menu.MyMissionCtrl = activities.mission;
+    menu.MySurMainCtrl = activities.sur;
+    activities.sur->MainCam = canvas.FindChild("ARCameraView");
+    activities.sur->MainUI = canvas.FindChild("MapArea");
+    activities.sur->ARVideoRoot = canvas.FindChild("MainVideo");
+    activities.sur->ARImageRoot = canvas.FindChild("ARContentView");
+    activities.sur->MyLocCtrlReNewRec = [&menu] { menu.ReNewRec(); };
+    initial.MyMap = &map;
+    initial.MyNews = &news;
+    initial.MyVideo = &video;
+    initial.MyLoader = &loader;
 }
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #include "app/scenes/scenes.h"
 
+#include "app/mission/model_ani.h"
+
 namespace app {
 
 void BuildStartScene();
@@ -14,6 +16,8 @@ void RegisterScenes(engine::Engine& eng) {
     eng.RegisterScene(kMainScene, BuildMainScene);
     eng.RegisterScene(kMediaTestScene, BuildMediaTestScene);
     eng.RegisterScene(kPanoTestScene, BuildPanoTestScene);
+    // Components the models of asset bundles name, as the scenes' own scripts would be.
+    ModelAni::Register();
 }
 
 }  // namespace app

@@ -17,8 +17,10 @@ void ContentVisibility::OnTrackableStateChanged(int previousStatus, int newStatu
 }
 
 void ContentVisibility::ShowContent(bool on) {
-    for (const auto& child : gameObject().children())
+    for (const auto& child : gameObject().children()) {
         for (ModelPart* mesh : child->GetComponentsInChildren<ModelPart>()) mesh->SetEnabled(on);
+        SetMeshesEnabled(*child, on);  // what the 3D view draws
+    }
 }
 
 }  // namespace engine::ar

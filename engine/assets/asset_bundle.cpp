@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -19,6 +20,7 @@ using nlohmann::json;
 constexpr const char* kManifest = "manifest.json";
 constexpr const char* kFormat = "sorvanta-bundle";
 constexpr int kVersion = 1;
+constexpr time_t kEntryTime = 1577836800;  // 2020-01-01
 
 std::string Lower(std::string s) {
     for (char& c : s)
@@ -44,7 +46,7 @@ typename Map::mapped_type Cached(const Map& map, const std::string& assetName) {
 // What an entry file is called inside the archive: by position and content, never by asset
 // name, so no archive a tool writes has paths that leave the folder it is unpacked into.
 std::string EntryFileName(size_t index, AssetType type, const std::vector<uint8_t>& bytes) {
-    std::string ext = type == AssetType::Model   ? "json"
+    std::string ext = type == AssetType::Model   ? (IsGlb(bytes) ? "glb" : "json")
                       : type == AssetType::Audio ? (LooksLikeWAV(bytes) ? "wav" : "mp3")
                       : IsPNG(bytes)             ? "png"
                                                  : "jpg";
@@ -237,14 +239,23 @@ std::shared_ptr<ModelAsset> AssetBundle::LoadModel(const std::string& assetName)
         models_, assetName, AssetType::Model,
         [&](const Entry& e, const std::vector<uint8_t>& bytes) -> std::shared_ptr<ModelAsset> {
             std::string why;
+            auto model = std::make_shared<ModelAsset>();
+            model->name = e.name;
+            if (IsGlb(bytes)) {
+                model->scene = ReadGlb(bytes, why);
+                if (!model->scene) {
+                    Debug::LogError(Describe(assetName) + ": the model " + why);
+                    return nullptr;
+                }
+                model->description.name = e.name;
+                return model;
+            }
             auto description =
                 ModelDescription::FromJson(std::string(bytes.begin(), bytes.end()), why);
             if (!description) {
                 Debug::LogError(Describe(assetName) + ": the model " + why);
                 return nullptr;
             }
-            auto model = std::make_shared<ModelAsset>();
-            model->name = e.name;
             model->description = std::move(*description);
             // The texture is loaded through the bundle, so the model shares the bundle's copy.
             if (!model->description.texture.empty())
@@ -267,8 +278,7 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects) {
         for (auto& [key, texture] : textures_) Resources::DestroyAsset(texture);
         for (auto& [key, clip] : clips_) Resources::DestroyAsset(clip);
         for (auto& [key, model] : models_) {
-            model->unloaded = true;
-            model->texture.reset();
+            model->Release();
             Resources::Forget(model.get());
         }
     }
@@ -310,8 +320,9 @@ bool AssetBundleWriter::AddFile(const std::string& assetName, AssetType type,
     std::string why;
     bool ok =
         type == AssetType::Texture ? IsPNG(bytes) || IsJPEG(bytes)
-        : type == AssetType::Audio
-            ? !bytes.empty()
+        : type == AssetType::Audio ? !bytes.empty()
+        : IsGlb(bytes)
+            ? ReadGlb(bytes, why).has_value()
             : ModelDescription::FromJson(std::string(bytes.begin(), bytes.end()), why).has_value();
     if (!ok)
         return refuse(type == AssetType::Model ? "is not a model: " + why : "is not of its type");
@@ -352,6 +363,8 @@ std::vector<uint8_t> AssetBundleWriter::Build() const {
         }
         zip_set_file_compression(zip, static_cast<zip_uint64_t>(index),
                                  compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
+        // One fixed time for every entry, so the same assets give the same bundle bytes.
+        zip_file_set_mtime(zip, static_cast<zip_uint64_t>(index), kEntryTime, 0);
         return true;
     };
     bool ok = add(kManifest, manifestText.data(), manifestText.size(), true);

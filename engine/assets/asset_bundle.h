@@ -5,8 +5,10 @@
 //               {"name": "robot_skin", "type": "texture", "file": "assets/1.png"},
 //               {"name": "hello", "type": "audio", "file": "assets/2.mp3"}]}
 //
-// Types: "texture" (PNG or JPEG), "audio" (MP3 or WAV, told apart by content) and "model" (the
-// JSON of engine/assets/model.h). Names are matched without regard to ASCII case, as the engine
+// Types: "texture" (PNG or JPEG), "audio" (MP3 or WAV, told apart by content) and "model" (a
+// glTF 2.0 binary file, or the JSON of engine/assets/model.h; told apart by content). A model
+// entry's file is "assets/N.glb" or "assets/N.json". A .glb carries its own textures; a model
+// is instantiated from the object template of the asset's name (LoadAsset<GameObject>). Names are matched without regard to ASCII case, as the engine
 // of the original design does; a name may be used once per type. Entries of unknown types are
 // skipped with a log line, so older readers open newer bundles. Entry files are only ever read
 // from the archive into memory, never extracted to disk.
@@ -125,7 +127,7 @@ class AssetBundleWriter {
     bool AddTexture(const std::string& assetName, const Texture2D& texture);  // as PNG
     bool AddAudio(const std::string& assetName, const AudioClip& clip);       // as 16-bit WAV
     bool AddModel(const std::string& assetName, const ModelDescription& model);
-    // A file as it is: PNG or JPEG for a texture, MP3 or WAV for audio, model JSON.
+    // A file as it is: PNG or JPEG for a texture, MP3 or WAV for audio, a .glb or model JSON.
     bool AddFile(const std::string& assetName, AssetType type, std::vector<uint8_t> bytes);
 
     // The zip archive; empty (and a log line) when it cannot be made.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "engine/core/matrix.h"
 #include "engine/render/equirect.h"
 #include "engine/ui/canvas.h"
 
@@ -53,22 +54,6 @@ void PanoramaView::Draw(Frame& frame, const Rect& screenRect) {
         return;
     }
     DrawEquirect(frame, screenRect, *texture, ProjectionFor(screenRect));
-}
-
-Vec3 WorldPosition(const GameObject& obj) {
-    Vec3 p = obj.transform.localPosition;
-    for (const GameObject* o = obj.parent(); o; o = o->parent()) {
-        const Vec3 s = o->transform.localScale;
-        p = o->transform.localRotation * Vec3{p.x * s.x, p.y * s.y, p.z * s.z} +
-            o->transform.localPosition;
-    }
-    return p;
-}
-
-Quaternion WorldRotation(const GameObject& obj) {
-    Quaternion q = obj.transform.localRotation;
-    for (const GameObject* o = obj.parent(); o; o = o->parent()) q = o->transform.localRotation * q;
-    return q;
 }
 
 void PanoAnchor::Place() {

@@ -64,8 +64,4 @@ class PanoAnchor : public Component {
     bool inFront_ = false;
 };
 
-// The object's position and rotation in the world of its 3D transforms (parents' included).
-Vec3 WorldPosition(const GameObject& obj);
-Quaternion WorldRotation(const GameObject& obj);
-
 }  // namespace engine

@@ -154,6 +154,7 @@ void Scrollbar::UpdateVisuals() {
 void Animator::Play(const std::string& state) {
     state_ = state;
     history_.push_back(state);
+    if (onStateEntered) onStateEntered(state);
 }
 
 }  // namespace engine

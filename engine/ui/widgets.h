@@ -211,6 +211,8 @@ class Animator : public Component {
     void Play(const std::string& state);
     const std::string& currentState() const { return state_; }
     const std::vector<std::string>& history() const { return history_; }
+    // Told of every Play, as it happens (a model's clip player starts the state's clip).
+    std::function<void(const std::string& state)> onStateEntered;
 
   private:
     std::string state_;

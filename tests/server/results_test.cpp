@@ -122,7 +122,7 @@ TEST_F(ResultsTest, ARecognisedTargetAndAWatchedVideoShowInTheRecords) {
     ASSERT_EQ(seen.status, 200) << seen.raw;
     auto lines = PointRecord(point_id, media["course_id"])["records"];
     EXPECT_EQ(lines[0]["title"], "找到每張圖卡 (1/4)");
-    EXPECT_EQ(lines[1]["title"], "看完每段影片 (0/2)");
+    EXPECT_EQ(lines[1]["title"], "看完每段影片 (0/1)");
 
     Post(kSingle, {{"token", token_},
                    {"point_id", std::to_string(point_id)},
@@ -131,7 +131,7 @@ TEST_F(ResultsTest, ARecognisedTargetAndAWatchedVideoShowInTheRecords) {
                    {"is_watch_video", "True"}});
     lines = PointRecord(point_id, media["course_id"])["records"];
     EXPECT_EQ(lines[0]["title"], "找到每張圖卡 (1/4)") << "the same target counts once";
-    EXPECT_EQ(lines[1]["title"], "看完每段影片 (1/2)");
+    EXPECT_EQ(lines[1]["title"], "看完每段影片 (1/1)");
 }
 
 TEST_F(ResultsTest, AFinishedPinIsMarkedInTheCourseAndCountedInItsStage) {
@@ -228,7 +228,7 @@ TEST_F(ResultsTest, AMissionIsGradedFromItsWrongAnswers) {
     auto lines = PointRecord(point_id, mission["course_id"])["records"];
     EXPECT_TRUE(lines[0]["is_finished"]);
     EXPECT_TRUE(lines[1]["is_finished"]) << "an A was reached once";
-    EXPECT_EQ(AllRecordDetail(mission["course_id"])["complete_count"], 7);
+    EXPECT_EQ(AllRecordDetail(mission["course_id"])["complete_count"], 8);
 }
 
 TEST_F(ResultsTest, VisitsAndTimeCountsAreStoredWithTheRunCode) {

@@ -16,6 +16,7 @@ inline const std::set<std::string> kDemoMediaFiles = {
     "video/plant.mp4",      "video/help.mp4",         "targets/leaf.jpg",    "targets/flower.jpg",
     "targets/bench.jpg",    "targets/clock.jpg",      "pano/pano_gate.jpg",  "pano/pano_hall.jpg",
     "pano/pano_field.jpg",  "npc/teacher.png",        "npc/owl.png",         "cards/card1.png",
-    "armedia.zip",          "argame.zip",             "mission.zip"};
+    "armedia.zip",          "argame.zip",             "mission.zip",
+    "android_cat",          "android_clock"};
 
 }  // namespace testsupport

@@ -7,7 +7,9 @@
 #include <sstream>
 
 #include "engine/ar/tracker.h"
+#include "engine/assets/asset_bundle.h"
 #include "tools/democontent/media.h"
+#include "tools/democontent/models.h"
 #include "tools/democontent/package.h"
 #include "tools/democontent/pictures.h"
 #include "tools/democontent/sounds.h"
@@ -99,6 +101,24 @@ Verdict checkPackage(const std::string& path, const Bytes& bytes) {
     return {};
 }
 
+// The bundle opens, its template is a model with a "play" clip, and it is byte-identical to a
+// fresh build.
+Verdict checkModelBundle(const std::string& path, const Bytes& bytes) {
+    for (const ModelRecipe& recipe : modelRecipes()) {
+        if (recipe.path() != path) continue;
+        auto bundle = engine::AssetBundle::LoadFromMemory(bytes, path);
+        if (!bundle) return "is not an asset bundle";
+        auto model = bundle->LoadAsset<engine::ModelAsset>(recipe.name);
+        if (!model) return "has no model " + recipe.name;
+        const auto names = model->AnimationNames();
+        if (std::find(names.begin(), names.end(), "play") == names.end())
+            return "model " + recipe.name + " has no \"play\" clip";
+        if (bytes != makeModelBundle(recipe)) return "differs from a fresh build";
+        return {};
+    }
+    return "is not a model of the demo";
+}
+
 Verdict checkFile(const MediaEntry& entry, const Bytes& bytes,
                   const std::map<std::string, Bytes>& renders) {
     switch (entry.kind) {
@@ -111,6 +131,8 @@ Verdict checkFile(const MediaEntry& entry, const Bytes& bytes,
             return checkClip(bytes);
         case MediaKind::Package:
             return checkPackage(entry.path, bytes);
+        case MediaKind::ModelBundle:
+            return checkModelBundle(entry.path, bytes);
     }
     return "unknown kind";
 }

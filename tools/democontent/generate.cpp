@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "tools/democontent/media.h"
+#include "tools/democontent/models.h"
 #include "tools/democontent/package.h"
 #include "tools/democontent/pictures.h"
 #include "tools/democontent/process.h"
@@ -67,6 +68,12 @@ void writeEverything(const fs::path& root, std::ostream& log, GenerationResult& 
         writePackage(root / path, packageBase(path), targets);
         logWritten(log, result, root, path);
     }
+    for (const ModelRecipe& model : modelRecipes()) {
+        const Bytes bundle = makeModelBundle(model);
+        if (bundle.empty()) throw ToolError("cannot build the model bundle " + model.path());
+        writeFile(root / model.path(), bundle);
+        logWritten(log, result, root, model.path());
+    }
     writeVideos(root, log, result);
 }
 
@@ -78,6 +85,7 @@ std::vector<MediaEntry> mediaList() {
     for (const SoundRecipe& s : soundSpecs()) list.push_back({s.path, MediaKind::Mp3});
     for (const ClipRecipe& c : clipSpecs()) list.push_back({c.path, MediaKind::Mp4});
     for (const std::string& p : packagePaths()) list.push_back({p, MediaKind::Package});
+    for (const ModelRecipe& m : modelRecipes()) list.push_back({m.path(), MediaKind::ModelBundle});
     return list;
 }
 

@@ -10,7 +10,7 @@
 
 namespace democontent {
 
-enum class MediaKind { Png, Jpeg, Mp3, Mp4, Package };
+enum class MediaKind { Png, Jpeg, Mp3, Mp4, Package, ModelBundle };
 
 struct MediaEntry {
     std::string path;  // relative to the output folder

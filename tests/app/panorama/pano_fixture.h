@@ -13,6 +13,7 @@
 #include "app/scenes/panorama_view.h"
 #include "app/scenes/scenes.h"
 #include "engine/core/input.h"
+#include "engine/core/matrix.h"
 #include "engine/render/pano_view.h"
 #include "engine/ui/event_system.h"
 #include "tests/app/support/caller_stubs.h"
@@ -122,6 +123,13 @@ struct PanoFixture : RequestFixture {
         app::SysValue::Mypoint->data = {TwoStageCourse()};
         app::SysValue::menuNum = 0;
         app::SysValue::nowPointTitle = api::MapListPoint{5, "Gym", "0", "0"};
+    }
+
+    // The screen and the lock are the process's: the next test starts upright and unlocked.
+    void TearDown() override {
+        engine::Screen::SetOrientation(engine::ScreenOrientation::Portrait);
+        app::SysValue::TouchLock = false;
+        RequestFixture::TearDown();
     }
 
     // Media files asked for, in order (their paths under the media folder).

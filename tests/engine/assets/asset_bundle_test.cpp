@@ -1,11 +1,11 @@
 #include "engine/assets/asset_bundle.h"
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include "engine/assets/asset_files.h"
 #include "engine/audio/audio_codecs.h"
 #include "engine/ui/widgets.h"
+#include "tests/engine/assets/zip_fixture.h"
 #include "tests/engine/audio/media_test_support.h"
 
 using namespace engine;
@@ -47,26 +47,6 @@ ModelDescription Robot() {
 struct Waver : Component {
     Animator* animator = nullptr;
 };
-
-std::vector<uint8_t> ZipOf(const std::vector<std::pair<std::string, std::string>>& files) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_t* zip = zip_open_from_source(target, ZIP_TRUNCATE, &error);
-    zip_source_keep(target);
-    for (const auto& [name, text] : files)
-        zip_file_add(zip, name.c_str(), zip_source_buffer(zip, text.data(), text.size(), 0), 0);
-    zip_close(zip);
-    zip_source_open(target);
-    zip_source_seek(target, 0, SEEK_END);
-    std::vector<uint8_t> out(zip_source_tell(target));
-    zip_source_seek(target, 0, SEEK_SET);
-    zip_source_read(target, out.data(), out.size());
-    zip_source_close(target);
-    zip_source_free(target);
-    zip_error_fini(&error);
-    return out;
-}
 
 struct AssetBundleTest : ::testing::Test {
     Engine engine;

@@ -1,0 +1,88 @@
+// The roots of the five activities: each covers the map with a top bar (the way back, the
+// course and the point) over a body that names the kind of activity.
+#include "app/arlearn/ar_game_ctrl.h"
+#include "app/arlearn/ar_media_ctrl.h"
+#include "app/core/main_language.h"
+#include "app/mission/mission_ctrl.h"
+#include "app/panorama/sur_main_ctrl.h"
+#include "app/scenes/panorama_view.h"
+#include "app/scenes/content_panel.h"
+#include "app/scenes/main/main_screens.h"
+#include "app/scenes/main/theme.h"
+#include "app/speech/voc_list_ctrl.h"
+
+namespace app {
+
+using namespace engine;
+
+namespace {
+
+struct RootLabels {
+    const char* backCaption;  // the name the label setter knows the back caption by, or null
+    Text* MainLanguage::*back;
+    const char* kindName;
+    Text* MainLanguage::*kind;
+};
+
+template <typename Ctrl>
+Ctrl& BuildRoot(GameObject& canvas, MainLanguage& lang, const std::string& ctrlName,
+                const std::string& rootName, GameObject* Ctrl::*root, const char* icon,
+                const std::string& kindText, const RootLabels& labels) {
+    auto& ctrl = canvas.AddChild(ctrlName).template AddComponent<Ctrl>();
+    GameObject& screen = ui::Panel(canvas, rootName, ui::Fill(), theme::kBackground).gameObject();
+    ctrl.*root = &screen;
+
+    GameObject& bar =
+        ui::Panel(screen, rootName + "Bar", {{0.5f, 1}, {0, -84}, {720, 168}}, theme::kBar)
+            .gameObject();
+    bar.rect.anchorMin = {0, 1};
+    bar.rect.anchorMax = {1, 1};
+    bar.rect.sizeDelta = {0, 168};
+    Button& back = ui::ButtonWith(bar, rootName + "BackBtn", {{0, 0.5f}, {100, 0}, {160, 80}},
+                                  ui::T("返回", "返回"), ctrlName + ".CloseUI",
+                                  [&ctrl] { ctrl.CloseUI(); }, {1, 1, 1, 0.16f});
+    if (labels.back) lang.*(labels.back) = &NamedCaption(back, labels.backCaption);
+    ctrl.ActivityTitle =
+        &ui::Label(bar, rootName + "Title", {{0.5f, 0.5f}, {90, 18}, {500, 56}}, "",
+                   theme::kHeadingSize, TextAnchor::MiddleLeft, theme::kOnColour);
+    ctrl.ActivityPointTitle =
+        &ui::Label(bar, rootName + "PointTitle", {{0.5f, 0.5f}, {90, -30}, {500, 40}}, "",
+                   theme::kSmallSize, TextAnchor::MiddleLeft, {0.8f, 0.88f, 1, 1});
+
+    ui::Panel(screen, rootName + "IconBG", {{0.5f, 0.5f}, {0, 120}, {260, 260}}, theme::kAccent)
+        .raycastTarget = false;
+    mainui::Icon(screen, rootName + "Icon", {{0.5f, 0.5f}, {0, 120}, {260, 260}}, icon, 170,
+                 theme::kOnColour);
+    Text& kind = ui::Label(screen, labels.kindName, {{0.5f, 0.5f}, {0, -70}, {600, 70}}, kindText,
+                           theme::kTitleSize + 4, TextAnchor::MiddleCenter, theme::kText);
+    if (labels.kind) lang.*(labels.kind) = &kind;
+    ui::Label(screen, rootName + "Soon", {{0.5f, 0.5f}, {0, -150}, {600, 60}},
+              ui::T("此活動即將開放", "此活动即将开放"), theme::kBodySize, TextAnchor::MiddleCenter,
+              theme::kTextSoft);
+    screen.SetActive(false);
+    return ctrl;
+}
+
+}  // namespace
+
+Activities BuildActivityRoots(GameObject& canvas, MainLanguage& lang) {
+    using L = MainLanguage;
+    Activities a{};
+    a.voc = &BuildRoot<VocListCtrl>(
+        canvas, lang, "VocListCtrl", "VocListRoot", &VocListCtrl::VocListRoot, navicons::kMenuBook,
+        "圖解字典", {"VocListBackText", &L::VocListBackText, "DetailVoc", &L::DetailVoc});
+    a.media = &BuildRoot<ARMediaCtrl>(
+        canvas, lang, "ARMediaCtrl", "ARShowRoot", &ARMediaCtrl::ARShowRoot, navicons::kViewInAr,
+        "AR多媒體", {"ARShowBackText", &L::ARShowBackText, "DetailAR", &L::DetailAR});
+    a.game = &BuildRoot<ARGameCtrl>(
+        canvas, lang, "ARGameCtrl", "ARGameRoot", &ARGameCtrl::ARGameRoot, navicons::kGames,
+        "配對遊戲", {"ARGameBackText", &L::ARGameBackText, "DetailGame", &L::DetailGame});
+    a.mission = &BuildRoot<MissionCtrl>(
+        canvas, lang, "MissionCtrl", "MissionRoot", &MissionCtrl::MissionRoot, navicons::kExplore,
+        "探索任務", {"MissionBackText", &L::MissionBackText, "DetailMission", &L::DetailMission});
+    // The panorama is built whole: its view, markers and controls (app/scenes/panorama_view.h).
+    a.sur = BuildPanoramaView(canvas).main;
+    return a;
+}
+
+}  // namespace app

@@ -1,0 +1,62 @@
+// The screens of the main scene, one builder each. A builder makes its screen's objects, names
+// them after the controller fields, wires those fields and binds the buttons to the
+// controller's operations; main_scene.cpp calls them in drawing order and wires what crosses
+// screens.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/scenes/ui_builder.h"
+
+namespace app {
+
+class MainLanguage;
+class MainInitial;
+class MapCtrl;
+class LocMenuCtrl;
+class NewsCtrl;
+class VocListCtrl;
+class ARMediaCtrl;
+class ARGameCtrl;
+class MissionCtrl;
+class SurMainCtrl;
+
+// The campus map with its top bar, markers and the map list.
+MapCtrl& BuildMapScreen(engine::GameObject& canvas, MainLanguage& lang);
+// The course menu of a point, its info panel and its start panel.
+LocMenuCtrl& BuildLocMenu(engine::GameObject& canvas, MainLanguage& lang);
+// The five activities' roots, drawn over the map and the course menu.
+struct Activities {
+    VocListCtrl* voc;
+    ARMediaCtrl* media;
+    ARGameCtrl* game;
+    MissionCtrl* mission;
+    SurMainCtrl* sur;
+};
+Activities BuildActivityRoots(engine::GameObject& canvas, MainLanguage& lang);
+// What greets the pupil: the top news and, over it, the AR safety warning.
+NewsCtrl& BuildTopNews(engine::GameObject& canvas, MainLanguage& lang);
+void BuildARWarning(engine::GameObject& canvas, MainInitial& initial, MainLanguage& lang);
+
+// Pieces the main scene's builders share.
+namespace mainui {
+// A full-screen dim backdrop named `rootName` that swallows taps, holding a white card at
+// `card`; returns the card (its parent is the backdrop).
+engine::GameObject& ModalCard(engine::GameObject& canvas, const std::string& rootName,
+                              const std::string& cardName, const ui::Place& card);
+// A label of the icon font.
+engine::Text& Icon(engine::GameObject& parent, const std::string& name, const ui::Place& place,
+                   const char* glyph, int size, engine::Color color);
+// A button showing one icon, with no background of its own when `fill` is clear.
+engine::Button& IconButton(engine::GameObject& parent, const std::string& name,
+                           const ui::Place& place, const char* glyph, int size,
+                           engine::Color glyphColor, engine::Color fill,
+                           const std::string& operation, std::function<void()> onClick);
+// A 1 x 1 picture of one colour (for sprites that differ only in colour).
+std::shared_ptr<engine::Sprite> ColourSprite(engine::Color color, const std::string& name);
+// A white disc with a soft edge, to be tinted by an image's colour.
+std::shared_ptr<engine::Sprite> DiscSprite();
+}  // namespace mainui
+
+}  // namespace app

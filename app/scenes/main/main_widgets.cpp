@@ -1,0 +1,58 @@
+#include <algorithm>
+#include <cmath>
+
+#include "app/scenes/main/main_screens.h"
+#include "app/scenes/main/theme.h"
+
+namespace app::mainui {
+
+using namespace engine;
+
+GameObject& ModalCard(GameObject& canvas, const std::string& rootName, const std::string& cardName,
+                      const ui::Place& card) {
+    GameObject& root = ui::Panel(canvas, rootName, ui::Fill(), theme::kDim).gameObject();
+    return ui::Panel(root, cardName, card, theme::kCard).gameObject();
+}
+
+Text& Icon(GameObject& parent, const std::string& name, const ui::Place& place, const char* glyph,
+           int size, Color color) {
+    return ui::Label(parent, name, place, glyph, size, TextAnchor::MiddleCenter, color);
+}
+
+Button& IconButton(GameObject& parent, const std::string& name, const ui::Place& place,
+                   const char* glyph, int size, Color glyphColor, Color fill,
+                   const std::string& operation, std::function<void()> onClick) {
+    Image& bg = ui::Panel(parent, name, place, fill);
+    Icon(bg.gameObject(), "Icon", ui::Fill(), glyph, size, glyphColor);
+    Button& button = bg.gameObject().AddComponent<Button>();
+    button.Bind(operation, std::move(onClick));
+    return button;
+}
+
+std::shared_ptr<Sprite> ColourSprite(Color color, const std::string& name) {
+    auto texture = std::make_shared<Texture2D>(1, 1);
+    auto& px = texture->pixels();
+    px = {static_cast<uint8_t>(color.r * 255), static_cast<uint8_t>(color.g * 255),
+          static_cast<uint8_t>(color.b * 255), static_cast<uint8_t>(color.a * 255)};
+    texture->name = name;
+    return Sprite::Create(texture, name);
+}
+
+std::shared_ptr<Sprite> DiscSprite() {
+    constexpr int kSize = 64;
+    auto texture = std::make_shared<Texture2D>(kSize, kSize);
+    auto& px = texture->pixels();
+    const float r = kSize / 2.0f;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float dx = x + 0.5f - r, dy = y + 0.5f - r;
+            const float cover = std::clamp(r - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            uint8_t* p = &px[(static_cast<size_t>(y) * kSize + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<uint8_t>(cover * 255);
+        }
+    texture->name = "Disc";
+    return Sprite::Create(texture, "Disc");
+}
+
+}  // namespace app::mainui

@@ -1,0 +1,102 @@
+// The software 3D pipeline: meshes through a perspective camera into RGBA pixels, with a depth
+// buffer, perspective-correct texturing, back-face culling and one directional light.
+//
+// Camera space is the engine's: x right, y up, z forward; a point is in front of the camera
+// while its z exceeds the near distance. Triangles crossing the near plane are cut there.
+// Depth is kept as 1 / z, which interpolates linearly across the screen; larger is nearer.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/assets/mesh.h"
+#include "engine/core/matrix.h"
+#include "engine/render/frame.h"
+
+namespace engine {
+
+struct Camera3D {
+    Vec3 position;
+    Quaternion rotation;
+    // Vertical, in degrees. 33 degrees shows 0.148 units of height at 0.25 units away, the
+    // view the photo capture's finger positions are measured in.
+    float fieldOfView = 33.0f;
+    float nearClip = 0.01f;
+    float farClip = 100000.0f;  // the data sets measure in millimetres: 100 m
+
+    // At the object's world position, looking along its forward (+z).
+    static Camera3D At(const GameObject& obj);
+    // World space to camera space.
+    Matrix4x4 WorldToCamera() const;
+};
+
+// Light travelling along `direction` (world space), plus an even ambient part.
+struct Light3D {
+    Vec3 direction{0.35f, -0.8f, 0.5f};
+    float ambient = 0.45f;
+    float diffuse = 0.65f;
+};
+
+// Counts of one rendering, for tests and benchmarks.
+struct RasterStats {
+    int trianglesIn = 0;
+    int trianglesCulled = 0;  // facing away, or outside the near/far range
+    int trianglesDrawn = 0;
+    int64_t pixelsWritten = 0;
+};
+
+class Rasterizer {
+  public:
+    // Draws into rgba (width x height, rows from the top) inside the viewport, which is also
+    // where the camera's picture lands; `clip` narrows where pixels may be written.
+    Rasterizer(uint8_t* rgba, int width, int height, PixelBox viewport, PixelBox clip);
+    // Frames and textures are drawn into the same way.
+    Rasterizer(Frame& frame, PixelBox viewport)
+        : Rasterizer(frame.pixels().data(), frame.width(), frame.height(), viewport,
+                     frame.clip.Intersect(viewport)) {}
+
+    void SetCamera(const Camera3D& camera);
+    Light3D light;
+
+    void DrawMesh(const Mesh& mesh, const Matrix4x4& localToWorld, const MeshMaterial& material);
+    const RasterStats& stats() const { return stats_; }
+
+  private:
+    struct Corner {
+        float x, y;       // pixels
+        float iz;         // 1 / camera z
+        float u, v, lum;  // divided by z for perspective-correct interpolation
+    };
+    struct CameraVertex {
+        Vec3 p;
+        Vec2 uv;
+        float lum;
+    };
+    void DrawCameraTriangle(const CameraVertex& a, const CameraVertex& b, const CameraVertex& c,
+                            const MeshMaterial& material);
+    Corner Project(const CameraVertex& v) const;
+    void Fill(Corner a, Corner b, Corner c, const MeshMaterial& material);
+    // One row of a triangle: where it starts, its values there and their steps per pixel.
+    struct Span {
+        float z, u, v, l, dz, du, dv, dl;
+        float* depth;
+        uint8_t* out;
+        const uint8_t* texels;
+        int tw, th;
+        float invTw, invTh;
+        bool powerOfTwo;  // both sides: wrapping is a mask
+        int r, g, b, a;   // material colour, 0..256
+    };
+    static int64_t DrawSpan(const Span& span, int count);
+
+    uint8_t* rgba_;
+    int width_, height_;
+    PixelBox viewport_, clip_;
+    std::vector<float> depth_;  // over the clip box
+    Matrix4x4 worldToCamera_;
+    float focalX_ = 1, focalY_ = 1, centreX_ = 0, centreY_ = 0;
+    float near_ = 0.01f, far_ = 1000;
+    std::vector<CameraVertex> scratch_;
+    RasterStats stats_;
+};
+
+}  // namespace engine
