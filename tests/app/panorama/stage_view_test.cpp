@@ -330,10 +330,16 @@ TEST_F(StageViewTest, PinsWhosePanelIsMissingSayItOpensLaterAndTheViewKeepsTurni
 
 TEST_F(StageViewTest, TheViewAsksToBeDrawnOnlyWhenTheCameraOrItsPictureChanged) {
     const uint64_t still = pano.view->ContentVersion();
+    auto& renderer = engine::Renderer::Get();
+    Frames(1);
+    const uint64_t frame = renderer.Fingerprint(1280, 720);
     Frames(3);
     EXPECT_EQ(pano.view->ContentVersion(), still);
+    EXPECT_EQ(renderer.Fingerprint(1280, 720), frame);  // markers and all: nothing to redraw
     pano.camera->SetRotation(Quaternion::Euler(0, 1, 0));
     EXPECT_NE(pano.view->ContentVersion(), still);
+    Frames(1);
+    EXPECT_NE(renderer.Fingerprint(1280, 720), frame);
     const uint64_t turned = pano.view->ContentVersion();
     pano.camera->fieldOfView = 60;
     EXPECT_NE(pano.view->ContentVersion(), turned);
