@@ -2,6 +2,7 @@
 
 #include "app/arlearn/ar_game_ctrl.h"
 #include "app/arlearn/ar_media_ctrl.h"
+#include "app/core/null_safe.h"
 #include "app/core/sys_value.h"
 #include "app/mission/mission_ctrl.h"
 #include "app/navigation/loc_menu_pro_block.h"
@@ -12,15 +13,6 @@
 #include "engine/core/log.h"
 
 namespace app {
-
-namespace {
-void SetActive(engine::GameObject* object, bool on) {
-    if (object) object->SetActive(on);
-}
-void SetText(engine::Text* label, const std::string& text) {
-    if (label) label->text = text;
-}
-}  // namespace
 
 void LocMenuCtrl::Awake() {
     if (auto* net = engine::Find(SysValue::NetCtrlObj)) MyNet = net->GetComponent<NetCenter>();

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "app/navigation/course_record_refresher.h"
 #include "app/net/callers.h"
 #include "engine/core/object.h"
 #include "engine/task/task.h"
@@ -20,7 +21,9 @@ class MissionCtrl;
 class SurMainCtrl;
 class LocMenuProBlock;
 
-class LocMenuCtrl : public engine::Component, public PointListCaller {
+class LocMenuCtrl : public engine::Component,
+                    public PointListCaller,
+                    public CourseRecordRefresher {
   public:
     static constexpr int kKinds = 5;  // type codes 1 to 5
     static constexpr int kDots = 5;   // courses per row of dots
@@ -72,7 +75,7 @@ class LocMenuCtrl : public engine::Component, public PointListCaller {
     void Update() override;
 
     void SetUI();
-    void ReNewRec();
+    void ReNewRec() override;
     void GetSuccess() override;
     void GenUI();
     void NextType();

@@ -44,6 +44,11 @@ struct CourseResultCaller {  // ARGameCtrl (points) and MissionCtrl (grade lette
     virtual ~CourseResultCaller() = default;
     virtual void GameSuccess(const api::ApiFeedback& nowScore) = 0;
 };
+// The speech request hands the speech service's reply to the screen whose recording it scored.
+struct VoiceResultCaller {  // VocListCtrl, MissionReadCtrl, SurQuesRCtrl
+    virtual ~VoiceResultCaller() = default;
+    virtual void GetVoiceResult(const api::VoiceResult& nowVoice) = 0;
+};
 struct UDLLoginCaller {  // UDLLogin
     virtual ~UDLLoginCaller() = default;
     virtual void LoginSuccess() = 0;

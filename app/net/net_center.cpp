@@ -3,6 +3,7 @@
 #include "app/net/api_link.h"
 #include "app/net/net_catalogue.h"
 #include "app/net/net_login.h"
+#include "app/net/net_new_voice_result.h"
 #include "app/net/net_uploads.h"
 #include "engine/app/application.h"
 #include "engine/core/engine.h"
@@ -102,6 +103,13 @@ void NetCenter::DoSendCourse(const api::SendCourse& nowsend, CourseResultCaller*
 void NetCenter::DoSendCount(const api::SendCount& nowsend) {
     auto& r = AddRequest<NetSendCount>();
     r.Run(nowsend);
+    ++DefNum;
+}
+
+void NetCenter::SendNewVoice(const std::string& nowSentence, VoiceResultCaller* myComA,
+                             VoiceResultCaller* myComB, VoiceResultCaller* myComC) {
+    auto& r = AddRequest<NetNewVoiceResult>();
+    r.StartTask(r.NowVoice(nowSentence, myComA, myComB, myComC));
     ++DefNum;
 }
 

@@ -41,6 +41,10 @@ public:
     void DoSendCourse(const api::SendCourse& nowsend, CourseResultCaller* myComA,
                       CourseResultCaller* myComB);
     void DoSendCount(const api::SendCount& nowsend);
+    // The recording "myfile.wav" to the speech service, scored against the sentence; exactly one
+    // of the three owners is given (app/net/net_new_voice_result.h).
+    void SendNewVoice(const std::string& nowSentence, VoiceResultCaller* myComA,
+                      VoiceResultCaller* myComB, VoiceResultCaller* myComC);
 
     // A new run code: ten characters from "a" to "z" and "1" to "9".
     void SetCode();

@@ -41,13 +41,14 @@ protected:
     // A handler that parses the reply as an ApiFeedback (the result uploads' reply) and hands
     // it on; stored nowhere.
     static ReplyHandler HandFeedback(std::function<void(const api::ApiFeedback&)> handOn);
+    // Lists the failure on the dispatcher, once however often it repeats.
+    void RecordFailure(const std::string& body, const std::string& error);
 
   private:
     engine::Task Lifecycle();
     std::string url_;
     engine::WWWForm form_;
     ReplyHandler onSuccess_;
-    void RecordFailure(const std::string& body, const std::string& error);
 };
 
 }  // namespace app

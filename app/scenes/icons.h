@@ -11,5 +11,15 @@ inline constexpr const char* kFullscreen = "\uE5D0";
 inline constexpr const char* kFullscreenExit = "\uE5D1";
 inline constexpr const char* kVolumeUp = "\uE050";
 inline constexpr const char* kRing = "\uE836";
+inline constexpr const char* kStar = "\uE838";
+inline constexpr const char* kStarBorder = "\uE83A";
+inline constexpr const char* kMic = "\uE029";
+inline constexpr const char* kStop = "\uE047";
+inline constexpr const char* kClose = "\uE5CD";
+inline constexpr const char* kChevronLeft = "\uE5CB";
+inline constexpr const char* kChevronRight = "\uE5CC";
+inline constexpr const char* kArrowBack = "\uE5C4";
+inline constexpr const char* kHearing = "\uE023";
+inline constexpr const char* kGraphicEq = "\uE1B8";
 
 }  // namespace app::icons

@@ -1,3 +1,4 @@
+#include "app/arlearn/ar_game_ctrl.h"
 #include "app/content/file_download.h"
 #include "app/core/main_initial.h"
 #include "app/core/main_language.h"
@@ -5,6 +6,8 @@
 #include "app/navigation/map_ctrl.h"
 #include "app/panorama/sur_main_ctrl.h"
 #include "app/scenes/ar_camera.h"
+#include "app/scenes/ar_game_screen.h"
+#include "app/scenes/audio_panel.h"
 #include "app/scenes/common_widgets.h"
 #include "app/scenes/content_panel.h"
 #include "app/scenes/main/main_screens.h"
@@ -12,6 +15,7 @@
 #include "app/scenes/scenes.h"
 #include "app/scenes/ui_builder.h"
 #include "app/scenes/video_panel.h"
+#include "app/speech/voc_list_ctrl.h"
 
 namespace app {
 
@@ -67,6 +71,8 @@ void BuildMainScene() {
     BuildDownloadEntry(*canvas.FindChild("MapTopBar"), download);
     LocMenuCtrl& menu = BuildLocMenu(canvas, lang);
     Activities activities = BuildActivityRoots(canvas, lang);
+    activities.game =
+        &BuildARGameScreen(canvas, loader, BuildAudioRoot(canvas, "ARGameAudio"), &lang);
     VideoRoot& video = BuildMainVideo(canvas);
     NewsCtrl& news = BuildTopNews(canvas, lang);
     BuildARWarning(canvas, initial, lang);
@@ -75,8 +81,10 @@ void BuildMainScene() {
 
     map.MyLocCtrl = &menu;
     menu.MyVocCtrl = activities.voc;
+    activities.voc->MyLocCtrl = &menu;
     menu.MyMediaCtrl = activities.media;
     menu.MyGameCtrl = activities.game;
+    activities.game->MyLocCtrl = &menu;
     menu.MyMissionCtrl = activities.mission;
     menu.MySurMainCtrl = activities.sur;
     activities.sur->MainCam = canvas.FindChild("ARCameraView");

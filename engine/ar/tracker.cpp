@@ -254,7 +254,9 @@ void Tracker::Poll() {
     // Components made or destroyed by a callback wait for the next frame.
     for (TargetComponent* target : Targets()) {
         if (target->IsDestroyed()) continue;
-        const bool active = target->dataSet_ && target->dataSet_->active_;
+        // A disabled target component is not tracked: it loses its pose, and is found again
+        // once enabled, as the tracker does with a target switched off.
+        const bool active = target->dataSet_ && target->dataSet_->active_ && target->enabled();
         target->Report(looking && active ? source_->Observe(target->info_) : Observation{});
     }
 }

@@ -1,6 +1,7 @@
-// The roots of the five activities: each covers the map with a top bar (the way back, the
-// course and the point) over a body that names the kind of activity.
-#include "app/arlearn/ar_game_ctrl.h"
+// The roots of the activities still without their own screens (the dictionary and the
+// matching game have theirs, voc_list_screen.cpp and ar_game_screen.cpp): each covers the map
+// with a top bar (the way back, the course and the point) over a body that names the kind of
+// activity.
 #include "app/arlearn/ar_media_ctrl.h"
 #include "app/core/main_language.h"
 #include "app/mission/mission_ctrl.h"
@@ -9,7 +10,6 @@
 #include "app/scenes/content_panel.h"
 #include "app/scenes/main/main_screens.h"
 #include "app/scenes/main/theme.h"
-#include "app/speech/voc_list_ctrl.h"
 
 namespace app {
 
@@ -68,15 +68,10 @@ Ctrl& BuildRoot(GameObject& canvas, MainLanguage& lang, const std::string& ctrlN
 Activities BuildActivityRoots(GameObject& canvas, MainLanguage& lang) {
     using L = MainLanguage;
     Activities a{};
-    a.voc = &BuildRoot<VocListCtrl>(
-        canvas, lang, "VocListCtrl", "VocListRoot", &VocListCtrl::VocListRoot, navicons::kMenuBook,
-        "圖解字典", {"VocListBackText", &L::VocListBackText, "DetailVoc", &L::DetailVoc});
+    a.voc = &BuildVocListScreen(canvas, lang);
     a.media = &BuildRoot<ARMediaCtrl>(
         canvas, lang, "ARMediaCtrl", "ARShowRoot", &ARMediaCtrl::ARShowRoot, navicons::kViewInAr,
         "AR多媒體", {"ARShowBackText", &L::ARShowBackText, "DetailAR", &L::DetailAR});
-    a.game = &BuildRoot<ARGameCtrl>(
-        canvas, lang, "ARGameCtrl", "ARGameRoot", &ARGameCtrl::ARGameRoot, navicons::kGames,
-        "配對遊戲", {"ARGameBackText", &L::ARGameBackText, "DetailGame", &L::DetailGame});
     a.mission = &BuildRoot<MissionCtrl>(
         canvas, lang, "MissionCtrl", "MissionRoot", &MissionCtrl::MissionRoot, navicons::kExplore,
         "探索任務", {"MissionBackText", &L::MissionBackText, "DetailMission", &L::DetailMission});

@@ -26,7 +26,8 @@ class SurMainCtrl;
 MapCtrl& BuildMapScreen(engine::GameObject& canvas, MainLanguage& lang);
 // The course menu of a point, its info panel and its start panel.
 LocMenuCtrl& BuildLocMenu(engine::GameObject& canvas, MainLanguage& lang);
-// The five activities' roots, drawn over the map and the course menu.
+// The activities' roots, drawn over the map and the course menu; the matching game's is built
+// by BuildARGameScreen (app/scenes/ar_game_screen.h) and filled in by the main scene.
 struct Activities {
     VocListCtrl* voc;
     ARMediaCtrl* media;
@@ -35,6 +36,9 @@ struct Activities {
     SurMainCtrl* sur;
 };
 Activities BuildActivityRoots(engine::GameObject& canvas, MainLanguage& lang);
+// The illustrated dictionary: the word screen "VocListRoot" with its recording panel
+// "VocRecRoot", the controller "VocListCtrl" with its recorder and audio player "VocAudioRoot".
+VocListCtrl& BuildVocListScreen(engine::GameObject& canvas, MainLanguage& lang);
 // What greets the pupil: the top news and, over it, the AR safety warning.
 NewsCtrl& BuildTopNews(engine::GameObject& canvas, MainLanguage& lang);
 void BuildARWarning(engine::GameObject& canvas, MainInitial& initial, MainLanguage& lang);

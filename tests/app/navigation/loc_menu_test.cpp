@@ -8,21 +8,31 @@
 #include "app/arlearn/ar_game_ctrl.h"
 #include "app/navigation/loc_menu_pro_block.h"
 #include "tests/app/navigation/main_fixture.h"
+#include "tests/support/ar_test_data.h"
 
 using namespace app;
 using namespace maintest;
 
 namespace {
 
-// Courses of the given types, as the point list sends them.
+// Courses of the given types, as the point list sends them; a matching game (3) comes with its
+// package "game.zip" (see WriteGamePackage).
 std::string Courses(const std::vector<int>& types) {
     std::string json = R"({"result":"success","data":[)";
     for (size_t i = 0; i < types.size(); ++i) {
         if (i) json += ",";
         json += R"({"course_id":)" + std::to_string(100 + i) + R"(,"type":)" +
-                std::to_string(types[i]) + R"(,"title":"course )" + std::to_string(i) + R"("})";
+                std::to_string(types[i]) + R"(,"title":"course )" + std::to_string(i) + R"(")";
+        if (types[i] == 3) json += R"(,"database_file":"game.zip","time_limitation":60)";
+        json += "}";
     }
     return json + "]}";
+}
+
+// The matching game's package in the content folder: the game opens once it has loaded it.
+void WriteGamePackage() {
+    testsupport::WriteFile(std::filesystem::path(SysValue::locPath) / "game.zip",
+                           testsupport::PackageOf("game", {{"leaf"}}));
 }
 
 struct LocMenuTest : MainFixture {
@@ -227,6 +237,7 @@ TEST_F(LocMenuTest, AStartPanelOpenedBeforeTheRecordArrivesFillsInWhenItDoes) {
 }
 
 TEST_F(LocMenuTest, StartingDispatchesOnTheTypeCodeAndLocksTheStartButtonUntilTheRootShows) {
+    WriteGamePackage();
     Serve(1, {1, 2, 3, 4, 5});
     OpenPoint(0);
     const auto roots = menu->ActivityRoots();
@@ -240,10 +251,13 @@ TEST_F(LocMenuTest, StartingDispatchesOnTheTypeCodeAndLocksTheStartButtonUntilTh
         EXPECT_FALSE(menu->LocMenuStartBtn->interactable);
         EXPECT_FALSE(menu->LocMenuStartClose->activeSelf());
         EXPECT_FALSE(menu->LocMenuStartBtn->Press());  // a second tap does nothing
-        // The panorama shows its root once the course's files are loaded (here none: a frame).
-        if (num == 4) ASSERT_TRUE(RunUntil([&] { return roots[4]->activeSelf(); }, 2));
-        for (int r = 0; r < 5; ++r) EXPECT_EQ(roots[r]->activeSelf(), r == num) << r;
+        for (int r = 0; r < 5; ++r)
+            if (r != num) EXPECT_FALSE(roots[r]->activeSelf()) << r;
+        // At once, or once the activity has loaded what it needs (the dictionary its words, the
+        // game its package and data set).
+        ASSERT_TRUE(RunUntil([&] { return roots[num]->activeSelf(); }, 10));
         Frames(2);
+        EXPECT_TRUE(roots[num]->activeSelf());
         EXPECT_FALSE(menu->LocMenuStartRoot->activeSelf());
         EXPECT_TRUE(menu->LocMenuStartBtn->interactable);
         EXPECT_TRUE(menu->LocMenuStartClose->activeSelf());
@@ -253,18 +267,17 @@ TEST_F(LocMenuTest, StartingDispatchesOnTheTypeCodeAndLocksTheStartButtonUntilTh
 }
 
 TEST_F(LocMenuTest, TheStartPanelWaitsForAnActivityWhoseRootIsSlowToShow) {
+    WriteGamePackage();
     Serve(1, {3});
     OpenPoint(0);
-    // An activity that shows its root some frames later (as one loading its package does).
-    auto* game = menu->MyGameCtrl;
-    menu->MyGameCtrl = nullptr;
+    // The matching game shows its root once it has unpacked its package and loaded its set.
     menu->SetStartUI();
     menu->GoStart();
-    menu->MyGameCtrl = game;
     Frames(5);
+    EXPECT_FALSE(menu->MyGameCtrl->ARGameRoot->activeSelf());
     EXPECT_TRUE(menu->LocMenuStartRoot->activeSelf());
     EXPECT_FALSE(menu->LocMenuStartBtn->interactable);
-    game->SetUI();
+    ASSERT_TRUE(RunUntil([&] { return menu->MyGameCtrl->ARGameRoot->activeSelf(); }, 10));
     Frames(2);
     EXPECT_FALSE(menu->LocMenuStartRoot->activeSelf());
     EXPECT_TRUE(menu->LocMenuStartBtn->interactable);

@@ -114,13 +114,20 @@ TEST_F(MainStartTest, TheSimplifiedEditionNamesTheKindsAndFillsTheLabelsOfItsScr
                                          "MissionInfoTxtText4",
                                          "SurInfoTxtText",
                                          "SurInfoTxtText4",
-                                         "DetailVoc",
                                          "DetailAR",
                                          "DetailGame",
                                          "DetailMission",
                                          "VocListBackText",
+                                         "VocRecHint",
+                                         "VocRecStateText",
+                                         "VocRecTimeTitle",
                                          "ARShowBackText",
                                          "ARGameBackText",
+                                         "ARGameLeaveText",
+                                         "ARGameLeaveNoText",
+                                         "ARGameLeaveYes",
+                                         "ARGameResultHint",
+                                         "ARGameResultBtnText",
                                          "MissionBackText"};
     for (const auto& name : owned) {
         const MainLanguage::Binding* binding = nullptr;

@@ -15,107 +15,42 @@
 #include "app/net/net_center.h"
 #include "app/net/net_uploads.h"
 #include "engine/app/application.h"
-#include "server/demo.h"
-#include "server/school_server.h"
 #include "server/tone_wav.h"
 #include "tests/app/support/caller_stubs.h"
+#include "tests/app/support/demo_school.h"
+#include "tests/app/support/fixed_clock.h"
 
 using namespace app;
 
 namespace {
 
-struct LoginStub : apptest::CallerStub, UserLoginCaller {
-    void LoginSuccess() override { Called("LoginSuccess"); }
-    void LoginFaild(const std::string& type) override { Called("LoginFaild " + type); }
-};
-struct MapStub : apptest::CallerStub, FileCheckCaller {
-    void GetFileListSuccess() override {}
-    void GetOtherDataSuccess() override { Called("maps"); }
-};
-struct PointStub : apptest::CallerStub, PointListCaller {
-    void GetSuccess() override { Called("courses"); }
-};
 struct ScoreStub : apptest::CallerStub, StarResultCaller, CourseResultCaller {
     void GetStarResult(const api::ApiFeedback& r) override { Called("stars " + r.data.score); }
     void GameSuccess(const api::ApiFeedback& r) override { Called("points " + r.data.score); }
 };
 
-// A course of the demo school with the point it is at.
-struct DemoCourse {
-    int point_id = 0;
-    api::PointData course;
-};
-
 constexpr const char* kFormTime = "2025-04-01 08:30:00";
 
-struct UploadsOnSchoolServerTest : apptest::RequestFixture {
-    std::unique_ptr<server::SchoolServer> school;
-    std::vector<server::DemoPupil> pupils;
-    std::map<int, DemoCourse> byType;  // the first course of each type
+struct UploadsOnSchoolServerTest : apptest::WithDemoSchool<apptest::RequestFixture> {
+    std::map<int, apptest::DemoCourse> byType;  // the first course of each type
     ScoreStub* screen = nullptr;
 
     void SetUp() override {
-        server::ServerOptions options;
-        options.data_dir = dataDir / "school";
-        options.media_dir = dataDir / "school-media";
-        std::filesystem::create_directories(options.media_dir);
-        options.port = 0;
-        options.threads = 8;
-        options.log = [](const std::string&) {};
-        school = std::make_unique<server::SchoolServer>(options);
-        {
-            auto db = school->store().WriteAlone();
-            pupils = server::LoadSchool(*db, server::BuiltInDemoSchool(), 1000);
-        }
-        int port = school->StartInBackground();
-        AppSettings::Current().SetServer("http://127.0.0.1:" + std::to_string(port) + "/");
+        StartSchool();
         RequestFixture::SetUp();
-        std::tm april{};
-        april.tm_year = 125;
-        april.tm_mon = 3;
-        april.tm_mday = 1;
-        april.tm_hour = 8;
-        april.tm_min = 30;
-        engine::Application::State().fixedLocalTime = april;
+        apptest::FixLocalTime(2025, 4, 1, 8, 30, 0);
         engine::GameObject& screens = engine->CreateObject("Screens");
         screen = &Add<ScoreStub>(screens);
-        SignInAndFindTheCourses(screens);
-    }
-    void TearDown() override {
-        // The app's kept-alive connections close before the server stops.
-        backend.reset();
-        engine.reset();
-        school.reset();
-    }
-
-    void Settle() {
-        ASSERT_TRUE(RunUntil([&] { return net->DefNum == 0; }));
-    }
-
-    void SignInAndFindTheCourses(engine::GameObject& screens) {
-        net->DoLogin(pupils[0].account, pupils[0].password, "", &Add<LoginStub>(screens), nullptr);
-        Settle();
-        ASSERT_EQ(calls, apptest::CallLog{"LoginSuccess"});
-        net->GetMapList(&Add<MapStub>(screens));
-        Settle();
-        ASSERT_TRUE(SysValue::Mymap);
-        auto& points = Add<PointStub>(screens);
-        for (const auto& map : SysValue::Mymap->data)
-            for (const auto& point : map.points) {
-                net->GetPointList(point.point_id, &points);
-                Settle();
-                for (const auto& course : SysValue::Mypoint->data)
-                    byType.try_emplace(course.type, DemoCourse{point.point_id, course});
-            }
+        byType = apptest::SignInAndFindCourses(*net, school->pupils()[0], screens,
+                                               [&] { return Settle(); });
         for (int type = 1; type <= 5; ++type) ASSERT_TRUE(byType.count(type)) << type;
-        calls.clear();
     }
 
     api::SendSingle Single(int type, int mode) {
-        const DemoCourse& c = byType.at(type);
+        const apptest::DemoCourse& c = byType.at(type);
         api::SendSingle s;
         s.mode = mode;
-        s.point_id = c.point_id;
+        s.point_id = c.point.point_id;
         s.create_time = CreateTimeNow();
         if (mode == 5)
             s.pin_id = c.course.stages.at(0).pins.at(0).pin_id;
@@ -124,10 +59,10 @@ struct UploadsOnSchoolServerTest : apptest::RequestFixture {
         return s;
     }
     api::SendCourse Course(int type) {
-        const DemoCourse& c = byType.at(type);
+        const apptest::DemoCourse& c = byType.at(type);
         api::SendCourse r;
         r.mode = type;
-        r.point_id = c.point_id;
+        r.point_id = c.point.point_id;
         r.course_id = c.course.course_id;
         r.cost_time = 42.5f;
         r.create_time = CreateTimeNow();
@@ -165,7 +100,7 @@ TEST_F(UploadsOnSchoolServerTest, EveryKindOfResultIsStoredAsSent) {
     net->SetCode();
     const std::string runCode = net->random_code;
     net->DoSendCourse(Course(1), nullptr, nullptr);
-    net->DoSendCount(TimeCountRecord(byType.at(1).point_id, byType.at(1).course.course_id));
+    net->DoSendCount(TimeCountRecord(byType.at(1).point.point_id, byType.at(1).course.course_id));
     Settle();
 
     // The server's own scores came back to the screen: 87.5 gives three stars; 3 of the game's
@@ -175,7 +110,7 @@ TEST_F(UploadsOnSchoolServerTest, EveryKindOfResultIsStoredAsSent) {
     std::sort(calls.begin(), calls.end());
     EXPECT_EQ(calls, (apptest::CallLog{"points " + std::to_string(points), "stars 3"}));
 
-    auto db = school->store().Acquire();
+    auto db = school->server().store().Acquire();
     auto singles =
         Query(*db,
               "SELECT kind, question_id, pin_id, score, stars, score_source_data, "

@@ -17,6 +17,7 @@
 #include "engine/core/log.h"
 #include "tests/app/support/app_fixture.h"
 #include "tests/app/support/caller_stubs.h"
+#include "tests/app/support/fixed_clock.h"
 
 using namespace app;
 
@@ -320,14 +321,7 @@ TEST_F(UploadTest, ASpokenAnswerWhoseRecordingCannotBeReadIsNotSent) {
 
 TEST_F(UploadTest, ATimeCountCarriesTheFullIntervalWhateverTheFrameTiming) {
     Reply("exam/keep_counting", 200, R"({"result":"success"})");
-    std::tm newYearsEve{};
-    newYearsEve.tm_year = 125;
-    newYearsEve.tm_mon = 11;
-    newYearsEve.tm_mday = 31;
-    newYearsEve.tm_hour = 23;
-    newYearsEve.tm_min = 4;
-    newYearsEve.tm_sec = 5;
-    engine::Application::State().fixedLocalTime = newYearsEve;
+    apptest::FixLocalTime(2025, 12, 31, 23, 4, 5);
     // Uneven frames that add up to a little more than the interval, as a phone's would.
     float counted = 0;
     for (float frame : {0.37f, 1.9f, 0.016f, 3.3f, 2.2f, 0.9f, 1.4f}) {

@@ -158,6 +158,21 @@ TEST_F(TrackerTest, TheRuntimeIsReadyFromTheNextFrameAndASecondStartChangesNothi
     EXPECT_TRUE(tracker.DataSets().empty());
 }
 
+TEST_F(TrackerTest, ADisabledTargetIsNotTrackedAndIsFoundAgainOnceEnabled) {
+    Running({{"leaf"}});
+    TargetComponent& leaf = Target("leaf");
+    Changes heard;
+    leaf.RegisterHandler(&leaf.gameObject().AddComponent<Recorder>(heard));
+    See("leaf", TargetStatus::Tracked);
+    Tick();
+    leaf.SetEnabled(false);  // an activity suspends tracking, the picture still in view
+    Tick(3);
+    EXPECT_EQ(leaf.status(), TargetStatus::NoPose);
+    leaf.SetEnabled(true);
+    Tick();
+    EXPECT_EQ(heard, (Changes{{0, 3}, {3, 0}, {0, 3}}));
+}
+
 TEST_F(TrackerTest, StatusChangesReachEveryHandlerOnceInOrderAndNeverAfterItIsDestroyed) {
     Running({{"leaf"}, {"clock"}});
     TargetComponent& leaf = Target("leaf");
