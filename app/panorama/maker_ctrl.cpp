@@ -22,7 +22,9 @@ void MakerCtrl::GenMarker(int i, api::StagePins& nowData) {
 }
 
 void MakerCtrl::ActiveMakers() {
-    for (MakerBtn* m : MakerBtnList) m->gameObject().SetActive(true);
+    // A pin of an unknown kind stays without a marker.
+    for (MakerBtn* m : MakerBtnList)
+        if (m->TypeNum >= 0) m->gameObject().SetActive(true);
 }
 
 void MakerCtrl::DeActiveMakers(engine::GameObject* nowObj) {

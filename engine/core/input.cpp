@@ -30,6 +30,7 @@ void Input::EndFrame() {
 void Input::Reset() {
     State() = Data{};
     gyroEnabled = false;
+    gyroSupported = true;
 }
 
 Screen::Data& Screen::State() {

@@ -280,6 +280,12 @@ TEST_F(StageViewTest, PinsOfUnknownKindsAnglesOutsideTheListAndMissingStagesAreH
     Frames(1);
     EXPECT_TRUE(engine::Debug::Contains("unknown kind 7"));
     EXPECT_FALSE(Marker(2).gameObject().activeSelf());
+    pano.makers->DeActiveMakers(&Marker(1).gameObject());
+    EXPECT_FALSE(Marker(0).gameObject().activeSelf());
+    EXPECT_TRUE(Marker(1).gameObject().activeSelf());
+    pano.makers->ActiveMakers();
+    EXPECT_TRUE(Marker(0).gameObject().activeSelf());
+    EXPECT_FALSE(Marker(2).gameObject().activeSelf());
     EXPECT_TRUE(engine::Debug::Contains("angle 99 is not in the list"));
     EXPECT_NEAR(Marker(0).MyBtnObj->rect.rotationZ, 0, 1.0f);
     EXPECT_TRUE(engine::Debug::Contains("missing stage 999"));
