@@ -94,31 +94,25 @@ struct Sampler {
                    int32_t stepY) const {
         const size_t pitch = static_cast<size_t>(width) * 4;
 #if defined(__SSE2__)
-        // One pixel's four channels at once: both texels of a row side by side in 16-bit lanes,
-        // weighted, the two rows added, the two halves added.
+        // One pixel's four channels at once, in two steps of 16-bit lanes: across (the left
+        // texels of both rows against the right ones), then down (the top half against the
+        // bottom), each by a 7-bit weight so the signed products fit.
         const __m128i zero = _mm_setzero_si128();
         for (int i = 0; i < n; ++i, out += 4, fx += stepX, fy += stepY) {
             const uint8_t* r0 = texels + static_cast<size_t>(fy >> 16) * pitch + (fx >> 16) * 4;
-            const int wx = (fx >> 8) & 255, wy = (fy >> 8) & 255;
-            const int w11 = (wx * wy) >> 8, w10 = wx - w11, w01 = wy - w11;
-            const int w00 = 256 - wx - wy + w11;
-            const __m128i top =
-                _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0)), zero);
-            const __m128i bottom = _mm_unpacklo_epi8(
-                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + pitch)), zero);
-            // The four weights in lanes 0..3, spread to each texel's four channels.
-            const __m128i w = _mm_cvtsi64_si128(static_cast<long long>(
-                static_cast<uint64_t>(w00) | static_cast<uint64_t>(w10) << 16 |
-                static_cast<uint64_t>(w01) << 32 | static_cast<uint64_t>(w11) << 48));
-            const __m128i wTopPairs = _mm_shufflelo_epi16(w, _MM_SHUFFLE(1, 1, 0, 0));
-            const __m128i wBottomPairs = _mm_shufflelo_epi16(w, _MM_SHUFFLE(3, 3, 2, 2));
-            const __m128i wTop = _mm_unpacklo_epi32(wTopPairs, wTopPairs);
-            const __m128i wBottom = _mm_unpacklo_epi32(wBottomPairs, wBottomPairs);
-            __m128i sum =
-                _mm_add_epi16(_mm_mullo_epi16(top, wTop), _mm_mullo_epi16(bottom, wBottom));
-            sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
-            sum = _mm_srli_epi16(sum, 8);
-            const int texel = _mm_cvtsi128_si32(_mm_packus_epi16(sum, sum));
+            const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0));
+            const __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + pitch));
+            const __m128i lanes = _mm_unpacklo_epi32(top, bottom);  // p00 p01 p10 p11
+            const __m128i left = _mm_unpacklo_epi8(lanes, zero);    // p00, p01
+            const __m128i right = _mm_unpackhi_epi8(lanes, zero);   // p10, p11
+            const __m128i wx = _mm_set1_epi16(static_cast<short>((fx >> 9) & 127));
+            const __m128i across = _mm_add_epi16(
+                left, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(right, left), wx), 7));
+            const __m128i lower = _mm_srli_si128(across, 8);
+            const __m128i wy = _mm_set1_epi16(static_cast<short>((fy >> 9) & 127));
+            const __m128i down = _mm_add_epi16(
+                across, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(lower, across), wy), 7));
+            const int texel = _mm_cvtsi128_si32(_mm_packus_epi16(down, down));
             std::memcpy(out, &texel, 4);
         }
 #else
