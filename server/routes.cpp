@@ -12,6 +12,7 @@
 #include "server/catalogue.h"
 #include "server/errors.h"
 #include "server/form.h"
+#include "server/idempotency.h"
 #include "server/progress.h"
 #include "server/results.h"
 #include "server/scoring.h"
@@ -79,19 +80,49 @@ struct SignedInRequest {
         : form(request),
           db(context.store.Acquire()),
           pupil(Authenticate(*db, form.Text("token"), Now())) {}
-    // Stores a result through the one writing connection and returns what the recorder gives
-    // back (the score of the reply). The reading connection goes back first: a reader waiting
-    // for the writer would hold up other readers.
-    std::string Record(const RouteContext& context,
-                       const std::function<std::string(Database&)>& recorder) {
-        db.Release();
-        std::string score;
-        context.store.Write([&](Database& writer) { score = recorder(writer); });
-        return score;
-    }
     Form form;
     Store::Lease db;
     Pupil pupil;
+};
+
+// A result's post, with its Idempotency-Key when it carries one.
+struct ResultPost {
+    explicit ResultPost(const httplib::Request& request)
+        : key(IdempotencyOf(request, request.path)) {}
+
+    // A repeat of a result already stored is answered with the first reply, before the fields
+    // are checked again (the course may have changed since).
+    bool AnsweredBefore(SignedInRequest& signed_in, httplib::Response& response) const {
+        if (!key) return false;
+        auto reply = StoredReply(*signed_in.db, signed_in.pupil.id, *key);
+        if (reply) response.set_content(*reply, kJson);
+        return reply.has_value();
+    }
+
+    // Stores the result through the one writing connection and replies with the score the
+    // recorder gives back. The reading connection goes back first: a reader waiting for the
+    // writer would hold up other readers. The key is looked up once more in the transaction, so
+    // of two repeats arriving together only one is stored.
+    void StoreAndReply(const RouteContext& context, SignedInRequest& signed_in,
+                       httplib::Response& response,
+                       const std::function<std::string(Database&)>& recorder) const {
+        signed_in.db.Release();
+        const Pupil& pupil = signed_in.pupil;
+        std::string reply;
+        context.store.Write([&](Database& writer) {
+            if (key) {
+                if (auto stored = StoredReply(writer, pupil.id, *key)) {
+                    reply = *stored;
+                    return;
+                }
+            }
+            reply = api::WriteRecord(Success(pupil.school_id, "", recorder(writer)));
+            if (key) KeepReply(writer, pupil.id, *key, reply, Now());
+        });
+        response.set_content(reply, kJson);
+    }
+
+    std::optional<IdempotentPost> key;
 };
 
 int Count(const Form& form, std::string_view name) {
@@ -170,6 +201,8 @@ Handler SchoolList(std::initializer_list<std::string_view> allowed, Build build)
 void SendSingle(const RouteContext& context, const httplib::Request& request,
                 httplib::Response& response) {
     SignedInRequest signed_in(context, request);
+    ResultPost post(request);
+    if (post.AnsweredBefore(signed_in, response)) return;
     auto& [form, db, pupil] = signed_in;
     SingleResult result;
     result.point_id = form.Integer("point_id");
@@ -200,14 +233,16 @@ void SendSingle(const RouteContext& context, const httplib::Request& request,
         }
     }
     result.create_time = form.LocalTime("create_time");
-    std::string score = signed_in.Record(
-        context, [&](Database& writer) { return RecordSingle(writer, pupil, result, Now()); });
-    Reply(response, Success(pupil.school_id, "", score));
+    post.StoreAndReply(context, signed_in, response, [&](Database& writer) {
+        return RecordSingle(writer, pupil, result, Now());
+    });
 }
 
 void SendCourse(const RouteContext& context, const httplib::Request& request,
                 httplib::Response& response) {
     SignedInRequest signed_in(context, request);
+    ResultPost post(request);
+    if (post.AnsweredBefore(signed_in, response)) return;
     auto& [form, db, pupil] = signed_in;
     CourseResult result;
     result.point_id = form.Integer("point_id");
@@ -242,9 +277,9 @@ void SendCourse(const RouteContext& context, const httplib::Request& request,
     } else {
         result.random_code = form.Text("random_code");
     }
-    std::string score = signed_in.Record(
-        context, [&](Database& writer) { return RecordCourse(writer, pupil, result, Now()); });
-    Reply(response, Success(pupil.school_id, "", score));
+    post.StoreAndReply(context, signed_in, response, [&](Database& writer) {
+        return RecordCourse(writer, pupil, result, Now());
+    });
 }
 
 void KeepCounting(const RouteContext& context, const httplib::Request& request,
@@ -252,6 +287,8 @@ void KeepCounting(const RouteContext& context, const httplib::Request& request,
     Form(request).AllowOnly(
         {"token", "point_id", "course_id", "cost_time", "create_time", "random_code"});
     SignedInRequest signed_in(context, request);
+    ResultPost post(request);
+    if (post.AnsweredBefore(signed_in, response)) return;
     auto& [form, db, pupil] = signed_in;
     TimeCount count;
     count.point_id = form.Integer("point_id");
@@ -259,11 +296,10 @@ void KeepCounting(const RouteContext& context, const httplib::Request& request,
     count.cost_time = Seconds(form, "cost_time");
     count.create_time = form.LocalTime("create_time");
     count.random_code = form.Text("random_code");
-    signed_in.Record(context, [&](Database& writer) {
+    post.StoreAndReply(context, signed_in, response, [&](Database& writer) {
         RecordTimeCount(writer, pupil, count, Now());
         return std::string();
     });
-    Reply(response, Success(pupil.school_id));
 }
 
 // --- Speech scoring ---

@@ -188,6 +188,17 @@ CREATE TABLE IF NOT EXISTS time_counts (
     random_code TEXT NOT NULL,
     received_at INTEGER NOT NULL
 );
+-- The replies of results posted with an Idempotency-Key, per pupil and key, written in the
+-- transaction that stores the result: a repeat is answered from here. `fingerprint` is the
+-- SHA-256 of the endpoint and the form without its token.
+CREATE TABLE IF NOT EXISTS idempotency_keys (
+    pupil_id INTEGER NOT NULL REFERENCES pupils(id),
+    key TEXT NOT NULL,
+    fingerprint TEXT NOT NULL,
+    reply TEXT NOT NULL,
+    created_at INTEGER NOT NULL,
+    PRIMARY KEY (pupil_id, key)
+);
 )sql";
 
 }  // namespace

@@ -12,8 +12,8 @@ configure_file(${CMAKE_CURRENT_SOURCE_DIR}/demo/demo_school.cpp.in
                ${CMAKE_CURRENT_BINARY_DIR}/demo_school.cpp @ONLY)
 
 add_library(sorvanta_server STATIC
-  accounts.cpp catalogue.cpp connection_gate.cpp db.cpp demo.cpp errors.cpp form.cpp media.cpp
-  portal.cpp progress.cpp
+  accounts.cpp catalogue.cpp connection_gate.cpp db.cpp demo.cpp errors.cpp form.cpp
+  idempotency.cpp media.cpp portal.cpp progress.cpp
   results.cpp routes.cpp schema.cpp school_server.cpp scoring.cpp secrets.cpp store.cpp
   tone_wav.cpp
   ${CMAKE_CURRENT_BINARY_DIR}/demo_school.cpp)

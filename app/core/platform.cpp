@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/net/upload_commands.h"
 #include "engine/app/application.h"
 #include "engine/ar/tracker_automation.h"
 #include "engine/audio/microphone_automation.h"
@@ -21,6 +22,7 @@ void AddAppCommands(engine::Automation& automation, engine::Engine& eng, engine:
     engine::AddMicrophoneCommands(automation);
     engine::AddTrackerCommands(automation);
     engine::AddMediaCommands(automation, backend);
+    AddUploadCommands(automation, backend);
     automation.AddCommand("screenshot", "screenshot FILE.png [WIDTH HEIGHT]", [](const std::vector<std::string>& a) {
         if (a.size() != 1 && a.size() != 3) throw engine::AutomationError("usage: screenshot FILE.png [WIDTH HEIGHT]");
         // A frame of the largest size still fits in memory (256 MB).

@@ -9,6 +9,7 @@
 #include "app/login/token_file.h"
 #include "app/net/api_link.h"
 #include "app/net/net_center.h"
+#include "app/net/result_outbox.h"
 #include "app/scenes/scenes.h"
 #include "engine/app/application.h"
 #include "engine/core/engine.h"
@@ -80,6 +81,8 @@ engine::Task UserLogin::GetLocalData() {
     if (std::filesystem::exists(LocalFileUrl, ec)) {
         if (auto token = token_file::Load(LocalFileUrl, EnKey, EnIV)) {
             SysValue::myToken = *token;
+            if (auto* outbox = MyNet ? ResultOutbox::Of(MyNet->gameObject()) : nullptr)
+                outbox->SignedInWithSavedToken();
             if (MyFile) MyFile->GetFileList();
             co_return;
         }

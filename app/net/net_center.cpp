@@ -5,6 +5,7 @@
 #include "app/net/net_login.h"
 #include "app/net/net_new_voice_result.h"
 #include "app/net/net_uploads.h"
+#include "app/net/result_outbox.h"
 #include "engine/app/application.h"
 #include "engine/core/engine.h"
 
@@ -104,6 +105,13 @@ void NetCenter::DoSendCount(const api::SendCount& nowsend) {
     auto& r = AddRequest<NetSendCount>();
     r.Run(nowsend);
     ++DefNum;
+}
+
+NetSendPending& NetCenter::DoSendPending(const OutboxEntry& entry) {
+    auto& r = AddRequest<NetSendPending>();
+    r.Run(entry);
+    ++DefNum;
+    return r;
 }
 
 void NetCenter::SendNewVoice(const std::string& nowSentence, VoiceResultCaller* myComA,

@@ -11,6 +11,8 @@
 namespace app {
 
 class ApiLink;
+class NetSendPending;
+struct OutboxEntry;
 
 class NetCenter : public engine::Component {
 public:
@@ -41,6 +43,8 @@ public:
     void DoSendCourse(const api::SendCourse& nowsend, CourseResultCaller* myComA,
                       CourseResultCaller* myComB);
     void DoSendCount(const api::SendCount& nowsend);
+    // A result kept in the outbox, sent again after a sign-in (app/net/result_outbox.h).
+    NetSendPending& DoSendPending(const OutboxEntry& entry);
     // The recording "myfile.wav" to the speech service, scored against the sentence; exactly one
     // of the three owners is given (app/net/net_new_voice_result.h).
     void SendNewVoice(const std::string& nowSentence, VoiceResultCaller* myComA,

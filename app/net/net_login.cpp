@@ -4,6 +4,7 @@
 #include "app/core/sys_value.h"
 #include "app/net/api_link.h"
 #include "app/net/net_center.h"
+#include "app/net/result_outbox.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 
@@ -35,6 +36,13 @@ engine::Task NetLogin::Run(std::string id, std::string pw, std::string sso, User
     bool ok = !request->failed() && feedback && !feedback->data.token.empty();
     if (ok) {
         SysValue::myToken = feedback->data.token;
+        // Results kept from an earlier run of this pupil go out now, with this token.
+        if (auto* outbox = ResultOutbox::Of(gameObject())) {
+            if (!id.empty())
+                outbox->SignedInWithAccount(id);
+            else
+                outbox->SignedInBySignOn();
+        }
         if (screen.given()) {
             if (auto* s = screen.get()) s->LoginSuccess();
         } else if (auto* d = deepLink.get()) {

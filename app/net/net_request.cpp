@@ -17,7 +17,9 @@ void NetRequest::Begin(std::string url, engine::WWWForm form, ReplyHandler onSuc
 
 engine::Task NetRequest::Lifecycle() {
     for (;;) {
-        auto request = engine::WebRequest::Post(url_, form_);
+        auto request = headers_.empty() ? engine::WebRequest::Post(url_, form_)
+                                        : engine::WebRequest::PostRaw(
+                                              url_, form_.body(), form_.contentType(), headers_);
         request->SetMaxBytes(api::kMaxJsonBytes);  // a larger reply would not be read anyway
         co_await *request;
         std::string body = request->text();
@@ -38,10 +40,21 @@ engine::Task NetRequest::Lifecycle() {
             MyNet->isExpire = true;
             co_return;
         }
+        const bool refused = request->error().empty() && request->responseCode() >= 400 &&
+                             request->responseCode() < 500 && feedback &&
+                             !feedback->error.type.empty();
+        if (refused && EndsOnRefusal(*feedback)) {
+            Finish();
+            co_return;
+        }
         RecordFailure(body, error);
         request.reset();
         co_await engine::WaitForSeconds(3.0f);
     }
+}
+
+void NetRequest::SetIdempotencyKey(const std::string& key) {
+    headers_ = {{"Idempotency-Key", key}};
 }
 
 NetRequest::ReplyHandler NetRequest::HandFeedback(

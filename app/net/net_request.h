@@ -34,6 +34,15 @@ protected:
     void Finish();
     // Whether the failure log line carries the reply body too.
     bool logBodyOnFailure = false;
+    // Every attempt carries this key in an "Idempotency-Key" header. Set before Begin.
+    void SetIdempotencyKey(const std::string& key);
+    // Starts a result upload: kept in the outbox under a new idempotency key before its first
+    // attempt (app/net/result_outbox.h), and taken out of it once the server has acknowledged it.
+    void BeginUpload(std::string url, engine::WWWForm form, ReplyHandler onSuccess);
+    // Called when the server refused an attempt outright (a status from 400 to 499 with an error
+    // type, other than an expired token). True ends the request there, as a success would,
+    // instead of retrying; by default every refusal is retried.
+    virtual bool EndsOnRefusal(const api::ApiFeedback&) { return false; }
 
     // A handler that parses the reply into `field` and then runs `callback`.
     template <typename R>
@@ -48,6 +57,7 @@ protected:
     engine::Task Lifecycle();
     std::string url_;
     engine::WWWForm form_;
+    engine::WebRequest::Headers headers_;
     ReplyHandler onSuccess_;
 };
 

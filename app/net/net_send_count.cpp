@@ -6,7 +6,7 @@
 namespace app {
 
 void NetSendCount::Run(const api::SendCount& nowsend) {
-    Begin(MyApi->CountResApi, SendCountForm(nowsend, SysValue::myToken, MyNet->random_code),
+    BeginUpload(MyApi->CountResApi, SendCountForm(nowsend, SysValue::myToken, MyNet->random_code),
           [](const std::string&) { return true; });  // the reply is not read
 }
 

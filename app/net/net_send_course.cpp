@@ -9,7 +9,7 @@ void NetSendCourse::Run(const api::SendCourse& nowsend, CourseResultCaller* myCo
                         CourseResultCaller* myComB) {
     engine::WeakRef<CourseResultCaller> game(myComA);
     engine::WeakRef<CourseResultCaller> mission(myComB);
-    Begin(MyApi->CourseResApi, SendCourseForm(nowsend, SysValue::myToken, MyNet->random_code),
+    BeginUpload(MyApi->CourseResApi, SendCourseForm(nowsend, SysValue::myToken, MyNet->random_code),
           HandFeedback([game, mission](const api::ApiFeedback& reply) {
               if (auto* g = game.get()) g->GameSuccess(reply);
               if (auto* m = mission.get()) m->GameSuccess(reply);

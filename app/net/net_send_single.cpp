@@ -15,7 +15,7 @@ void NetSendSingle::Run(const api::SendSingle& nowsend, StarResultCaller* myCom)
     if (nowsend.mode == 1)
         StartTask(ReadRecordingThenSend(nowsend));
     else
-        Begin(MyApi->SingleResApi, SendSingleForm(nowsend, SysValue::myToken, {}), onReply_);
+        BeginUpload(MyApi->SingleResApi, SendSingleForm(nowsend, SysValue::myToken, {}), onReply_);
 }
 
 // Resumes once the recording has been read, at the earliest one frame after the dispatch.
@@ -30,8 +30,8 @@ engine::Task NetSendSingle::ReadRecordingThenSend(api::SendSingle nowsend) {
         engine::Destroy(*this);
         co_return;
     }
-    Begin(MyApi->SingleResApi, SendSingleForm(nowsend, SysValue::myToken, recording->bytes()),
-          onReply_);
+    BeginUpload(MyApi->SingleResApi, SendSingleForm(nowsend, SysValue::myToken, recording->bytes()),
+                onReply_);
 }
 
 }  // namespace app

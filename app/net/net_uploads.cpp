@@ -2,6 +2,7 @@
 
 #include "api/formats.h"
 #include "app/core/sys_value.h"
+#include "app/net/result_outbox.h"
 #include "engine/app/application.h"
 
 namespace app {
@@ -95,6 +96,20 @@ engine::WWWForm SendSingleForm(const api::SendSingle& nowsend, const std::string
         form.AddField("is_watch_video", api::FormatBool(true));
     }
     return form;
+}
+
+void NetRequest::BeginUpload(std::string url, engine::WWWForm form, ReplyHandler onSuccess) {
+    const std::string key = NewIdempotencyKey();
+    ResultOutbox* outbox = ResultOutbox::Of(gameObject());
+    const std::string entry = outbox ? outbox->Keep(*this, key, form) : std::string();
+    SetIdempotencyKey(key);
+    engine::WeakRef<ResultOutbox> kept(outbox);
+    Begin(std::move(url), std::move(form),
+          [kept, entry, handOn = std::move(onSuccess)](const std::string& body) {
+              if (!handOn(body)) return false;
+              if (auto* o = kept.get(); o && !entry.empty()) o->Acknowledged(entry);
+              return true;
+          });
 }
 
 }  // namespace app

@@ -3,7 +3,9 @@
 // DoSendCourse or DoSendCount; the request then lives the common request life (counted in
 // DefNum, a failure recorded once and retried every 3 s with the very same form, stopped by an
 // expired token) and hands the server's reply to the screen that sent it, if that screen is
-// still open.
+// still open. Each upload is also kept on disk until the server has acknowledged it, and carries
+// an idempotency key (app/net/result_outbox.h), so that it survives the app being closed and is
+// stored once however often it is sent.
 //
 // The forms are built by the functions below, so that whatever else sends or keeps a result
 // (a later retry store, a test) builds exactly what the requests post:

@@ -4,6 +4,7 @@
 #include "app/net/api_link.h"
 #include "app/net/net_center.h"
 #include "app/net/net_message.h"
+#include "app/net/result_outbox.h"
 #include "app/scenes/common_widgets.h"
 #include "app/scenes/gesture_layer.h"
 #include "app/scenes/scenes.h"
@@ -28,6 +29,7 @@ void BuildNetworkObject() {
     center.MyApi = &link;
     banner.MyCenter = &center;
     banner.MyMessageAni = &net.AddComponent<Animator>();
+    net.AddComponent<ResultOutbox>().MyNet = &center;
 
     auto& root = ui::Panel(net, "NetMessageRoot", {{0.5f, 1}, {0, -80}, {720, 160}}, {0.75f, 0.12f, 0.12f, 0.95f})
                      .gameObject();

@@ -8,11 +8,6 @@
 namespace servertest {
 namespace {
 
-constexpr const char* kSingle = "/api/orvela/exam/send_single_test_result";
-constexpr const char* kCourse = "/api/orvela/exam/send_course_test_result";
-constexpr const char* kCount = "/api/orvela/exam/keep_counting";
-constexpr const char* kTime = "2024-09-02 10:11:12";
-
 std::string Id(const nlohmann::json& value) {
     return std::to_string(value.get<int>());
 }

@@ -91,6 +91,19 @@ Reply ServerTest::PostMultipart(const std::string& path,
     return ToReply(client.Post(path.c_str(), items));
 }
 
+Reply ServerTest::Post(const std::string& path, const httplib::Params& fields,
+                       const httplib::Headers& headers) {
+    httplib::Client client("127.0.0.1", port_);
+    return ToReply(client.Post(path.c_str(), headers, fields));
+}
+
+Reply ServerTest::PostMultipart(const std::string& path,
+                                const httplib::MultipartFormDataItems& items,
+                                const httplib::Headers& headers) {
+    httplib::Client client("127.0.0.1", port_);
+    return ToReply(client.Post(path.c_str(), headers, items));
+}
+
 Reply ServerTest::Get(const std::string& raw_path) {
     httplib::Client client("127.0.0.1", port_);
     client.set_url_encode(false);  // the path goes out exactly as written

@@ -39,6 +39,12 @@ class TempDir {
 
 using server::ToneWav;
 
+// The result endpoints, and a create_time as the app sends it.
+inline constexpr const char* kSingle = "/api/orvela/exam/send_single_test_result";
+inline constexpr const char* kCourse = "/api/orvela/exam/send_course_test_result";
+inline constexpr const char* kCount = "/api/orvela/exam/keep_counting";
+inline constexpr const char* kTime = "2024-09-02 10:11:12";
+
 class ServerTest : public ::testing::Test {
   protected:
     static constexpr uint32_t kFastHash = 1000;
@@ -51,6 +57,11 @@ class ServerTest : public ::testing::Test {
 
     Reply Post(const std::string& path, const httplib::Params& fields);
     Reply PostMultipart(const std::string& path, const httplib::MultipartFormDataItems& items);
+    // The same with extra request headers.
+    Reply Post(const std::string& path, const httplib::Params& fields,
+               const httplib::Headers& headers);
+    Reply PostMultipart(const std::string& path, const httplib::MultipartFormDataItems& items,
+                        const httplib::Headers& headers);
     Reply Get(const std::string& raw_path);
 
     // Logs the pupil in and returns the token (the test fails when that does not work).

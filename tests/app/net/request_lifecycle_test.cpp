@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +9,7 @@
 #include "app/core/sys_value.h"
 #include "app/core/widgets.h"
 #include "app/net/net_center.h"
+#include "app/net/net_request.h"
 #include "app/net/net_message.h"
 #include "app/scenes/scenes.h"
 #include "engine/app/application.h"
@@ -64,7 +67,10 @@ TEST_F(RequestLifecycleTest, SuccessStoresTheRecordAndCallsBackBeforeTheCountDro
     EXPECT_EQ(req.fieldValue("token"), "tok-1");
     EXPECT_EQ(req.fieldValue("device"), "android");
     Frames(1);
-    EXPECT_TRUE(engine->Find("TopNetCtrl")->components().size() <= 6u);  // the request object is gone
+    const auto& parts = engine->Find("TopNetCtrl")->components();
+    EXPECT_TRUE(std::none_of(parts.begin(), parts.end(), [](const auto& c) {
+        return dynamic_cast<NetRequest*>(c.get()) != nullptr;
+    }));  // the request object is gone
 }
 
 TEST_F(RequestLifecycleTest, RetriesEveryThreeSecondsWithTheSameFormAndClearsItsFailure) {

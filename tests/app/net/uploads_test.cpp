@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "app/core/sys_value.h"
 #include "app/net/net_center.h"
 #include "app/net/net_uploads.h"
+#include "app/net/result_outbox.h"
 #include "engine/app/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -272,7 +275,21 @@ TEST_P(UploadFormTest, AfterAFailureTheRetryPostsTheSameFormAndCallsBackOnce) {
     RunFor(1);
     EXPECT_TRUE(calls.empty());
     ASSERT_EQ(net->MyComErrorMsg.size(), 1u);
+    // Kept in the outbox as it was posted, less the token, until the server has acknowledged it.
+    auto& outbox = *ResultOutbox::Of(*engine->Find("TopNetCtrl"));
+    auto kept = outbox.store().List();
+    ASSERT_EQ(kept.size(), 1u);
+    Fields keptFields;
+    for (const auto& f : kept[0].form.fields())
+        keptFields.emplace_back(f.name, f.binary ? kFile : f.value);
+    Fields withoutToken = c.fields;
+    withoutToken[0].second = "";
+    EXPECT_EQ(keptFields, withoutToken);
     ExpectThroughOnRetryWithTheSameForm(c.fields, c.callbacks, kFile);
+    auto reqs = server.requests();
+    EXPECT_EQ(reqs.at(0).header("Idempotency-Key"), kept[0].key);
+    EXPECT_EQ(reqs.at(1).header("Idempotency-Key"), kept[0].key);
+    EXPECT_TRUE(outbox.store().List().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(AllUploads, UploadFormTest, ::testing::ValuesIn(Cases()),
@@ -292,6 +309,17 @@ TEST_F(UploadTest, EachUploadRecordsItsFailureUnderItsOwnClassName) {
     EXPECT_EQ(messages, (std::vector<std::string>{"NetSendCount" + tail, "NetSendCourse" + tail,
                                                   "NetSendSingle" + tail}));
     EXPECT_EQ(net->DefNum, 3);
+    // Each result has a random key of its own, a version-4 UUID.
+    std::set<std::string> keys;
+    for (const auto& req : server.requests()) {
+        EXPECT_TRUE(
+            std::regex_match(req.header("Idempotency-Key"),
+                             std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-"
+                                        "[0-9a-f]{12}")))
+            << req.header("Idempotency-Key");
+        keys.insert(req.header("Idempotency-Key"));
+    }
+    EXPECT_EQ(keys.size(), 3u);
 }
 
 TEST_F(UploadTest, AScreenClosedWhileItsResultIsInFlightIsNotCalledBack) {
@@ -317,6 +345,21 @@ TEST_F(UploadTest, ASpokenAnswerWhoseRecordingCannotBeReadIsNotSent) {
     EXPECT_TRUE(net->MyComErrorMsg.empty());
     EXPECT_TRUE(engine::Debug::Contains("spoken answer not sent, its recording is unreadable: " +
                                         RecordingFilePath()));
+}
+
+TEST_F(UploadTest, AFieldThatIsNoUtf8IsKeptAndSentAgainByteForByte) {
+    Reply("exam/send_single_test_result", 400, kRefusal);
+    auto spoken = Single(1);
+    spoken.score_source_data = std::string("{\"Id\":\"\xff\xfe\x80\"}");
+    net->DoSendSingle(spoken, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return server.requestCount() == 1; }));
+    auto& store = ResultOutbox::Of(*engine->Find("TopNetCtrl"))->store();
+    auto kept = store.List();
+    ASSERT_EQ(kept.size(), 1u);
+    auto read = store.Load(kept[0].name);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->form.fields().at(5).value, spoken.score_source_data);
+    EXPECT_EQ(server.lastRequest().fieldValue("score_source_data"), spoken.score_source_data);
 }
 
 TEST_F(UploadTest, ATimeCountCarriesTheFullIntervalWhateverTheFrameTiming) {

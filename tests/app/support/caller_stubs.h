@@ -21,6 +21,12 @@ struct CallerStub : engine::Component {
     void Called(const std::string& what) { calls->push_back(what); }
 };
 
+// The login screen: whether the sign-in went through, and the refusal's error type.
+struct LoginStub : CallerStub, app::UserLoginCaller {
+    void LoginSuccess() override { Called("LoginSuccess"); }
+    void LoginFaild(const std::string& type) override { Called("LoginFaild " + type); }
+};
+
 // Adds a stub of type S to the object, writing into log.
 template <typename S>
 S& AddStub(engine::GameObject& object, CallLog& log) {

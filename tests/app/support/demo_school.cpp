@@ -25,14 +25,16 @@ struct PointStub : engine::Component, app::PointListCaller {
 
 }  // namespace
 
-DemoSchool::DemoSchool(const std::filesystem::path& folder) : media_(folder / "media") {
+DemoSchool::DemoSchool(const std::filesystem::path& folder,
+                       std::function<void(const std::string&)> log)
+    : media_(folder / "media") {
     std::filesystem::create_directories(media_);
     server::ServerOptions options;
     options.data_dir = folder / "data";
     options.media_dir = media_;
     options.port = 0;
     options.threads = 8;
-    options.log = [](const std::string&) {};
+    options.log = log ? std::move(log) : [](const std::string&) {};
     server_ = std::make_unique<server::SchoolServer>(options);
     {
         auto db = server_->store().WriteAlone();

@@ -19,12 +19,15 @@ namespace apptest {
 
 class DemoSchool {
   public:
-    // Data and media folders below `folder`; the server listens on a free loopback port.
-    explicit DemoSchool(const std::filesystem::path& folder);
+    // Data and media folders below `folder`; the server listens on a free loopback port. `log`
+    // hears the server's refusals (none: they are dropped).
+    explicit DemoSchool(const std::filesystem::path& folder,
+                        std::function<void(const std::string&)> log = {});
     ~DemoSchool();
 
     // The base URL, ending with "/".
     std::string url() const;
+    int port() const { return port_; }
     server::SchoolServer& server() { return *server_; }
     const std::vector<server::DemoPupil>& pupils() const { return pupils_; }
     const std::filesystem::path& media() const { return media_; }
