@@ -26,7 +26,8 @@ bool IsSafeContentName(const std::string& name) {
 }
 
 bool IsAppOwnFile(const std::string& name) {
-    static const std::string kOwnFiles[] = {"usertoken", "usertoken.part"};
+    // The saved token and the file it is written through, and the folder of results not yet sent.
+    static const std::string kOwnFiles[] = {"usertoken", "usertoken.part", "outbox"};
     size_t start = 0;
     // The first part that names something: "" and "." do not.
     while (start < name.size()) {

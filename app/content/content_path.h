@@ -14,8 +14,8 @@ inline constexpr const char* kTokenFileName = "userToken";
 // the saved-token file.
 bool IsSafeContentName(const std::string& name);
 // True when the name would be (or lie under) one of the app's own files in the content folder,
-// which is also the data folder: the saved token "userToken", or the temporary file it is
-// written through. "./userToken" counts too.
+// which is also the data folder: the saved token "userToken", the temporary file it is
+// written through, or the folder "outbox" of results not yet sent. "./userToken" counts too.
 bool IsAppOwnFile(const std::string& name);
 // SysValue::locPath followed by the name, or nothing when the name is not safe or is one of the
 // app's own files (logged).

@@ -4,6 +4,7 @@
 
 #include "app/content/content_fetch.h"
 #include "app/core/sys_value.h"
+#include "app/core/template_list.h"
 #include "app/core/widgets.h"
 #include "app/navigation/loc_menu_ctrl.h"
 #include "app/navigation/map_list_btn.h"
@@ -83,18 +84,15 @@ engine::Task MapCtrl::DoSetUI() {
 // picture is there.
 void MapCtrl::CreateMarkers(const std::vector<api::MapListPoint>& points) {
     if (!StageMark || !StageRoot) return;
-    StageMark->SetActive(true);
-    for (const auto& point : points) {
-        auto& mark = engine::Engine::Get().Instantiate(*StageMark, StageRoot);
-        mark.rect.anchoredPosition = {0, 0};
-        mark.rect.localScale = {1, 1, 1};
-        if (auto* marker = mark.GetComponent<MapPoint>()) {
-            if (!marker->MyCtrl) marker->MyCtrl = this;
-            marker->SetUI(point);
-        }
-        AllMarks.push_back(&mark);
-    }
-    StageMark->SetActive(false);
+    CopyTemplate(
+        *StageMark, *StageRoot, static_cast<int>(points.size()),
+        [this, &points](engine::GameObject& mark, int n) {
+            if (auto* marker = mark.GetComponent<MapPoint>()) {
+                if (!marker->MyCtrl) marker->MyCtrl = this;
+                marker->SetUI(points[n]);
+            }
+        },
+        AllMarks);
 }
 
 void MapCtrl::SetUI() {
@@ -102,10 +100,7 @@ void MapCtrl::SetUI() {
 }
 
 void MapCtrl::ClearPoint() {
-    while (!AllMarks.empty()) {
-        engine::Destroy(*AllMarks.front());
-        AllMarks.erase(AllMarks.begin());
-    }
+    DestroyInOrder(AllMarks);
 }
 
 void MapCtrl::SetMenuUI() {

@@ -1,4 +1,4 @@
-#include "app/content/content_path.h"
+#include "app/content/content_picture.h"
 #include "app/core/sys_value.h"
 #include "app/net/net_catalogue.h"
 #include "engine/assets/resources.h"
@@ -13,15 +13,7 @@ namespace app {
 engine::Task NetLoadPic::Run(std::string filename, engine::GameObject* myObj, float sizeScale) {
     engine::WeakRef<engine::RawImage> target(myObj ? myObj->GetComponent<engine::RawImage>() : nullptr);
     std::shared_ptr<engine::Texture2D> picture;
-    if (auto path = ContentPath(filename)) {
-        auto request = engine::WebRequest::Get("file://" + *path, {{"X-HTTP-Method-Override", "GET"}});
-        co_await *request;
-        auto tex = std::make_shared<engine::Texture2D>();
-        if (!request->failed() && tex->LoadImage(request->bytes()))
-            picture = tex;
-        else
-            engine::Debug::Log("picture not shown: " + filename + " " + request->error());
-    }
+    co_await LoadContentPicture(filename, picture);
     if (auto* raw = target.get()) {
         raw->texture = picture;
         if (picture && sizeScale != 0 && picture->height() > 0) {

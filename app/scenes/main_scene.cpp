@@ -4,6 +4,7 @@
 #include "app/core/main_language.h"
 #include "app/navigation/loc_menu_ctrl.h"
 #include "app/navigation/map_ctrl.h"
+#include "app/navigation/title_menu_ctrl.h"
 #include "app/panorama/sur_main_ctrl.h"
 #include "app/scenes/ar_camera.h"
 #include "app/scenes/ar_game_screen.h"
@@ -23,11 +24,20 @@ using namespace engine;
 
 namespace {
 
-// The resource download panel: the shared content panel plus a cancel button.
+// The resource download panel: the shared content panel plus a cancel button, as a card over a
+// dim backdrop (it opens over the title menu's white rows).
 void BuildDownloadPanel(GameObject& canvas, FileDownLoad& download, MainLanguage& lang) {
     ContentPanelLabels labels = BuildContentPanel(
         canvas, download, "FileDownLoad.DoAction", [&download] { download.DoAction(); },
         "FileCheckBtnText");
+    GameObject& root = *download.FileCheckRoot;
+    const Vec2 cardSize = root.rect.sizeDelta;
+    root.rect.SetStretch();
+    root.GetComponent<Image>()->color = theme::kDim;
+    GameObject& card =
+        ui::Panel(root, "FileCheckCard", {{0.5f, 0.5f}, {0, 0}, cardSize}, theme::kCard)
+            .gameObject();
+    card.SetSiblingIndex(0);
     lang.FileCheckDownloading = labels.downloading;
     lang.FileCheckBtnText = labels.confirmCaption;
     download.FileCheckBtn->rect.anchoredPosition.x = -120;
@@ -37,13 +47,6 @@ void BuildDownloadPanel(GameObject& canvas, FileDownLoad& download, MainLanguage
                                     {0.45f, 0.5f, 0.56f, 1});
     download.FileCancelBtn = &cancel.gameObject();
     download.FileCancelBtn->SetActive(false);
-}
-
-// Until the title menu holds it, the download panel opens from the map's top bar.
-void BuildDownloadEntry(GameObject& topBar, FileDownLoad& download) {
-    mainui::IconButton(topBar, "FileDownLoadOpenBtn", {{1, 0}, {-60, 58}, {88, 84}},
-                       navicons::kCloudDownload, 56, theme::kOnColour, {1, 1, 1, 0.14f},
-                       "FileDownLoad.SetUI", [&download] { download.SetUI(); });
 }
 
 // The scene's shared video panel, hidden until an activity shows it.
@@ -57,8 +60,8 @@ VideoRoot& BuildMainVideo(GameObject& canvas) {
 }  // namespace
 
 // The main scene, bottom to top: the AR camera's view, the campus map, the course menu with its
-// panels, the activities and their video panel, the top news and the AR warning, the download panel
-// and the common widgets.
+// panels, the activities and their video panel, the title menu with its screens and the title
+// button, the top news and the AR warning, the download panel and the common widgets.
 void BuildMainScene() {
     GameObject& canvas = ui::Canvas("MainCanvas");
     ui::Panel(canvas, "Background", ui::Fill(), theme::kBackground).raycastTarget = false;
@@ -68,13 +71,18 @@ void BuildMainScene() {
     auto& initial = canvas.AddChild("MainInitial").AddComponent<MainInitial>();
 
     MapCtrl& map = BuildMapScreen(canvas, lang);
-    BuildDownloadEntry(*canvas.FindChild("MapTopBar"), download);
     LocMenuCtrl& menu = BuildLocMenu(canvas, lang);
     Activities activities = BuildActivityRoots(canvas, lang);
     activities.game =
         &BuildARGameScreen(canvas, loader, BuildAudioRoot(canvas, "ARGameAudio"), &lang);
     VideoRoot& video = BuildMainVideo(canvas);
-    NewsCtrl& news = BuildTopNews(canvas, lang);
+    TitleMenuCtrl& title = BuildTitleMenu(canvas, download, lang);
+    NewsCtrl& news = BuildNewsScreen(canvas, lang);
+    ExtCtrl& ext = BuildExtScreen(canvas, lang);
+    ShowRecCtrl& records = BuildRecordScreen(canvas, lang);
+    BuildTitleButton(canvas, title);
+    BuildRecordDetail(canvas, records, lang);
+    BuildTopNews(canvas, news, lang);
     BuildARWarning(canvas, initial, lang);
     BuildDownloadPanel(canvas, download, lang);
     BuildCommonWidgets(canvas);
@@ -92,6 +100,10 @@ void BuildMainScene() {
     activities.sur->ARVideoRoot = canvas.FindChild("MainVideo");
     activities.sur->ARImageRoot = canvas.FindChild("ARContentView");
     activities.sur->MyLocCtrlReNewRec = [&menu] { menu.ReNewRec(); };
+    title.MyNewsCtrl = &news;
+    title.MyExtCtrl = &ext;
+    title.MyRecCtrl = &records;
+    title.LocMenuRoot = menu.LocMenuRoot;
     initial.MyMap = &map;
     initial.MyNews = &news;
     initial.MyVideo = &video;

@@ -254,6 +254,15 @@ void Renderer::Render(Frame& frame) {
     });
 }
 
+float Renderer::TextHeight(const Text& label, float width) {
+    if (label.text.empty() || width <= 0) return 0;
+    // Laid out at one pixel per layout unit; the lines' height does not depend on the box's.
+    const TextBox box{width, 0, 1, label.alignment, label.fontSize};
+    return LayoutText(fonts_, ParseRichText(label.text, label.fontSize, label.color, label.richText),
+                      box)
+        .height;
+}
+
 Frame Renderer::Render(int width, int height) {
     Frame frame(width, height);
     Render(frame);

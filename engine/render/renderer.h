@@ -18,6 +18,8 @@
 
 namespace engine {
 
+class Text;
+
 // An interface component that draws itself: 3D views (the panorama, the camera picture behind
 // the AR scene) sit in the interface tree as one of these.
 class CustomDraw : public Component {
@@ -71,6 +73,10 @@ class Renderer : public FrameService {
 
     Color clearColor = Color::Black();
     FontLibrary& fonts() { return fonts_; }
+
+    // The height, in layout units, that the label's text takes when it wraps at `width` layout
+    // units (its lines at the label's sizes), for screens that size a row to its text.
+    float TextHeight(const Text& label, float width);
 
   private:
     struct Pass;

@@ -73,9 +73,7 @@ const std::array<KindInfo, 5>& KindInfos() {
     return infos;
 }
 
-const std::array<const char*, 5> kKindIcons{navicons::kMenuBook, navicons::kViewInAr,
-                                            navicons::kGames, navicons::kExplore,
-                                            navicons::kPanorama};
+using navicons::kKindIcons;
 
 // The panels open over the menu, which has dimmed the map already: their backdrop only takes
 // the taps.

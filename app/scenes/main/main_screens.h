@@ -21,6 +21,10 @@ class ARMediaCtrl;
 class ARGameCtrl;
 class MissionCtrl;
 class SurMainCtrl;
+class TitleMenuCtrl;
+class ExtCtrl;
+class ShowRecCtrl;
+class FileDownLoad;
 
 // The campus map with its top bar, markers and the map list.
 MapCtrl& BuildMapScreen(engine::GameObject& canvas, MainLanguage& lang);
@@ -39,8 +43,18 @@ Activities BuildActivityRoots(engine::GameObject& canvas, MainLanguage& lang);
 // The illustrated dictionary: the word screen "VocListRoot" with its recording panel
 // "VocRecRoot", the controller "VocListCtrl" with its recorder and audio player "VocAudioRoot".
 VocListCtrl& BuildVocListScreen(engine::GameObject& canvas, MainLanguage& lang);
+// The title menu's page (news, extensions, records, the resource download and logout), its
+// three screens, and over them the title button.
+TitleMenuCtrl& BuildTitleMenu(engine::GameObject& canvas, FileDownLoad& download,
+                              MainLanguage& lang);
+NewsCtrl& BuildNewsScreen(engine::GameObject& canvas, MainLanguage& lang);
+ExtCtrl& BuildExtScreen(engine::GameObject& canvas, MainLanguage& lang);
+ShowRecCtrl& BuildRecordScreen(engine::GameObject& canvas, MainLanguage& lang);
+void BuildTitleButton(engine::GameObject& canvas, TitleMenuCtrl& title);
+// The records' detail panel, over the title button (it has its own close controls).
+void BuildRecordDetail(engine::GameObject& canvas, ShowRecCtrl& records, MainLanguage& lang);
 // What greets the pupil: the top news and, over it, the AR safety warning.
-NewsCtrl& BuildTopNews(engine::GameObject& canvas, MainLanguage& lang);
+void BuildTopNews(engine::GameObject& canvas, NewsCtrl& news, MainLanguage& lang);
 void BuildARWarning(engine::GameObject& canvas, MainInitial& initial, MainLanguage& lang);
 
 // Pieces the main scene's builders share.
@@ -57,6 +71,24 @@ engine::Button& IconButton(engine::GameObject& parent, const std::string& name,
                            const ui::Place& place, const char* glyph, int size,
                            engine::Color glyphColor, engine::Color fill,
                            const std::string& operation, std::function<void()> onClick);
+// A full-screen page named `rootName` on the app's background, with a top bar like the map's
+// holding the title label `titleName` (its text `title`); `body` fills the rest, its top edge
+// under the bar.
+struct Page {
+    engine::GameObject* root = nullptr;
+    engine::Text* title = nullptr;
+    engine::GameObject* body = nullptr;
+};
+Page FullPage(engine::GameObject& canvas, const std::string& rootName, const std::string& titleName,
+              const std::string& title);
+// Where a page's scrolling list sits in its body: clear of the corners' version label.
+inline const ui::Place kPageListPlace{{0.5f, 0.5f}, {0, 18}, {720 - 2 * 24, 1112 - 24 - 60}};
+// A message with an icon above it, centred in `parent`, for a screen with nothing to show.
+engine::GameObject& EmptyState(engine::GameObject& parent, const std::string& name,
+                               const char* glyph, const std::string& text);
+// A bar of `size` filled from the left by the returned image (its fill amount, from 0 to 1).
+engine::Image& ProgressBar(engine::GameObject& parent, const std::string& name,
+                           const ui::Place& place, engine::Color fill);
 // A 1 x 1 picture of one colour (for sprites that differ only in colour).
 std::shared_ptr<engine::Sprite> ColourSprite(engine::Color color, const std::string& name);
 // A white disc with a soft edge, to be tinted by an image's colour.

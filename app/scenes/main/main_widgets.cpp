@@ -29,6 +29,43 @@ Button& IconButton(GameObject& parent, const std::string& name, const ui::Place&
     return button;
 }
 
+Page FullPage(GameObject& canvas, const std::string& rootName, const std::string& titleName,
+              const std::string& title) {
+    Page page;
+    page.root = &ui::Panel(canvas, rootName, ui::Fill(), theme::kBackground).gameObject();
+    Image& bar = ui::Panel(*page.root, rootName + "Bar",
+                           {{0.5f, 1}, {0, -theme::kTopBarHeight / 2}, {720, theme::kTopBarHeight}},
+                           theme::kBar);
+    bar.raycastTarget = false;
+    // Level with the map's title, so the title button sits beside it on every page.
+    page.title = &ui::Label(bar.gameObject(), titleName, {{0.5f, 0}, {0, 58}, {460, 84}}, title,
+                            theme::kTitleSize, TextAnchor::MiddleCenter, theme::kOnColour);
+    page.body = &ui::Node(*page.root, rootName + "Body", ui::Fill());
+    page.body->rect.SetOffsetMax({0, -theme::kTopBarHeight});
+    return page;
+}
+
+GameObject& EmptyState(GameObject& parent, const std::string& name, const char* glyph,
+                       const std::string& text) {
+    GameObject& root = ui::Node(parent, name, {{0.5f, 0.5f}, {0, 0}, {560, 300}});
+    Icon(root, name + "Icon", {{0.5f, 0.5f}, {0, 70}, {140, 140}}, glyph, 120, theme::kDotOther);
+    ui::Label(root, name + "Text", {{0.5f, 0.5f}, {0, -70}, {560, 100}}, text, theme::kBodySize,
+              TextAnchor::MiddleCenter, theme::kTextSoft);
+    return root;
+}
+
+Image& ProgressBar(GameObject& parent, const std::string& name, const ui::Place& place,
+                   Color fill) {
+    Image& track = ui::Panel(parent, name + "Track", place, theme::kCardLine);
+    track.raycastTarget = false;
+    Image& bar = ui::Panel(track.gameObject(), name, ui::Fill(), fill);
+    bar.raycastTarget = false;
+    bar.filled = true;
+    bar.fillMethod = FillMethod::Horizontal;
+    bar.fillAmount = 0;
+    return bar;
+}
+
 std::shared_ptr<Sprite> ColourSprite(Color color, const std::string& name) {
     auto texture = std::make_shared<Texture2D>(1, 1);
     auto& px = texture->pixels();

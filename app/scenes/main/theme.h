@@ -1,6 +1,8 @@
 // The look of the main scene's screens: colours, text sizes, spacing and the icon font's code
 // points, in one place so that every builder draws the same app.
 #pragma once
+#include <array>
+
 #include "engine/core/math.h"
 
 namespace app::theme {
@@ -57,11 +59,20 @@ inline constexpr const char* kHelp = "\uE887";
 inline constexpr const char* kFlag = "\uE153";
 inline constexpr const char* kExpandMore = "\uE5CF";
 inline constexpr const char* kExpandLess = "\uE5CE";
+inline constexpr const char* kMenu = "\uE5D2";
+inline constexpr const char* kLightbulb = "\uE0F0";
+inline constexpr const char* kInsights = "\uF092";
+inline constexpr const char* kLogout = "\uE9BA";
+inline constexpr const char* kImage = "\uE3F4";
+inline constexpr const char* kEvent = "\uE878";
+inline constexpr const char* kInbox = "\uE156";
 // One per course type code, 1 to 5.
 inline constexpr const char* kMenuBook = "\uEA19";
 inline constexpr const char* kViewInAr = "\uE9FE";
 inline constexpr const char* kGames = "\uEA28";
 inline constexpr const char* kExplore = "\uE87A";
 inline constexpr const char* kPanorama = "\uE577";
+inline constexpr std::array<const char*, 5> kKindIcons{kMenuBook, kViewInAr, kGames, kExplore,
+                                                       kPanorama};
 
 }  // namespace app::navicons

@@ -11,8 +11,7 @@ namespace app {
 
 using namespace engine;
 
-NewsCtrl& BuildTopNews(GameObject& canvas, MainLanguage& lang) {
-    auto& news = canvas.AddChild("NewsCtrl").AddComponent<NewsCtrl>();
+void BuildTopNews(GameObject& canvas, NewsCtrl& news, MainLanguage& lang) {
     GameObject& card =
         mainui::ModalCard(canvas, "TopNews", "TopNewsCard", {{0.5f, 0.5f}, {0, 0}, {640, 780}});
     news.TopNews = card.parent();
@@ -39,7 +38,6 @@ NewsCtrl& BuildTopNews(GameObject& canvas, MainLanguage& lang) {
         card, "TopNewsCloseBtn", {{0.5f, 0}, {0, 80}, {300, 88}}, ui::T("關閉", "关闭"),
         "NewsCtrl.CloseTopUI", [&news] { news.CloseTopUI(); }, theme::kAccent);
     news.TopNews->SetActive(false);
-    return news;
 }
 
 void BuildARWarning(GameObject& canvas, MainInitial& initial, MainLanguage& lang) {

@@ -65,6 +65,7 @@ TEST_F(FileDownloadTest, ThePanelShowsWhatIsLeftInMegabytesWithTwoDecimals) {
         {{{"c.png", 5'243}}, "需要下載更新資料\r\n檔案大小：.01MB", true},
         {{}, "已更新為最新資料", false},
     };
+    ASSERT_TRUE(Press("TitleBtn"));  // the panel opens from the title menu
     for (const auto& c : cases) {
         SetUpdateList(c.pending);
         ASSERT_TRUE(Press("FileDownLoadOpenBtn"));

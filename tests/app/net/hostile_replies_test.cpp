@@ -121,6 +121,7 @@ TEST_F(HostileRepliesTest, ServerNamesOfTheAppsOwnFilesAndAbsurdSizesAreRefused)
     ReplyFileList(R"({"result":"success","app_version":"1.0.0","data":[
         {"file":"userToken","byte_size":5}, {"file":"./userToken","byte_size":5},
         {"file":"USERTOKEN.part","byte_size":5}, {"file":"userToken/x","byte_size":5},
+        {"file":"outbox/owner","byte_size":5}, {"file":"Outbox/x.entry","byte_size":5},
         {"file":"big1.bin","byte_size":)" +
                   std::to_string(kNearMax) + R"(},
         {"file":"big2.bin","byte_size":)" +
@@ -136,6 +137,7 @@ TEST_F(HostileRepliesTest, ServerNamesOfTheAppsOwnFilesAndAbsurdSizesAreRefused)
     for (const char* line :
          {"refused a file name that would replace the app's own file: userToken",
           "refused a file name that would replace the app's own file: ./userToken",
+          "refused a file name that would replace the app's own file: outbox/owner",
           "refused a content entry of -4 bytes: minus.bin"})
         EXPECT_TRUE(engine::Debug::Contains(line)) << line;
 
