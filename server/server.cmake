@@ -17,6 +17,8 @@ endforeach()
 # The demo school's description is built into the program, so --demo needs no file at run time.
 set(demo_school ${CMAKE_CURRENT_SOURCE_DIR}/demo/school.json)
 file(READ ${demo_school} SORVANTA_DEMO_SCHOOL)
+# Read at configure time: an edit of the file configures again.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${demo_school})
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/demo/demo_school.cpp.in
                ${CMAKE_CURRENT_BINARY_DIR}/demo_school.cpp @ONLY)
 

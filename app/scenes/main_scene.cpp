@@ -6,6 +6,7 @@
 #include "app/navigation/loc_menu_ctrl.h"
 #include "app/navigation/map_ctrl.h"
 #include "app/navigation/title_menu_ctrl.h"
+#include "app/panorama/sur_main_ctrl.h"
 #include "app/scenes/ar_camera.h"
 #include "app/scenes/ar_game_screen.h"
 #include "app/scenes/audio_panel.h"
@@ -97,6 +98,11 @@ void BuildMainScene() {
     menu.MyMissionCtrl = activities.mission;
     menu.MySurMainCtrl = activities.sur;
     activities.mission->MyLocCtrl = &menu;
+    activities.sur->MainCam = canvas.FindChild("ARCameraView");
+    activities.sur->MainUI = canvas.FindChild("MapArea");
+    activities.sur->ARVideoRoot = canvas.FindChild("MainVideo");
+    activities.sur->ARImageRoot = canvas.FindChild("ARContentView");
+    activities.sur->MyLocCtrlReNewRec = [&menu] { menu.ReNewRec(); };
     title.MyNewsCtrl = &news;
     title.MyExtCtrl = &ext;
     title.MyRecCtrl = &records;

@@ -8,12 +8,14 @@ void BuildStartScene();
 void BuildLoginScene();
 void BuildMainScene();
 void BuildMediaTestScene();
+void BuildPanoTestScene();
 
 void RegisterScenes(engine::Engine& eng) {
     eng.RegisterScene(kStartScene, BuildStartScene);
     eng.RegisterScene(kLoginScene, BuildLoginScene);
     eng.RegisterScene(kMainScene, BuildMainScene);
     eng.RegisterScene(kMediaTestScene, BuildMediaTestScene);
+    eng.RegisterScene(kPanoTestScene, BuildPanoTestScene);
     // Components the models of asset bundles name, as the scenes' own scripts would be.
     ModelAni::Register();
 }

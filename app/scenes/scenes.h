@@ -10,6 +10,8 @@ inline constexpr const char* kLoginScene = "Login";
 inline constexpr const char* kMainScene = "Main";
 // A developer scene with the media panels.
 inline constexpr const char* kMediaTestScene = "MediaTest";
+// A developer scene that opens the map's panorama course.
+inline constexpr const char* kPanoTestScene = "PanoTest";
 
 void RegisterScenes(engine::Engine& eng);
 

@@ -97,6 +97,8 @@ bool SdlWindow::Create() {
     }
     orientation_ = Screen::orientation();
     SyncSize();
+    // The view turns with the arrow keys or a drag instead.
+    Input::gyroSupported = false;
 
     if (options_.sound) sound_.Open();
     // A machine that has no speaker to play to has no microphone SDL could record from either.

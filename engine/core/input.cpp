@@ -6,6 +6,7 @@
 namespace engine {
 
 bool Input::gyroEnabled = false;
+bool Input::gyroSupported = true;
 
 Input::Data& Input::State() {
     static Data d;
@@ -29,6 +30,7 @@ void Input::EndFrame() {
 void Input::Reset() {
     State() = Data{};
     gyroEnabled = false;
+    gyroSupported = true;
 }
 
 Screen::Data& Screen::State() {

@@ -53,6 +53,9 @@ class Input {
     static bool GetKeyDown(const std::string& key) { return State().keysDown.count(key) > 0; }
     static Quaternion gyroAttitude() { return State().gyroAttitude; }
     static bool gyroEnabled;
+    // The device has a gyroscope (the desktop window has none; headless runs take the
+    // automation's attitude).
+    static bool gyroSupported;
 
     // --- written by the backend ---
     struct Data {

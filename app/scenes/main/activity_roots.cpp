@@ -5,6 +5,7 @@
 #include "app/arlearn/ar_media_ctrl.h"
 #include "app/core/main_language.h"
 #include "app/panorama/sur_main_ctrl.h"
+#include "app/scenes/panorama_view.h"
 #include "app/scenes/content_panel.h"
 #include "app/scenes/main/main_screens.h"
 #include "app/scenes/main/theme.h"
@@ -71,10 +72,8 @@ Activities BuildActivityRoots(GameObject& canvas, MainLanguage& lang) {
         canvas, lang, "ARMediaCtrl", "ARShowRoot", &ARMediaCtrl::ARShowRoot, navicons::kViewInAr,
         "AR多媒體", {"ARShowBackText", &L::ARShowBackText, "DetailAR", &L::DetailAR});
     // The mission has a screen of its own (BuildMissionScreen).
-    // The panorama has no label of its own for these two: its texts follow the edition here.
-    a.sur = &BuildRoot<SurMainCtrl>(
-        canvas, lang, "SurMainCtrl", "SurUIRoot", &SurMainCtrl::SurUIRoot, navicons::kPanorama,
-        ui::T("環景闖關", "环景闯关"), {nullptr, nullptr, "SurDetailText", nullptr});
+    // The panorama is built whole: its view, markers and controls (app/scenes/panorama_view.h).
+    a.sur = BuildPanoramaView(canvas).main;
     return a;
 }
 

@@ -30,6 +30,10 @@ AppFixture::AppFixture() {
     engine::Application::Reset();
     engine::Permission::Reset();
     engine::Input::Reset();
+    // The screen is the process's: a test that turned it (an activity in landscape) or a window
+    // that sized it leaves the next one upright at the design size.
+    engine::Screen::SetOrientation(engine::ScreenOrientation::Portrait);
+    engine::Screen::SetSize(720, 1280);
     engine::Debug::Clear();
     engine::Random::InitState(7);
     auto& st = engine::Application::State();

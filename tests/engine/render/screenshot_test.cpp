@@ -1,5 +1,8 @@
 // Screenshots of one small scene per kind of widget, compared with the committed references.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
 
 #include "engine/render/png_file.h"
 #include "tests/engine/render/reference_images.h"
@@ -148,7 +151,9 @@ TEST_F(ScreenshotTest, LandscapeUsesTheLandscapeReference) {
 TEST_F(ScreenshotTest, SaveScreenshotWritesTheRenderedFrame) {
     Panel(*canvas, "Card", {100, 100}, {300, 300}, kSky);
     Label(*canvas, "Title", {100, 500}, {500, 100}, "截圖 screenshot").color = kInk;
-    std::string path = ::testing::TempDir() + "render_screenshot.png";
+    // Named for this process: other test runs on the machine share the temporary folder.
+    std::string path =
+        ::testing::TempDir() + "render_screenshot_" + std::to_string(getpid()) + ".png";
 
     ASSERT_TRUE(SaveScreenshot(path, 360, 640));
     Frame saved;
