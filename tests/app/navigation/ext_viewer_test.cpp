@@ -37,17 +37,17 @@ TEST_F(ExtViewerTest, ThreeItemsPageInARingBothWaysWithOnlyTheShownPictureLoaded
     ASSERT_TRUE(Shown("One"));
     EXPECT_EQ(Width(ext->cover2D), 11);
     const struct {
-        void (ExtCtrl::*page)();
+        bool forward;
         int num;
         const char* title;
         int width;
-    } steps[] = {{&ExtCtrl::NextData, 1, "Two", 22}, {&ExtCtrl::NextData, 2, "Three", 33},
-                 {&ExtCtrl::NextData, 0, "One", 11}, {&ExtCtrl::LastData, 2, "Three", 33},
-                 {&ExtCtrl::LastData, 1, "Two", 22}, {&ExtCtrl::LastData, 0, "One", 11}};
+    } steps[] = {{true, 1, "Two", 22},    {true, 2, "Three", 33}, {true, 0, "One", 11},
+                 {false, 2, "Three", 33}, {false, 1, "Two", 22},  {false, 0, "One", 11}};
     for (const auto& s : steps) {
         SCOPED_TRACE(s.title);
         auto before = ext->cover2D;
-        (ext->*s.page)();
+        if (s.forward) ext->NextData();
+        else ext->LastData();
         EXPECT_EQ(before->width(), 0);  // the picture paged away from is destroyed
         before.reset();
         ASSERT_TRUE(Shown(s.title));
