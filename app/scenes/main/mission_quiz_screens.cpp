@@ -50,10 +50,10 @@ struct QuestionCard {
 QuestionCard BuildQuestionCard(GameObject& stage, const std::string& prefix,
                                const std::string& ctrlName, std::function<void()> open,
                                std::function<void()> close) {
-    mainui::IconButton(stage, prefix + "QuesOpen", {{1, 1}, {-60, -60}, {88, 88}}, navicons::kHelp,
+    mainui::IconButton(stage, prefix + "QuesOpen", {{1, 1}, {-50, -40}, {72, 72}}, navicons::kHelp,
                        64, theme::kAccent, {1, 1, 1, 0}, ctrlName + ".OpenQuesUI", std::move(open));
     GameObject& card =
-        ui::Panel(stage, prefix + "QuesRoot", {{0.5f, 1}, {0, -170}, {656, 240}}, theme::kCard)
+        ui::Panel(stage, prefix + "QuesRoot", {{0.5f, 1}, {0, -205}, {656, 230}}, theme::kCard)
             .gameObject();
     Text& text = ui::Label(card, prefix + "Ques", {{0.5f, 0.5f}, {-30, 0}, {560, 200}}, "",
                            theme::kBodySize, TextAnchor::MiddleLeft, theme::kText);
