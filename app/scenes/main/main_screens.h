@@ -26,6 +26,9 @@ class TitleMenuCtrl;
 class ExtCtrl;
 class ShowRecCtrl;
 class FileDownLoad;
+class AudioRoot;
+class MissionChooseCtrl;
+class MissionSpellCtrl;
 
 // The campus map with its top bar, markers and the map list.
 MapCtrl& BuildMapScreen(engine::GameObject& canvas, MainLanguage& lang);
@@ -45,6 +48,12 @@ Activities BuildActivityRoots(engine::GameObject& canvas, MainLanguage& lang);
 // `loader`.
 MissionCtrl& BuildMissionScreen(engine::GameObject& canvas, MainLanguage& lang,
                                 DynamicDataSetLoader& loader);
+// The mission's choice and spelling stages over `area` of the mission root, playing their sounds
+// on the mission's audio player.
+MissionChooseCtrl& BuildChooseStage(engine::GameObject& root, const ui::Place& area,
+                                    MissionCtrl& mission, AudioRoot& audio);
+MissionSpellCtrl& BuildSpellStage(engine::GameObject& root, const ui::Place& area,
+                                  MissionCtrl& mission, AudioRoot& audio);
 // The illustrated dictionary: the word screen "VocListRoot" with its recording panel
 // "VocRecRoot", the controller "VocListCtrl" with its recorder and audio player "VocAudioRoot".
 VocListCtrl& BuildVocListScreen(engine::GameObject& canvas, MainLanguage& lang);

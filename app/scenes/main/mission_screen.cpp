@@ -5,8 +5,10 @@
 
 #include "app/core/main_language.h"
 #include "app/mission/mission_ar_ctrl.h"
+#include "app/mission/mission_choose_ctrl.h"
 #include "app/mission/mission_ctrl.h"
 #include "app/mission/mission_help_ctrl.h"
+#include "app/mission/mission_spell_ctrl.h"
 #include "app/scenes/audio_panel.h"
 #include "app/scenes/content_panel.h"
 #include "app/scenes/icons.h"
@@ -278,6 +280,8 @@ MissionCtrl& BuildMissionScreen(GameObject& canvas, MainLanguage& lang,
     ctrl.PassSound = PassChime();
     ctrl.MyHelpCtrl = &BuildHelpPage(root, ctrl, audio, lang);
     ctrl.MyARCtrl = &BuildARStage(root, ctrl, audio, loader, lang);
+    ctrl.MyChooseCtrl = &BuildChooseStage(root, StageArea(), ctrl, audio);
+    ctrl.MySpellCtrl = &BuildSpellStage(root, StageArea(), ctrl, audio);
     BuildNoStage(root, ctrl);
     BuildTopBar(root, ctrl, lang);
     BuildCharacterHint(root, ctrl, lang);

@@ -1,0 +1,170 @@
+// The choice and spelling stages of the exploration mission: a question card that folds away,
+// the options or the letter tiles, the word being built with its send and reset controls, and
+// the next control that lights up once the stage is solved.
+#include <cmath>
+#include <string>
+
+#include "app/mission/mission_choose_ctrl.h"
+#include "app/mission/mission_ctrl.h"
+#include "app/mission/mission_spell_ctrl.h"
+#include "app/scenes/main/main_screens.h"
+#include "app/scenes/main/theme.h"
+
+namespace app {
+
+using namespace engine;
+
+namespace {
+
+constexpr int kChooseSlots = 4;
+constexpr int kSpellTiles = 12;
+constexpr int kTileColumns = 4;
+constexpr Color kNextOff{0.72f, 0.75f, 0.8f, 1};
+constexpr Color kWrong{0.85f, 0.22f, 0.22f, 1};
+constexpr Color kWrongFace{1, 0.86f, 0.86f, 1};
+constexpr Color kRightFace{0.8f, 0.94f, 0.82f, 1};
+
+// A short sound of sine notes, one after the other, fading out each.
+std::shared_ptr<AudioClip> Notes(const std::string& name, std::initializer_list<float> notes) {
+    constexpr int kRate = 22050, kNoteSamples = kRate / 8;
+    auto clip = AudioClip::Create(name, kNoteSamples * static_cast<int>(notes.size()), 1, kRate);
+    int n = 0;
+    for (float hz : notes) {
+        for (int i = 0; i < kNoteSamples; ++i) {
+            const float fade = 1 - static_cast<float>(i) / kNoteSamples;
+            clip->data[static_cast<size_t>(n * kNoteSamples + i)] =
+                0.4f * fade * std::sin(2 * 3.14159265f * hz * static_cast<float>(i) / kRate);
+        }
+        ++n;
+    }
+    return clip;
+}
+
+struct QuestionCard {
+    GameObject* root = nullptr;
+    Text* text = nullptr;
+};
+
+// The question over the stage, closed by its corner control and opened again by the help
+// control at the stage's top right.
+QuestionCard BuildQuestionCard(GameObject& stage, const std::string& prefix,
+                               const std::string& ctrlName, std::function<void()> open,
+                               std::function<void()> close) {
+    mainui::IconButton(stage, prefix + "QuesOpen", {{1, 1}, {-50, -40}, {72, 72}}, navicons::kHelp,
+                       64, theme::kAccent, {1, 1, 1, 0}, ctrlName + ".OpenQuesUI", std::move(open));
+    GameObject& card =
+        ui::Panel(stage, prefix + "QuesRoot", {{0.5f, 1}, {0, -205}, {656, 230}}, theme::kCard)
+            .gameObject();
+    Text& text = ui::Label(card, prefix + "Ques", {{0.5f, 0.5f}, {-30, 0}, {560, 200}}, "",
+                           theme::kBodySize, TextAnchor::MiddleLeft, theme::kText);
+    mainui::IconButton(card, prefix + "QuesClose", {{1, 1}, {-40, -40}, {72, 72}}, navicons::kClose,
+                       48, theme::kTextSoft, {1, 1, 1, 0}, ctrlName + ".CloseQuesUI",
+                       std::move(close));
+    return {&card, &text};
+}
+
+Image& BuildNext(GameObject& stage, const std::string& name, const std::string& operation,
+                 std::function<void()> onClick) {
+    Button& next =
+        ui::ButtonWith(stage, name, {{0.5f, 0}, {0, 80}, {320, theme::kButtonHeight}},
+                       ui::T("下一步", "下一步"), operation, std::move(onClick), kNextOff);
+    return *next.gameObject().GetComponent<Image>();
+}
+
+// The stage's controller object, its sounds, its panel over `area` and its question card.
+template <typename Ctrl>
+struct StageStart {
+    Ctrl& ctrl;
+    GameObject& stage;
+    QuestionCard question;
+};
+template <typename Ctrl>
+StageStart<Ctrl> BeginStage(GameObject& root, const ui::Place& area, MissionCtrl& mission,
+                            AudioRoot& audio, const std::string& prefix) {
+    auto& ctrl = root.AddChild(prefix + "Ctrl").AddComponent<Ctrl>();
+    ctrl.MyCtrl = &mission;
+    ctrl.MyAudio = &audio;
+    ctrl.CorrectSound = Notes("MissionCorrectSound", {659.25f, 987.77f});
+    ctrl.WrongSound = Notes("MissionWrongSound", {220, 196});
+    GameObject& stage = ui::Panel(root, prefix, area, theme::kBackground).gameObject();
+    const QuestionCard question = BuildQuestionCard(
+        stage, prefix, prefix + "Ctrl", [&ctrl] { ctrl.OpenQuesUI(); },
+        [&ctrl] { ctrl.CloseQuesUI(); });
+    return {ctrl, stage, question};
+}
+
+}  // namespace
+
+MissionChooseCtrl& BuildChooseStage(GameObject& root, const ui::Place& area, MissionCtrl& mission,
+                                    AudioRoot& audio) {
+    const auto start = BeginStage<MissionChooseCtrl>(root, area, mission, audio, "MissionChoose");
+    auto& ctrl = start.ctrl;
+    GameObject& stage = start.stage;
+    ctrl.MissionChoose = &stage;
+    ctrl.MissionChooseQuesRoot = start.question.root;
+    ctrl.MissionChooseQues = start.question.text;
+    for (int i = 0; i < kChooseSlots; ++i) {
+        const std::string name = "MissionChooseOpt" + std::to_string(i);
+        Image& face = ui::Panel(stage, name, {{0.5f, 0.5f}, {0, 120.0f - 150.0f * i}, {600, 120}},
+                                theme::kCard);
+        auto& opt = face.gameObject().AddComponent<MissionChooseOpt>();
+        opt.MyCtrl = &ctrl;
+        opt.OptImg = &face;
+        opt.OptImgState = {theme::kCard, kWrongFace, kRightFace};
+        opt.OptText = &ui::Label(face.gameObject(), "Text", {{0.5f, 0.5f}, {}, {560, 110}}, "",
+                                 theme::kBodySize, TextAnchor::MiddleCenter, theme::kText);
+        face.gameObject().AddComponent<Button>().Bind("MissionChooseOpt.ClickAction",
+                                                      [&opt] { opt.ClickAction(); });
+        ctrl.ChooseOpts.push_back(&opt);
+    }
+    ctrl.MissionChooseNext = &BuildNext(stage, "MissionChooseNext", "MissionChooseCtrl.CloseUI",
+                                        [&ctrl] { ctrl.CloseUI(); });
+    ctrl.ChooseNextColor = {kNextOff, theme::kAccent};
+    stage.SetActive(false);
+    return ctrl;
+}
+
+MissionSpellCtrl& BuildSpellStage(GameObject& root, const ui::Place& area, MissionCtrl& mission,
+                                  AudioRoot& audio) {
+    const auto start = BeginStage<MissionSpellCtrl>(root, area, mission, audio, "MissionSpell");
+    auto& ctrl = start.ctrl;
+    GameObject& stage = start.stage;
+    ctrl.MissionSpell = &stage;
+    ctrl.MissionSpellQuesRoot = start.question.root;
+    ctrl.MissionSpellQues = start.question.text;
+    GameObject& line =
+        ui::Panel(stage, "MissionSpellLine", {{0.5f, 0.5f}, {0, 170}, {600, 110}}, theme::kCard)
+            .gameObject();
+    ctrl.MissionSpellShow = &ui::Label(line, "MissionSpellShow", ui::Fill(), "", theme::kTitleSize,
+                                       TextAnchor::MiddleCenter, theme::kText);
+    ctrl.SpellShowColor = {theme::kText, kWrong, theme::kDone};
+    for (int i = 0; i < kSpellTiles; ++i) {
+        const float x = -225.0f + 150.0f * static_cast<float>(i % kTileColumns);
+        const float y = 20.0f - 150.0f * static_cast<float>(i / kTileColumns);
+        Image& face = ui::Panel(stage, "MissionSpellAlpha" + std::to_string(i),
+                                {{0.5f, 0.5f}, {x, y}, {130, 130}}, theme::kCard);
+        auto& tile = face.gameObject().AddComponent<MissionSpellAlpha>();
+        tile.MyCtrl = &ctrl;
+        tile.OptImg = &face;
+        tile.OptImgState = {theme::kCard, theme::kCardLine};
+        tile.OptText = &ui::Label(face.gameObject(), "Text", ui::Fill(), "", theme::kTitleSize,
+                                  TextAnchor::MiddleCenter, theme::kText);
+        tile.OptTextColor = {theme::kText, theme::kTextSoft};
+        face.gameObject().AddComponent<Button>().Bind("MissionSpellAlpha.ClickAction",
+                                                      [&tile] { tile.ClickAction(); });
+        ctrl.SpellAlphas.push_back(&tile);
+    }
+    ui::ButtonWith(
+        stage, "MissionSpellReset", {{0.5f, 0}, {-170, 210}, {300, 90}}, ui::T("重來", "重来"),
+        "MissionSpellCtrl.ReSetAns", [&ctrl] { ctrl.ReSetAns(); }, theme::kQuiet);
+    ctrl.MissionSpellSendAns = &ui::ButtonWith(
+        stage, "MissionSpellSendAns", {{0.5f, 0}, {170, 210}, {300, 90}}, ui::T("送出", "送出"),
+        "MissionSpellCtrl.CheckAns", [&ctrl] { ctrl.CheckAns(); }, theme::kAccentWarm);
+    ctrl.MissionSpellNext = &BuildNext(stage, "MissionSpellNext", "MissionSpellCtrl.CloseUI",
+                                       [&ctrl] { ctrl.CloseUI(); });
+    ctrl.SpellNextColor = {kNextOff, theme::kAccent};
+    stage.SetActive(false);
+    return ctrl;
+}
+
+}  // namespace app
