@@ -32,7 +32,8 @@ MapCtrl& BuildMapScreen(engine::GameObject& canvas, MainLanguage& lang);
 // The course menu of a point, its info panel and its start panel.
 LocMenuCtrl& BuildLocMenu(engine::GameObject& canvas, MainLanguage& lang);
 // The activities' roots, drawn over the map and the course menu; the matching game's is built
-// by BuildARGameScreen (app/scenes/ar_game_screen.h) and filled in by the main scene.
+// by BuildARGameScreen (app/scenes/ar_game_screen.h), AR multimedia's by BuildARMediaScreen,
+// and both are filled in by the main scene.
 struct Activities {
     VocListCtrl* voc;
     ARMediaCtrl* media;
@@ -44,6 +45,10 @@ Activities BuildActivityRoots(engine::GameObject& canvas, MainLanguage& lang);
 // The exploration mission with its stages, dialogs and panels; its AR stage draws the targets of
 // `loader`.
 MissionCtrl& BuildMissionScreen(engine::GameObject& canvas, MainLanguage& lang,
+                                DynamicDataSetLoader& loader);
+// AR multimedia: the screen "ARShowRoot" over the camera picture, drawing the targets of
+// `loader`, with its controller "ARMediaCtrl", audio player and video panel.
+ARMediaCtrl& BuildARMediaScreen(engine::GameObject& canvas, MainLanguage& lang,
                                 DynamicDataSetLoader& loader);
 // The illustrated dictionary: the word screen "VocListRoot" with its recording panel
 // "VocRecRoot", the controller "VocListCtrl" with its recorder and audio player "VocAudioRoot".
