@@ -7,6 +7,7 @@
 #include "app/media/audio_root.h"
 #include "app/net/net_center.h"
 #include "app/tracking/dynamic_data_set_loader.h"
+#include "app/tracking/target_binding.h"
 #include "app/tracking/ue_trackable_behaviour.h"
 #include "engine/assets/resources.h"
 #include "engine/core/engine.h"
@@ -79,14 +80,8 @@ engine::Task ARGameCtrl::LoadOwnResources() {
     // unbound: a handler of an earlier opening belongs to a data set unloaded since.
     const int32_t n = questionCount();
     ar_tracker.assign(n, {});
-    for (int32_t j = 0; j < n && MyLoader; ++j) {
-        const auto& objects = MyLoader->ARTargetsObj;
-        for (size_t k = 0; k < objects.size() && k < MyLoader->ARTargetsCtrl.size(); ++k)
-            if (objects[k] && objects[k]->name == course_.questions[j].database_id) {
-                ar_tracker[j] = MyLoader->ARTargetsCtrl[k];
-                break;
-            }
-    }
+    for (int32_t j = 0; j < n && MyLoader; ++j)
+        ar_tracker[j] = TargetNamed(*MyLoader, course_.questions[j].database_id);
     engine::Resources::UnloadUnusedAssets();
     co_await engine::WaitNextFrame();
     if (left()) co_return;
@@ -194,14 +189,7 @@ bool ARGameCtrl::TrackingSettled() const {
 void ARGameCtrl::SetTrackState(bool isAcvate) {
     trackSuspended_ = !isAcvate;
     if (isAcvate) resumedAtFrame_ = engine::Time::frameCount();
-    if (!MyLoader) return;
-    for (UETrackableBehaviour* h : MyLoader->ARTargetsCtrl) {
-        if (!h) continue;
-        if (!isAcvate) h->isTrack = false;
-        h->SetEnabled(isAcvate);
-        if (auto* target = h->gameObject().GetComponent<engine::ar::TargetComponent>())
-            target->SetEnabled(isAcvate);
-    }
+    if (MyLoader) SetTargetsTracking(*MyLoader, isAcvate);
 }
 
 void ARGameCtrl::SendData() {

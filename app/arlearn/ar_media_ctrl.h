@@ -1,16 +1,92 @@
-// AR multimedia (course type 2). So far only its root: the course menu opens it,
-// and its screens are built on it.
+// AR multimedia (course type 2): each question belongs to one printed picture of the course's
+// data set and carries a video played on it (mode 1), an animated model standing on it (2) or a
+// picture laid over it (3), the last two with an optional sound. The content of the first
+// recognised picture is shown and taken down again when the picture leaves the view. Each
+// recognised picture, each video watched to more than 80 %, a time count every ten seconds and
+// the whole run on closing go to the school server.
 #pragma once
-#include "app/core/activity_root.h"
+#include <string>
+#include <vector>
+
+#include "api/records.h"
+#include "app/content/course_package.h"
+#include "app/mission/mission_media.h"
+#include "app/navigation/course_record_refresher.h"
+#include "app/tracking/target_sizes.h"
+#include "engine/ui/widgets.h"
 
 namespace app {
 
-class ARMediaCtrl : public ActivityRoot {
-  public:
-    engine::GameObject* ARShowRoot = nullptr;
+class AudioRoot;
+class DynamicDataSetLoader;
+class NetCenter;
+class VideoRoot;
 
-    void SetUI() { Show(ARShowRoot); }
-    void CloseUI() { Hide(ARShowRoot); }
+class ARMediaCtrl : public PackageActivity {
+  public:
+    static constexpr int32_t kVideoMode = 1, kModelMode = 2, kPictureMode = 3;
+    static constexpr int32_t kRecordMode = 2;  // the activity's code in its records
+
+    NetCenter* MyNet = nullptr;  // found by name when the controller is created
+    AudioRoot* MyAudio = nullptr;
+    VideoRoot* MyVideo = nullptr;  // its pictures show on the video plane
+    DynamicDataSetLoader* MyLoader = nullptr;
+    CourseRecordRefresher* MyLocCtrl = nullptr;
+    float MyGoTime = 0;
+    float Counttime = 0;  // seconds since the last time count
+    bool isLoad = false;
+    bool isTrack = false;
+    int32_t NTNum = -1;   // question whose target is tracked now
+    int32_t LTNum = -1;   // question whose content is shown; -1 for none
+    float TrackTime = 0;  // seconds the shown content has been shown
+    engine::GameObject* ARShowRoot = nullptr;
+    engine::Text* ARShowTitle = nullptr;
+    engine::GameObject* ARShowVideoPlay = nullptr;  // shown while the pupil paused the video
+    engine::GameObject* ARShowVideoBtn = nullptr;   // play/pause, shown with a video
+    engine::GameObject* ARShowScanHint = nullptr;   // shown while nothing is recognised
+    engine::GameObject* ARVideoRoot = nullptr;      // its first child carries the video surface
+    engine::GameObject* ARImageRoot = nullptr;
+    engine::GameObject* ARImage = nullptr;
+    std::vector<ARData> MyARDatas;
+
+    void Awake() override;
+    void Update() override;
+
+    void SetUI();
+    void ReadXml(const std::string& fileName);
+    void GenUI();
+    void SetNowAction();
+    void SetLastToInitial();
+    void PlayEffect();
+    void SendData(int32_t nowNum, bool isWatch);
+    void SendCountRec();
+    void SetTrackState(bool isAcvate);
+    void PlayVideoLock();
+    void CloseUI();
+
+    const api::PointData& course() const { return course_; }
+    const MissionQuesMedia& Media(int32_t question) const { return media_.at(question); }
+
+  protected:
+    engine::Task LoadOwnResources() override;
+    void PackageUnavailable() override;
+
+  private:
+    engine::Task LoadQuestionMedia(size_t index);
+    void BindTarget(size_t index);
+    void TrackStep(float dt);
+    void TakeDownShown();
+    bool WatchedLongEnough() const;
+    void ReleaseMedia();
+    void PlaySoundOf(const MissionQuesMedia& media);
+    engine::GameObject* TargetOf(int32_t question) const;
+    int32_t questionCount() const { return static_cast<int32_t>(course_.questions.size()); }
+
+    api::PointData course_;
+    api::MapListPoint point_;
+    std::vector<MissionQuesMedia> media_;
+    // Bumped at every opening and closing: a load begun in an earlier run stops at its next wait.
+    int round_ = 0;
 };
 
 }  // namespace app

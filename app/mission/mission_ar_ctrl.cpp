@@ -6,7 +6,7 @@
 #include "app/mission/mission_ctrl.h"
 #include "app/mission/model_ani.h"
 #include "app/tracking/dynamic_data_set_loader.h"
-#include "engine/ar/data_set_file.h"
+#include "app/tracking/target_binding.h"
 #include "engine/assets/mesh.h"
 #include "engine/core/log.h"
 
@@ -15,10 +15,6 @@ namespace app {
 namespace {
 void SetShown(engine::GameObject* object, bool on) {
     if (object) object->SetActive(on);
-}
-void PlaceAtOrigin(engine::GameObject& object) {
-    object.transform.localPosition = {};
-    object.transform.localRotation = {};
 }
 }  // namespace
 
@@ -75,33 +71,17 @@ void MissionARCtrl::BindTarget() {
     const api::PointQues& q = *Question();
     MissionQuesMedia& media = *Media();
     if (!MyLoader) return;
-    for (size_t i = 0; i < MyLoader->ARTargetsObj.size(); ++i) {
-        if (MyLoader->ARTargetsObj[i]->name != q.database_id) continue;
-        UETrackableBehaviour* handler = MyLoader->ARTargetsCtrl[i];
+    if (UETrackableBehaviour* handler = TargetNamed(*MyLoader, q.database_id)) {
         media.ar_tracker = handler;
         hasTarget_ = true;
-        if (engine::GameObject* model = media.Model()) {
-            handler->MyModel = model;
-            model->SetParent(MyLoader->ARTargetsObj[i]);
-            PlaceAtOrigin(*model);
-            model->transform.localScale = {kModelScale, kModelScale, kModelScale};
-            model->transform.localRotation = engine::Quaternion::Euler(0, kModelTurn, 0);
-            model->SetActive(false);
-        }
+        if (engine::GameObject* model = media.Model()) StandModelOn(*handler, *model);
         return;
     }
     engine::Debug::LogWarning("the course's data set has no target \"" + q.database_id + "\"");
 }
 
 void MissionARCtrl::ReadXml(const std::string& fileName) {
-    MyARDatas.clear();
-    std::string why;
-    auto description = engine::ar::ReadDataSetXml(SysValue::locPath + "/" + fileName, why);
-    if (!description) {
-        engine::Debug::LogWarning("target sizes not read from " + fileName + ": " + why);
-        return;
-    }
-    for (const auto& target : description->targets) MyARDatas.push_back({target.name, target.size});
+    MyARDatas = ReadTargetSizes(SysValue::locPath + "/" + fileName);
 }
 
 // Without its target the stage cannot be passed by finding it: it says so and lets the pupil
@@ -151,12 +131,6 @@ void MissionARCtrl::Update() {
     }
 }
 
-void MissionARCtrl::Attach(engine::GameObject& holder, engine::GameObject& target) {
-    holder.SetParent(&target);
-    PlaceAtOrigin(holder);
-    holder.SetActive(true);
-}
-
 // First matching case: a video before a model before a picture.
 void MissionARCtrl::SetNowAction() {
     const api::PointQues& q = *Question();
@@ -165,14 +139,7 @@ void MissionARCtrl::SetNowAction() {
     if (!target) return;
     if (!q.answer_video.empty()) {
         if (MyVideo) MyVideo->SetVideoMgn("file://" + SysValue::locPath + q.answer_video);
-        if (ARVideoRoot) {
-            Attach(*ARVideoRoot, *target);
-            if (ARVideoRoot->childCount() > 0) {
-                engine::GameObject& surface = ARVideoRoot->child(0);
-                surface.SetActive(true);
-                engine::SetMeshesEnabled(surface, true);
-            }
-        }
+        ShowVideoOn(ARVideoRoot, *target);
     } else if (!q.answer_3d.empty()) {
         if (auto* model = media.Model()) {
             model->SetActive(true);
@@ -180,19 +147,8 @@ void MissionARCtrl::SetNowAction() {
         }
         PlayEffect();
     } else if (!q.answer_picture.empty()) {
-        if (ARImageRoot) Attach(*ARImageRoot, *target);
-        if (ARImage) {
-            if (auto* plane = ARImage->GetComponent<engine::MeshRenderer>()) {
-                plane->SetEnabled(true);
-                for (auto& part : plane->parts) part.material.texture = media.answer_picture2D;
-            }
-            for (const auto& data : MyARDatas)
-                if (data.name == q.database_id) {
-                    ARImage->transform.localScale = {data.size.x * kPlaneScale, kPlaneScale,
-                                                     data.size.y * kPlaneScale};
-                    break;
-                }
-        }
+        ShowPictureOn(ARImageRoot, ARImage, *target, media.answer_picture2D, MyARDatas,
+                      q.database_id);
         PlayEffect();
     }
 }
@@ -213,20 +169,13 @@ void MissionARCtrl::PlayEffect() {
     }
 }
 
-// The holder goes back to the world origin, shown; a model stays on its target.
-void MissionARCtrl::Park(engine::GameObject* holder) {
-    if (!holder) return;
-    holder->SetParent(nullptr);
-    PlaceAtOrigin(*holder);
-}
-
 void MissionARCtrl::SetLastToInitial() {
     const api::PointQues* q = Question();
     if (q && !q->answer_video.empty()) {
         if (MyVideo) MyVideo->UnSetVideoMgn();
-        Park(ARVideoRoot);
+        ParkAtOrigin(ARVideoRoot);
     } else if (q && !q->answer_picture.empty()) {
-        Park(ARImageRoot);
+        ParkAtOrigin(ARImageRoot);
     }
     if (MyAudio) MyAudio->StopAudio();
 }

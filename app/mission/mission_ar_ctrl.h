@@ -8,6 +8,7 @@
 
 #include "api/records.h"
 #include "app/mission/mission_stage.h"
+#include "app/tracking/target_sizes.h"
 #include "engine/ui/widgets.h"
 
 namespace app {
@@ -19,15 +20,7 @@ struct MissionQuesMedia;
 
 class MissionARCtrl : public MissionStage {
   public:
-    struct ARData {
-        std::string name;
-        engine::Vec2 size;  // width and height as the data set gives them
-    };
-    // The answer model on its target.
-    static constexpr float kModelScale = 0.5f;
-    static constexpr float kModelTurn = 180;
-    // Target sizes to the engine plane's scale.
-    static constexpr float kPlaneScale = 0.1f;
+    using ARData = app::ARData;
 
     DynamicDataSetLoader* MyLoader = nullptr;
     VideoRoot* MyVideo = nullptr;
@@ -67,8 +60,6 @@ class MissionARCtrl : public MissionStage {
   private:
     void EndStage();
     void BindTarget();
-    void Attach(engine::GameObject& holder, engine::GameObject& target);
-    void Park(engine::GameObject* holder);
     MissionQuesMedia* Media() const;
     const api::PointQues* Question() const;
     bool hasTarget_ = false;

@@ -5,6 +5,7 @@
 #include "app/content/content_fetch.h"
 #include "app/content/content_path.h"
 #include "app/content/file_download.h"
+#include "app/content/question_media.h"
 #include "app/core/lang_zh.h"
 #include "app/core/sys_value.h"
 #include "app/core/widgets.h"
@@ -33,20 +34,6 @@ constexpr int kInfoMode = 1, kARMode = 2, kReadMode = 3, kLinkMode = 4, kChooseM
 bool IsHintMode(int mode) {
     return mode >= MissionCtrl::kFirstHintMode &&
            mode < MissionCtrl::kFirstHintMode + MissionCtrl::kHintKinds;
-}
-
-// The bytes of a content file fetched on demand; `read` stays false when it could not be had.
-engine::Task FetchAndRead(std::string file, std::vector<uint8_t>& into, bool& read) {
-    FetchResult fetched = FetchResult::Ready;
-    co_await FetchContent(file, fetched);
-    if (fetched != FetchResult::Ready) co_return;
-    auto request = engine::WebRequest::Get("file://" + SysValue::locPath + file);
-    co_await request;
-    read = !request->failed();
-    if (read)
-        into = request->bytes();
-    else
-        engine::Debug::LogWarning("cannot read " + file + ": " + request->error());
 }
 
 }  // namespace
@@ -96,68 +83,17 @@ engine::Task MissionCtrl::LoadOwnResources() {
 engine::Task MissionCtrl::LoadQuestionMedia(size_t index) {
     const api::PointQues q = Questions()[index];
     if (!q.question_picture.empty())
-        co_await LoadPicture(q.question_picture, media_[index].question_picture2D);
+        co_await FetchContentPicture(q.question_picture, media_[index].question_picture2D);
     if (!q.answer_picture.empty())
-        co_await LoadPicture(q.answer_picture, media_[index].answer_picture2D);
+        co_await FetchContentPicture(q.answer_picture, media_[index].answer_picture2D);
     if (!q.question_audio.empty())
-        co_await LoadSound(q.question_audio, media_[index].question_audioWav);
-    if (!q.answer_audio.empty()) co_await LoadSound(q.answer_audio, media_[index].answer_audioWav);
-    if (!q.answer_video.empty()) co_await FetchOnly(q.answer_video);
-    if (!q.question_video.empty()) co_await FetchOnly(q.question_video);
-    if (!q.answer_3d.empty()) co_await LoadModel(q.answer_3d, media_[index].answer_3dObj);
-}
-
-engine::Task MissionCtrl::LoadPicture(std::string file, std::shared_ptr<engine::Texture2D>& into) {
-    std::vector<uint8_t> bytes;
-    bool read = false;
-    co_await FetchAndRead(file, bytes, read);
-    if (!read) co_return;
-    auto picture = std::make_shared<engine::Texture2D>();
-    picture->name = file;
-    std::string why;
-    if (!picture->LoadImage(bytes, &why)) {
-        engine::Debug::LogWarning("the picture " + file + " does not decode: " + why);
-        co_return;
-    }
-    into = std::move(picture);
-}
-
-engine::Task MissionCtrl::LoadSound(std::string file, std::shared_ptr<engine::AudioClip>& into) {
-    std::vector<uint8_t> bytes;
-    bool read = false;
-    co_await FetchAndRead(file, bytes, read);
-    if (!read) co_return;
-    std::string why;
-    auto clip = engine::DecodeMP3(bytes, file, &why);
-    if (!clip) {
-        engine::Debug::LogWarning("the sound " + file + " does not decode: " + why);
-        co_return;
-    }
-    into = std::move(clip);
-}
-
-engine::Task MissionCtrl::FetchOnly(std::string file) {
-    FetchResult fetched = FetchResult::Ready;
-    co_await FetchContent(file, fetched);
-    co_await engine::WaitNextFrame{};
-}
-
-// The bundle is "android_" + name, on the device and on the server; its template is `name`.
-engine::Task MissionCtrl::LoadModel(std::string name, engine::WeakRef<MissionModelTag>& into) {
-    const std::string file = "android_" + name;
-    FetchResult fetched = FetchResult::Ready;
-    co_await FetchContent(file, fetched);
-    if (fetched != FetchResult::Ready) co_return;
-    auto bundle = engine::AssetBundle::LoadFromFile(SysValue::locPath + file);
-    if (!bundle) co_return;
-    auto request = bundle->LoadAssetAsync<engine::GameObject>(name);
-    co_await request;
-    if (request.asset) {
-        engine::GameObject& model = engine::Engine::Get().Instantiate(*request.asset, nullptr);
-        model.transform.localPosition = kModelParking;
-        into = &model.AddComponent<MissionModelTag>();
-    }
-    bundle->Unload(false);
+        co_await FetchContentSound(q.question_audio, media_[index].question_audioWav);
+    if (!q.answer_audio.empty())
+        co_await FetchContentSound(q.answer_audio, media_[index].answer_audioWav);
+    if (!q.answer_video.empty()) co_await FetchContentOnly(q.answer_video);
+    if (!q.question_video.empty()) co_await FetchContentOnly(q.question_video);
+    if (!q.answer_3d.empty())
+        co_await FetchContentModel(q.answer_3d, kModelParking, media_[index].answer_3dObj);
 }
 
 // Entries the content list does not have are simply absent: their videos are not shown.
@@ -308,14 +244,7 @@ void MissionCtrl::CloseOpenStages() {
 }
 
 void MissionCtrl::ReleaseMedia() {
-    for (auto& m : media_) {
-        if (m.question_audioWav) engine::Resources::DestroyAsset(m.question_audioWav);
-        if (m.question_picture2D) engine::Resources::DestroyAsset(m.question_picture2D);
-        if (auto* model = m.Model()) engine::Destroy(*model);
-        if (m.answer_picture2D) engine::Resources::DestroyAsset(m.answer_picture2D);
-        if (m.answer_audioWav) engine::Resources::DestroyAsset(m.answer_audioWav);
-        m = {};
-    }
+    for (auto& m : media_) ReleaseQuestionMedia(m);
 }
 
 void MissionCtrl::SendData() {

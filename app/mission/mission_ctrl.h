@@ -101,10 +101,6 @@ class MissionCtrl : public PackageActivity, public CourseResultCaller {
 
   private:
     engine::Task LoadQuestionMedia(size_t index);
-    engine::Task LoadPicture(std::string file, std::shared_ptr<engine::Texture2D>& into);
-    engine::Task LoadSound(std::string file, std::shared_ptr<engine::AudioClip>& into);
-    engine::Task LoadModel(std::string name, engine::WeakRef<MissionModelTag>& into);
-    engine::Task FetchOnly(std::string file);
     void OpenStage(int mode);
     void ShowNoStage(bool canSkip);
     void ReleaseMedia();

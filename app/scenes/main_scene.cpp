@@ -1,4 +1,5 @@
 #include "app/arlearn/ar_game_ctrl.h"
+#include "app/arlearn/ar_media_ctrl.h"
 #include "app/content/file_download.h"
 #include "app/core/main_initial.h"
 #include "app/core/main_language.h"
@@ -75,6 +76,7 @@ void BuildMainScene() {
     LocMenuCtrl& menu = BuildLocMenu(canvas, lang);
     Activities activities = BuildActivityRoots(canvas, lang);
     activities.mission = &BuildMissionScreen(canvas, lang, loader);
+    activities.media = &BuildARMediaScreen(canvas, lang, loader);
     activities.game =
         &BuildARGameScreen(canvas, loader, BuildAudioRoot(canvas, "ARGameAudio"), &lang);
     VideoRoot& video = BuildMainVideo(canvas);
@@ -93,6 +95,7 @@ void BuildMainScene() {
     menu.MyVocCtrl = activities.voc;
     activities.voc->MyLocCtrl = &menu;
     menu.MyMediaCtrl = activities.media;
+    activities.media->MyLocCtrl = &menu;
     menu.MyGameCtrl = activities.game;
     activities.game->MyLocCtrl = &menu;
     menu.MyMissionCtrl = activities.mission;

@@ -152,6 +152,10 @@ std::optional<DataSetDescription> ParseDataSetXml(std::string_view text, const s
     return DescriptionOf(document, path, why);
 }
 
+std::optional<Vec2> ParseTargetSize(const char* text) {
+    return ParseSize(text);
+}
+
 std::string WriteDataSetXml(const DataSetDescription& description) {
     tinyxml2::XMLDocument document;
     document.InsertEndChild(document.NewDeclaration());

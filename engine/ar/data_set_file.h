@@ -30,6 +30,9 @@ std::optional<DataSetDescription> ReadDataSetXml(const std::string& path, std::s
 std::optional<DataSetDescription> ParseDataSetXml(std::string_view text, const std::string& path,
                                                   std::string& why);
 std::string WriteDataSetXml(const DataSetDescription& description);
+// A target's "size" attribute, "W H" (two positive decimal numbers, one space between);
+// nothing when it is missing or not of that form.
+std::optional<Vec2> ParseTargetSize(const char* text);
 
 // One record of the target database.
 struct TargetPicture {

@@ -1,8 +1,7 @@
-// The roots of the activities still without their own screens (the dictionary and the
-// matching game have theirs, voc_list_screen.cpp and ar_game_screen.cpp): each covers the map
+// The roots of the activities still without their own screens (the dictionary, AR
+// multimedia and the matching game have theirs): each covers the map
 // with a top bar (the way back, the course and the point) over a body that names the kind of
 // activity.
-#include "app/arlearn/ar_media_ctrl.h"
 #include "app/core/main_language.h"
 #include "app/panorama/sur_main_ctrl.h"
 #include "app/scenes/panorama_view.h"
@@ -68,9 +67,6 @@ Activities BuildActivityRoots(GameObject& canvas, MainLanguage& lang) {
     using L = MainLanguage;
     Activities a{};
     a.voc = &BuildVocListScreen(canvas, lang);
-    a.media = &BuildRoot<ARMediaCtrl>(
-        canvas, lang, "ARMediaCtrl", "ARShowRoot", &ARMediaCtrl::ARShowRoot, navicons::kViewInAr,
-        "AR多媒體", {"ARShowBackText", &L::ARShowBackText, "DetailAR", &L::DetailAR});
     // The mission has a screen of its own (BuildMissionScreen).
     // The panorama is built whole: its view, markers and controls (app/scenes/panorama_view.h).
     a.sur = BuildPanoramaView(canvas).main;

@@ -35,7 +35,8 @@ MapCtrl& BuildMapScreen(engine::GameObject& canvas, MainLanguage& lang);
 // The course menu of a point, its info panel and its start panel.
 LocMenuCtrl& BuildLocMenu(engine::GameObject& canvas, MainLanguage& lang);
 // The activities' roots, drawn over the map and the course menu; the matching game's is built
-// by BuildARGameScreen (app/scenes/ar_game_screen.h) and filled in by the main scene.
+// by BuildARGameScreen (app/scenes/ar_game_screen.h), AR multimedia's by BuildARMediaScreen,
+// and both are filled in by the main scene.
 struct Activities {
     VocListCtrl* voc;
     ARMediaCtrl* media;
@@ -54,6 +55,10 @@ MissionChooseCtrl& BuildChooseStage(engine::GameObject& root, const ui::Place& a
                                     MissionCtrl& mission, AudioRoot& audio);
 MissionSpellCtrl& BuildSpellStage(engine::GameObject& root, const ui::Place& area,
                                   MissionCtrl& mission, AudioRoot& audio);
+// AR multimedia: the screen "ARShowRoot" over the camera picture, drawing the targets of
+// `loader`, with its controller "ARMediaCtrl", audio player and video panel.
+ARMediaCtrl& BuildARMediaScreen(engine::GameObject& canvas, MainLanguage& lang,
+                                DynamicDataSetLoader& loader);
 // The illustrated dictionary: the word screen "VocListRoot" with its recording panel
 // "VocRecRoot", the controller "VocListCtrl" with its recorder and audio player "VocAudioRoot".
 VocListCtrl& BuildVocListScreen(engine::GameObject& canvas, MainLanguage& lang);

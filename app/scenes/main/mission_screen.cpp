@@ -9,6 +9,7 @@
 #include "app/mission/mission_ctrl.h"
 #include "app/mission/mission_help_ctrl.h"
 #include "app/mission/mission_spell_ctrl.h"
+#include "app/scenes/ar_holders.h"
 #include "app/scenes/audio_panel.h"
 #include "app/scenes/content_panel.h"
 #include "app/scenes/icons.h"
@@ -120,24 +121,6 @@ MissionHelpCtrl& BuildHelpPage(GameObject& root, MissionCtrl& mission, AudioRoot
     return help;
 }
 
-// The answer's holders in the 3D scene: a video surface and a picture plane, waiting at the
-// world origin until a target takes them.
-void BuildARHolders(MissionARCtrl& ar) {
-    Engine& eng = Engine::Get();
-    GameObject& videoRoot = eng.CreateObject("ARVideoRoot");
-    GameObject& surface = videoRoot.AddChild("ARVideoSurface");
-    AddPicturePlane(surface, ar.MyVideo->scrMedia->texture());
-    // A 16:9 picture 200 mm wide, the size of the demo's printed cards.
-    surface.transform.localScale = {20, 1, 11.25f};
-    surface.SetActive(false);
-    ar.ARVideoRoot = &videoRoot;
-    GameObject& imageRoot = eng.CreateObject("ARImageRoot");
-    GameObject& image = imageRoot.AddChild("ARImage");
-    AddPicturePlane(image, nullptr).SetEnabled(false);
-    ar.ARImageRoot = &imageRoot;
-    ar.ARImage = &image;
-}
-
 MissionARCtrl& BuildARStage(GameObject& root, MissionCtrl& mission, AudioRoot& audio,
                             DynamicDataSetLoader& loader, MainLanguage& lang) {
     auto& ar = root.AddChild("MissionARCtrl").AddComponent<MissionARCtrl>();
@@ -178,7 +161,10 @@ MissionARCtrl& BuildARStage(GameObject& root, MissionCtrl& mission, AudioRoot& a
     lang.MissionARBtnText = &NamedCaption(next, "MissionARBtnText");
     ar.MissionARBtn = &next.gameObject();
     ar.MissionARBtn->SetActive(false);
-    BuildARHolders(ar);
+    const ARHolders holders = BuildARHolders(*ar.MyVideo);
+    ar.ARVideoRoot = holders.videoRoot;
+    ar.ARImageRoot = holders.imageRoot;
+    ar.ARImage = holders.image;
     panel.SetActive(false);
     return ar;
 }

@@ -16,13 +16,14 @@ using namespace maintest;
 namespace {
 
 // Courses of the given types, as the point list sends them; a matching game (3) comes with its
-// package "game.zip" (see WriteGamePackage).
+// package "game.zip" (see WriteGamePackage), and so does AR multimedia (2).
 std::string Courses(const std::vector<int>& types) {
     std::string json = R"({"result":"success","data":[)";
     for (size_t i = 0; i < types.size(); ++i) {
         if (i) json += ",";
         json += R"({"course_id":)" + std::to_string(100 + i) + R"(,"type":)" +
                 std::to_string(types[i]) + R"(,"title":"course )" + std::to_string(i) + R"(")";
+        if (types[i] == 2) json += R"(,"database_file":"game.zip")";
         if (types[i] == 3) json += R"(,"database_file":"game.zip","time_limitation":60)";
         json += "}";
     }

@@ -1,0 +1,322 @@
+#include "app/arlearn/ar_media_ctrl.h"
+
+#include "app/content/question_media.h"
+#include "app/core/lang_zh.h"
+#include "app/core/sys_value.h"
+#include "app/core/widgets.h"
+#include "app/media/audio_root.h"
+#include "app/media/video_root.h"
+#include "app/mission/mission_ctrl.h"
+#include "app/mission/model_ani.h"
+#include "app/net/net_center.h"
+#include "app/net/net_uploads.h"
+#include "app/tracking/dynamic_data_set_loader.h"
+#include "app/tracking/target_binding.h"
+#include "app/tracking/ue_trackable_behaviour.h"
+#include "engine/assets/mesh.h"
+#include "engine/assets/resources.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+namespace app {
+
+namespace {
+
+// Where a loaded model waits until its target takes it.
+constexpr engine::Vec3 kModelParking = MissionCtrl::kModelParking;
+constexpr float kWatchedShare = 0.8f;
+
+void SetShown(engine::GameObject* object, bool on) {
+    if (object) object->SetActive(on);
+}
+
+}  // namespace
+
+void ARMediaCtrl::Awake() {
+    if (engine::GameObject* top = engine::Find(SysValue::NetCtrlObj))
+        MyNet = top->GetComponent<NetCenter>();
+}
+
+void ARMediaCtrl::SetUI() {
+    const auto& point = SysValue::Mypoint;
+    const int num = SysValue::menuNum;
+    if (!point || num < 0 || num >= static_cast<int>(point->data.size())) {
+        engine::Debug::LogWarning("AR multimedia has no course to show");
+        return;
+    }
+    ReleaseMedia();  // of a run that was never closed
+    course_ = point->data[num];
+    point_ = SysValue::nowPointTitle.value_or(api::MapListPoint{});
+    ++round_;
+    MyGoTime = engine::Time::time();
+    Counttime = 0;
+    if (MyNet) MyNet->SetCode();
+    if (MyLoader) MyLoader->OpenCamera();
+    SetShown(ARShowVideoPlay, false);
+    SetShown(ARShowVideoBtn, false);
+    SetShown(ARShowScanHint, true);
+    isLoad = isTrack = false;
+    TrackTime = 0;
+    NTNum = LTNum = -1;
+    media_.assign(course_.questions.size(), {});
+    OpenPackage();
+}
+
+engine::Task ARMediaCtrl::LoadOwnResources() {
+    const int round = round_;
+    auto left = [&] {
+        if (round == round_) return false;
+        DownLoadHint::isLoad = false;
+        return true;
+    };
+    if (MyLoader) MyLoader->StartLoadAR(ARDBname + ".xml");
+    ReadXml(ARDBname + ".xml");
+    co_await engine::WaitForSeconds(1);
+    if (left()) co_return;
+    for (size_t i = 0; i < media_.size(); ++i) {
+        co_await LoadQuestionMedia(i);
+        if (left()) co_return;
+        BindTarget(i);
+    }
+    engine::Resources::UnloadUnusedAssets();
+    co_await engine::WaitNextFrame{};
+    if (left()) co_return;
+    GenUI();
+    DownLoadHint::isLoad = false;
+}
+
+void ARMediaCtrl::PackageUnavailable() {
+    // Nothing to show: the pupil stays on the course menu, which is still open.
+    if (MyLoader) MyLoader->CloseCamera();
+}
+
+engine::Task ARMediaCtrl::LoadQuestionMedia(size_t index) {
+    const api::PointQues q = course_.questions[index];
+    MissionQuesMedia& m = media_[index];
+    if (!q.question_picture.empty())
+        co_await FetchContentPicture(q.question_picture, m.question_picture2D);
+    if (!q.answer_picture.empty())
+        co_await FetchContentPicture(q.answer_picture, m.answer_picture2D);
+    if (!q.answer_audio.empty()) co_await FetchContentSound(q.answer_audio, m.answer_audioWav);
+    if (!q.answer_video.empty()) co_await FetchContentOnly(q.answer_video);
+    if (!q.answer_3d.empty())
+        co_await FetchContentModel(q.answer_3d, kModelParking, m.answer_3dObj);
+}
+
+// A question whose target the data set lacks is never shown; its media stay loaded.
+void ARMediaCtrl::BindTarget(size_t index) {
+    if (!MyLoader) return;
+    const api::PointQues& q = course_.questions[index];
+    UETrackableBehaviour* handler = TargetNamed(*MyLoader, q.database_id);
+    if (!handler) {
+        engine::Debug::LogWarning("the course's data set has no target \"" + q.database_id + "\"");
+        return;
+    }
+    media_[index].ar_tracker = handler;
+    if (engine::GameObject* model = media_[index].Model()) StandModelOn(*handler, *model);
+}
+
+// A target without a readable size is left out, with a log line: its picture plane keeps the
+// scale it had.
+void ARMediaCtrl::ReadXml(const std::string& fileName) {
+    MyARDatas = ReadTargetSizes(SysValue::locPath + "/" + fileName);
+}
+
+void ARMediaCtrl::GenUI() {
+    SetShown(ARShowRoot, true);
+    const std::string& kind =
+        SysValue::ischina ? LangZh::Texts().DetailAR : std::string("AR多媒體");
+    if (ARShowTitle) ARShowTitle->text = kind + "/" + point_.title;
+    isLoad = true;
+}
+
+engine::GameObject* ARMediaCtrl::TargetOf(int32_t question) const {
+    if (question < 0 || question >= static_cast<int32_t>(media_.size())) return nullptr;
+    UETrackableBehaviour* t = media_[question].Tracker();
+    return t ? &t->gameObject() : nullptr;
+}
+
+void ARMediaCtrl::Update() {
+    if (!ARShowRoot || !ARShowRoot->activeSelf() || !isLoad) return;
+    const float dt = engine::Time::deltaTime();
+    isTrack = false;
+    TrackStep(dt);
+    Counttime += dt;
+    if (Counttime >= SysValue::counttime) {
+        Counttime = 0;
+        SendCountRec();
+    }
+}
+
+void ARMediaCtrl::TrackStep(float dt) {
+    int32_t found = -1;
+    for (int32_t i = 0; i < questionCount() && found < 0; ++i) {
+        const UETrackableBehaviour* t = media_[i].Tracker();
+        if (t && t->isTrack) found = i;
+    }
+    SetShown(ARShowScanHint, found < 0);
+    if (found < 0) {
+        TakeDownShown();
+        return;
+    }
+    NTNum = found;
+    isTrack = true;
+    if (found == LTNum) {
+        TrackTime += dt;
+        return;
+    }
+    SendData(found, false);
+    if (LTNum != -1) SetLastToInitial();
+    TrackTime = 0;
+    LTNum = found;
+    SetNowAction();
+}
+
+void ARMediaCtrl::TakeDownShown() {
+    if (LTNum == -1) return;
+    SetLastToInitial();
+    LTNum = -1;
+}
+
+void ARMediaCtrl::SetNowAction() {
+    engine::GameObject* target = TargetOf(NTNum);
+    if (!target) return;
+    const api::PointQues& q = course_.questions[NTNum];
+    const MissionQuesMedia& m = media_[NTNum];
+    switch (q.mode) {
+        case kVideoMode:
+            if (MyVideo) MyVideo->SetVideoMgn("file://" + SysValue::locPath + q.answer_video);
+            ShowVideoOn(ARVideoRoot, *target);
+            SetShown(ARShowVideoPlay, false);
+            SetShown(ARShowVideoBtn, true);
+            break;
+        case kModelMode:
+            // A question without a model shows nothing.
+            if (engine::GameObject* model = m.Model()) {
+                model->SetActive(true);
+                engine::SetMeshesEnabled(*model, true);
+                PlayEffect();
+            }
+            break;
+        case kPictureMode:
+            ShowPictureOn(ARImageRoot, ARImage, *target, m.answer_picture2D, MyARDatas,
+                          q.database_id);
+            PlayEffect();
+            break;
+        default:
+            engine::Debug::LogWarning("AR multimedia question " + std::to_string(q.question_id) +
+                                      " has the unknown mode " + std::to_string(q.mode));
+    }
+}
+
+void ARMediaCtrl::PlayEffect() {
+    if (!isTrack || NTNum < 0) return;
+    const api::PointQues& q = course_.questions[NTNum];
+    const MissionQuesMedia& m = media_[NTNum];
+    if (q.mode == kModelMode) {
+        if (engine::GameObject* model = m.Model())
+            if (auto* ani = model->GetComponent<ModelAni>()) ani->PlayAni();
+        PlaySoundOf(m);
+    } else if (q.mode == kPictureMode) {
+        PlaySoundOf(m);
+    }
+}
+
+void ARMediaCtrl::PlaySoundOf(const MissionQuesMedia& m) {
+    if (!m.answer_audioWav || !MyAudio) return;
+    MyAudio->SetAudio(m.answer_audioWav);
+    MyAudio->PlayAudio();
+}
+
+// A video whose length is not known (not decoded yet, missing, undecodable) was never watched.
+bool ARMediaCtrl::WatchedLongEnough() const {
+    const float durationMs = MyVideo ? MyVideo->mediaDuration : 0;
+    return durationMs > 0 && TrackTime > durationMs * kWatchedShare / 1000;
+}
+
+void ARMediaCtrl::SetLastToInitial() {
+    if (LTNum < 0 || LTNum >= questionCount()) return;
+    switch (course_.questions[LTNum].mode) {
+        case kVideoMode:
+            if (WatchedLongEnough()) SendData(LTNum, true);
+            if (MyVideo) MyVideo->UnSetVideoMgn();
+            ParkAtOrigin(ARVideoRoot);
+            SetShown(ARShowVideoPlay, false);
+            SetShown(ARShowVideoBtn, false);
+            break;
+        case kPictureMode:
+            ParkAtOrigin(ARImageRoot);
+            break;
+        default:
+            break;  // a model stays under its target, which hides it when lost
+    }
+    if (MyAudio) MyAudio->StopAudio();
+}
+
+void ARMediaCtrl::SendData(int32_t nowNum, bool isWatch) {
+    if (!MyNet || nowNum < 0 || nowNum >= questionCount()) return;
+    api::SendSingle record;
+    record.point_id = point_.point_id;
+    record.question_id = course_.questions[nowNum].question_id;
+    record.mode = kRecordMode;
+    record.create_time = CreateTimeNow();
+    record.is_watch_video = isWatch;
+    MyNet->DoSendSingle(record, nullptr);
+}
+
+void ARMediaCtrl::SendCountRec() {
+    if (!MyNet) return;
+    api::SendCount record;
+    record.point_id = point_.point_id;
+    record.course_id = course_.course_id;
+    record.cost_time = SysValue::counttime;
+    record.create_time = CreateTimeNow();
+    MyNet->DoSendCount(record);
+}
+
+void ARMediaCtrl::SetTrackState(bool isAcvate) {
+    if (MyLoader) SetTargetsTracking(*MyLoader, isAcvate);
+}
+
+void ARMediaCtrl::PlayVideoLock() {
+    if (!MyVideo || !MyVideo->scrMedia) return;
+    if (MyVideo->playerPlaying()) {
+        SetShown(ARShowVideoPlay, true);
+        MyVideo->scrMedia->Pause();
+    } else {
+        SetShown(ARShowVideoPlay, false);
+        MyVideo->scrMedia->Play();
+    }
+}
+
+void ARMediaCtrl::ReleaseMedia() {
+    // Models under a target go with the data set; the handlers let go of them first.
+    for (auto& m : media_) {
+        if (UETrackableBehaviour* t = m.Tracker()) t->MyModel = nullptr;
+        ReleaseQuestionMedia(m);
+    }
+}
+
+void ARMediaCtrl::CloseUI() {
+    ++round_;
+    TakeDownShown();
+    if (MyAudio) MyAudio->StopAudio();
+    if (MyVideo) MyVideo->UnSetVideoMgn();
+    ReleaseMedia();
+    if (MyLoader) {
+        MyLoader->UnLoadDataSet();
+        MyLoader->CloseCamera();
+    }
+    isLoad = false;
+    SetShown(ARShowRoot, false);
+    if (MyLocCtrl) MyLocCtrl->ReNewRec();
+    api::SendCourse record;
+    record.point_id = point_.point_id;
+    record.course_id = course_.course_id;
+    record.mode = kRecordMode;
+    record.cost_time = engine::Time::time() - MyGoTime;
+    record.create_time = CreateTimeNow();
+    if (MyNet) MyNet->DoSendCourse(record, nullptr, nullptr);
+}
+
+}  // namespace app
