@@ -1,6 +1,6 @@
 #include "app/scenes/video_panel.h"
 
-#include "app/media/video_aspect_fit.h"
+#include "app/media/video_fit.h"
 #include "app/scenes/icons.h"
 #include "app/scenes/media_widgets.h"
 #include "app/scenes/ui_builder.h"
@@ -86,7 +86,7 @@ GameObject& BuildScreen(GameObject& panel, VideoRoot& root, VideoBigPlay& bigPla
     picture.color = Color::White();
     auto& player = pictureObj.AddComponent<VideoPlayer>();
     player.targetImage = &picture;
-    pictureObj.AddComponent<VideoAspectFit>().MyPicture = &picture;
+    pictureObj.AddComponent<VideoFit>().MyPicture = &picture;
     root.scrMedia = &player;
 
     Button& big = ui::IconButton(

@@ -246,7 +246,7 @@ struct RowDrawer {
 }  // namespace
 
 void DrawEquirect(Frame& frame, const Rect& viewport, const Texture2D& picture,
-                  const PerspectiveProjection& projection) {
+                  const ViewProjection& projection) {
     if (picture.width() <= 0 || picture.height() <= 0) return;
     const float frameHeight = static_cast<float>(frame.height());
     PixelBox box{static_cast<int>(std::floor(viewport.x)),

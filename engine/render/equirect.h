@@ -14,7 +14,7 @@
 #include "engine/assets/texture.h"
 #include "engine/core/math.h"
 #include "engine/render/frame.h"
-#include "engine/render/perspective.h"
+#include "engine/render/view_projection.h"
 
 namespace engine {
 
@@ -27,7 +27,7 @@ Vec3 EquirectDirection(Vec2 uv);
 // gets it) with the picture as the projection sees it, sampled bilinearly; only pixels inside
 // frame.clip are written. The picture is opaque: what was there is replaced.
 void DrawEquirect(Frame& frame, const Rect& viewport, const Texture2D& picture,
-                  const PerspectiveProjection& projection);
+                  const ViewProjection& projection);
 
 // atan2 within 1e-5 radians, several times faster than the library's: the reprojection's inner
 // loop takes two per pixel.

@@ -19,12 +19,12 @@ uint64_t MixFloat(uint64_t h, float f) {
 }
 }  // namespace
 
-PerspectiveProjection PanoramaView::Projection() const {
+ViewProjection PanoramaView::Projection() const {
     return ProjectionFor(ScreenRect(gameObject()));
 }
 
-PerspectiveProjection PanoramaView::ProjectionFor(const Rect& r) const {
-    PerspectiveProjection p;
+ViewProjection PanoramaView::ProjectionFor(const Rect& r) const {
+    ViewProjection p;
     if (camera) {
         p.rotation = camera->rotation();
         p.verticalFov = camera->fieldOfView;
@@ -58,7 +58,7 @@ void PanoramaView::Draw(Frame& frame, const Rect& screenRect) {
 
 void PanoAnchor::Place() {
     if (!view) return;
-    const PerspectiveProjection projection = view->Projection();
+    const ViewProjection projection = view->Projection();
     const float scale = CanvasScale();
     const Vec3 at = WorldPosition(gameObject());
     const auto shown = projection.ToScreen(at);
@@ -69,7 +69,7 @@ void PanoAnchor::Place() {
     rect.anchorMin = rect.anchorMax = {0, 0};
     rect.anchoredPosition = shown->point / scale;
     // Layout units per world unit at the reference field of view and depth 1.
-    PerspectiveProjection reference = projection;
+    ViewProjection reference = projection;
     reference.verticalFov = referenceFov;
     const float size = projection.FocalLength() / reference.FocalLength() / shown->depth;
     rect.localScale = {size, size, 1};

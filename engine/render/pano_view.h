@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/render/perspective.h"
+#include "engine/render/view_projection.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
@@ -27,8 +27,8 @@ class PanoramaView : public CustomDraw {
     Color emptyColor{0.12f, 0.14f, 0.18f, 1};
 
     // The projection of the view as laid out on the screen (screen pixels of its rectangle).
-    PerspectiveProjection Projection() const;
-    PerspectiveProjection ProjectionFor(const Rect& screenRect) const;
+    ViewProjection Projection() const;
+    ViewProjection ProjectionFor(const Rect& screenRect) const;
 
     // Changes with the camera's rotation and field of view and with the picture, so the window
     // redraws only when the view moved or its picture changed.

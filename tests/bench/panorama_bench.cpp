@@ -40,7 +40,7 @@ Texture2D BenchPicture() {
 void BM_PanoramaReproject720p(benchmark::State& state) {
     const Texture2D picture = BenchPicture();
     Frame frame(1280, 720);
-    PerspectiveProjection projection;
+    ViewProjection projection;
     projection.width = 1280;
     projection.height = 720;
     projection.verticalFov = 89;

@@ -11,7 +11,7 @@
 
 namespace testsupport {
 
-struct ClipSpec {
+struct ClipRecipe {
     float seconds = 5;
     int width = 64, height = 48;
     int fps = 10;
@@ -35,8 +35,8 @@ inline std::filesystem::path ClipFolder() {
 }
 
 // A 64 x 48 clip at 10 pictures a second.
-inline ClipSpec Clip(float seconds, bool sound) {
-    ClipSpec c;
+inline ClipRecipe Clip(float seconds, bool sound) {
+    ClipRecipe c;
     c.seconds = seconds;
     c.sound = sound;
     return c;
@@ -44,7 +44,7 @@ inline ClipSpec Clip(float seconds, bool sound) {
 
 // An H.264 clip of a moving test picture with (optionally) a 440 Hz tone, as an MP4 file.
 // Empty when ffmpeg failed.
-inline std::string MakeClip(const ClipSpec& c) {
+inline std::string MakeClip(const ClipRecipe& c) {
     const std::string secs = std::to_string(c.seconds);
     const std::string rate = c.rate.empty() ? std::to_string(c.fps) : c.rate;
     std::string tag = rate;

@@ -1,7 +1,7 @@
 // The extension viewer of the title menu: a page with the item's picture, its title and text in
 // a scrolling area, and arrows that page through the items in a ring.
 #include "app/core/main_language.h"
-#include "app/media/video_aspect_fit.h"
+#include "app/media/video_fit.h"
 #include "app/navigation/ext_ctrl.h"
 #include "app/scenes/main/main_screens.h"
 #include "app/scenes/main/theme.h"
@@ -30,7 +30,7 @@ void BuildPicture(GameObject& item, ExtCtrl& ext) {
     ext.TitleExtPic = &fit.AddComponent<RawImage>();
     ext.TitleExtPic->raycastTarget = false;
     ext.TitleExtPic->SetEnabled(false);
-    fit.AddComponent<VideoAspectFit>().MyPicture = ext.TitleExtPic;
+    fit.AddComponent<VideoFit>().MyPicture = ext.TitleExtPic;
 }
 
 void BuildText(GameObject& item, ExtCtrl& ext) {

@@ -2,7 +2,7 @@
 // a bar for the share done), the loading text, and the detail panel with one line per kind of
 // course.
 #include "app/core/main_language.h"
-#include "app/media/video_aspect_fit.h"
+#include "app/media/video_fit.h"
 #include "app/navigation/show_rec_btn.h"
 #include "app/navigation/show_rec_ctrl.h"
 #include "app/navigation/show_rec_detail.h"
@@ -38,7 +38,7 @@ void BuildRow(GameObject& row, ShowRecCtrl& records, float width) {
     GameObject& photo = ui::Node(frame.gameObject(), "TitleRecordPhoto", ui::Fill());
     btn.TitleRecordPhoto = &photo.AddComponent<RawImage>();
     btn.TitleRecordPhoto->raycastTarget = false;
-    photo.AddComponent<VideoAspectFit>().MyPicture = btn.TitleRecordPhoto;
+    photo.AddComponent<VideoFit>().MyPicture = btn.TitleRecordPhoto;
     photo.SetActive(false);
 
     const float textLeft = 16 + kPhoto + 24;

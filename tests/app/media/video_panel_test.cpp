@@ -16,13 +16,13 @@
 
 using namespace app;
 using engine::VideoState;
-using testsupport::ClipSpec;
+using testsupport::ClipRecipe;
 using testsupport::MakeClip;
 
 namespace {
 
-std::string Link(const ClipSpec& spec) {
-    return "file://" + MakeClip(spec);
+std::string Link(const ClipRecipe& recipe) {
+    return "file://" + MakeClip(recipe);
 }
 
 // The video panel on a test canvas of its own, with the app's gesture reader.
@@ -162,7 +162,7 @@ TEST(VideoTimeText, MinutesAndSecondsWithAtLeastTwoDigits) {
 }
 
 TEST_F(VideoPanelTest, AHundredMinuteVideoAndAMissingFileReadAsTheyShould) {
-    ClipSpec longClip = testsupport::Clip(6000, false);
+    ClipRecipe longClip = testsupport::Clip(6000, false);
     longClip.rate = "1/600";
     LoadPlaying(Link(longClip));
     Frames(2);

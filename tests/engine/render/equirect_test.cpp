@@ -109,7 +109,7 @@ TEST(Equirect, TheViewMatchesAnExactPerPixelReprojectionAnywhereItLooks) {
     };
     for (const View& view : views) {
         SCOPED_TRACE(view.what);
-        PerspectiveProjection p;
+        ViewProjection p;
         p.rotation = Quaternion::Euler(view.euler);
         p.verticalFov = view.fov;
         p.width = 1280;
@@ -139,7 +139,7 @@ TEST(Equirect, ADirectionShowsWhereTheProjectionPutsIt) {
     for (int y = ty - 2; y <= ty + 2; ++y)
         for (int x = tx - 2; x <= tx + 2; ++x) px[(static_cast<size_t>(y) * 720 + x) * 4] = 255;
     for (float fov : {40.0f, 89.0f, 110.0f}) {
-        PerspectiveProjection p;
+        ViewProjection p;
         p.rotation = Quaternion::Euler(-5, 20, 0);
         p.verticalFov = fov;
         p.width = 640;
@@ -157,7 +157,7 @@ TEST(Equirect, ADirectionShowsWhereTheProjectionPutsIt) {
 
 TEST(Equirect, OnlyTheViewportInsideTheClipIsWritten) {
     const Texture2D picture = SmoothPicture(64, 32);
-    PerspectiveProjection p;
+    ViewProjection p;
     p.width = 40;
     p.height = 20;
     Frame frame(100, 60);

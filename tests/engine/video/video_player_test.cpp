@@ -11,7 +11,7 @@
 #include "tests/support/video_clips.h"
 
 using namespace engine;
-using testsupport::ClipSpec;
+using testsupport::ClipRecipe;
 using testsupport::MakeClip;
 
 namespace {

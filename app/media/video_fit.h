@@ -5,7 +5,7 @@
 
 namespace app {
 
-class VideoAspectFit : public engine::Component {
+class VideoFit : public engine::Component {
   public:
     engine::RawImage* MyPicture = nullptr;
     void LateUpdate() override;

@@ -12,7 +12,7 @@
 
 namespace engine {
 
-struct PerspectiveProjection {
+struct ViewProjection {
     Quaternion rotation;          // the camera's rotation in the world
     float verticalFov = 60;       // degrees
     float width = 1, height = 1;  // viewport, pixels

@@ -1,4 +1,4 @@
-#include "app/media/video_aspect_fit.h"
+#include "app/media/video_fit.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 
 namespace app {
 
-void VideoAspectFit::LateUpdate() {
+void VideoFit::LateUpdate() {
     engine::GameObject* parent = gameObject().parent();
     if (!parent) return;
     const engine::Rect box = engine::LayoutRect(*parent);
