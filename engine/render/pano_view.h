@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/render/view_projection.h"
 #include "engine/render/renderer.h"
+#include "engine/render/view_projection.h"
 
 namespace engine {
 
