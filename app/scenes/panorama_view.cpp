@@ -1,8 +1,8 @@
 #include "app/scenes/panorama_view.h"
 
 #include "app/panorama/maker_btn.h"
+#include "app/scenes/icons.h"
 #include "app/scenes/media_widgets.h"
-#include "app/scenes/panorama_icons.h"
 #include "app/scenes/ui_builder.h"
 
 namespace app {

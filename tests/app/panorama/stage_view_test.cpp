@@ -7,7 +7,7 @@
 
 #include "app/gesture/ui_ctrl_action.h"
 #include "app/panorama/pin_panel.h"
-#include "app/scenes/panorama_icons.h"
+#include "app/scenes/icons.h"
 #include "engine/assets/resources.h"
 #include "engine/core/log.h"
 #include "engine/render/renderer.h"
