@@ -1,0 +1,18 @@
+#include "app/speech/pass_mark.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+
+namespace app {
+
+float PassMarkInForce(const std::vector<float>& scoreLevels, int wrongCount) {
+    if (scoreLevels.empty()) {
+        engine::Debug::Log("pass mark: the course has no score_level, every score passes");
+        return 0.0f;
+    }
+    const int index = 2 - std::clamp(wrongCount, 0, 2);
+    return scoreLevels[std::min<size_t>(static_cast<size_t>(index), scoreLevels.size() - 1)];
+}
+
+}  // namespace app
