@@ -1,2 +1,3 @@
 # Developer tools, included by tools/CMakeLists.txt.
 add_subdirectory(democontent)
+add_subdirectory(tracker)

@@ -14,6 +14,7 @@
 #include "app/media/app_assets.h"
 #include "app/scenes/scenes.h"
 #include "engine/app/application.h"
+#include "engine/ar/camera_source.h"
 #include "engine/automation/automation.h"
 #include "engine/backends/headless.h"
 #include "engine/core/engine.h"
@@ -36,6 +37,7 @@ struct CommandLine {
     std::vector<std::string> deeplinks;
     std::string screenshotAtExit;
     std::string scene;
+    std::string camera;
     float runSeconds = 0;
 };
 
@@ -43,7 +45,7 @@ const char* kUsage =
     "usage: sorvanta [--headless] [--script FILE|-] [--data DIR] [--cache DIR] [--server URL]\n"
     "                [--product-name NAME] [--seed N] [--config FILE] [--deeplink URI]\n"
     "                [--realtime] [--run SECONDS] [--screenshot-at-exit FILE.png] [--verbose]\n"
-    "                [--scene NAME]\n";
+    "                [--scene NAME] [--camera FILE|DEVICE]\n";
 
 // Returns an error text, empty when the command line is good.
 std::string Parse(int argc, char** argv, CommandLine& cl) {
@@ -64,6 +66,7 @@ std::string Parse(int argc, char** argv, CommandLine& cl) {
         else if (a == "--server") { if (!value(cl.server)) return a + " needs a URL"; }
         else if (a == "--config") { if (!value(cl.config)) return a + " needs a file"; }
         else if (a == "--scene") { if (!value(cl.scene)) return a + " needs a scene name"; }
+        else if (a == "--camera") { if (!value(cl.camera)) return a + " needs a video file or camera device"; }
         else if (a == "--screenshot-at-exit") { if (!value(cl.screenshotAtExit)) return a + " needs a file"; }
         else if (a == "--deeplink") { if (!value(v)) return a + " needs a URI"; cl.deeplinks.push_back(v); }
         else if (a == "--product-name") { if (!value(v)) return a + " needs a name"; cl.productName = v; }
@@ -159,6 +162,16 @@ int RunApp(int argc, char** argv) {
 
     engine::Engine eng;
     SetUpApplication(cl, settings);
+    if (!cl.camera.empty()) {
+        // The tracker sees through a camera or a video file instead of simulating targets.
+        std::string why;
+        auto camera = engine::ar::CameraSource::Open(cl.camera, why);
+        if (!camera) {
+            std::fprintf(stderr, "sorvanta: --camera: %s\n", why.c_str());
+            return 2;
+        }
+        engine::ar::Tracker::Get().SetSource(std::move(camera));
+    }
     RegisterScenes(eng);
     eng.LoadSceneNow(kStartScene);
     // A developer scene straight after the start scene has made what lives across scenes.

@@ -251,13 +251,22 @@ void Tracker::Poll() {
         return;
     }
     const bool looking = state_ == RuntimeState::Initialized && cameraRunning_ && tracking_;
+    // A disabled target component is not tracked: it loses its pose, and is found again once
+    // enabled, as the tracker does with a target switched off.
+    auto active = [](const TargetComponent& target) {
+        return target.dataSet_ && target.dataSet_->active_ && target.enabled();
+    };
+    const std::vector<TargetComponent*> targets = Targets();
+    if (looking) {
+        std::vector<const TargetInfo*> lookedFor;
+        for (TargetComponent* target : targets)
+            if (!target->IsDestroyed() && active(*target)) lookedFor.push_back(&target->info_);
+        source_->BeginFrame(lookedFor);
+    }
     // Components made or destroyed by a callback wait for the next frame.
-    for (TargetComponent* target : Targets()) {
+    for (TargetComponent* target : targets) {
         if (target->IsDestroyed()) continue;
-        // A disabled target component is not tracked: it loses its pose, and is found again
-        // once enabled, as the tracker does with a target switched off.
-        const bool active = target->dataSet_ && target->dataSet_->active_ && target->enabled();
-        target->Report(looking && active ? source_->Observe(target->info_) : Observation{});
+        target->Report(looking && active(*target) ? source_->Observe(target->info_) : Observation{});
     }
 }
 

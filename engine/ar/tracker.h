@@ -114,6 +114,9 @@ class TrackerSource {
     virtual void CameraStarted() {}
     virtual void CameraStopped() {}
     virtual void FocusModeChanged(FocusMode) {}
+    // Once a frame before the targets are observed, with every target looked for (active ones),
+    // so a source that sees can process the frame once for all of them.
+    virtual void BeginFrame(const std::vector<const TargetInfo*>& /*looking*/) {}
     // What the camera sees of the target in this frame; asked only while the camera runs and
     // the object tracker is started.
     virtual Observation Observe(const TargetInfo& target) = 0;

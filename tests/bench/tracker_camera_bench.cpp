@@ -1,0 +1,122 @@
+// The camera tracker on 640 x 480 frames of the demo targets, on one core: finding targets in a
+// frame beside the bare OpenCV pipeline it is built on (ORB, nearest-two matching with the ratio
+// test, RANSAC homography) on the same frames, and following found targets by optical flow.
+#include <benchmark/benchmark.h>
+
+#include <opencv2/calib3d.hpp>
+#include <opencv2/core.hpp>
+#include <opencv2/features2d.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "engine/ar/camera_source.h"
+#include "tools/tracker/evaluation.h"
+
+using namespace trackertools;
+
+namespace {
+
+struct Fixture {
+    std::vector<NamedPicture> targets = DemoTargetPictures();
+    std::vector<cv::Mat> frames;  // grey: moderate views of each target, and empty scenes
+    Fixture() {
+        cv::setNumThreads(1);
+        uint32_t seed = 1;
+        for (const ViewingCase& c : ViewingCases(true)) {
+            if (!c.moderate) continue;
+            for (const auto& t : targets) {
+                cv::Mat grey;
+                cv::cvtColor(RenderTarget(t.bgr, Background({640, 480}, seed), c.viewing, seed).bgr,
+                             grey, cv::COLOR_BGR2GRAY);
+                frames.push_back(grey);
+                ++seed;
+            }
+        }
+        for (int i = 0; i < 8; ++i) {
+            cv::Mat grey;
+            cv::cvtColor(Background({640, 480}, 900 + i), grey, cv::COLOR_BGR2GRAY);
+            frames.push_back(grey);
+        }
+    }
+};
+
+Fixture& Frames() {
+    static Fixture f;
+    return f;
+}
+
+void BM_TrackerDetect640x480(benchmark::State& state) {
+    Fixture& f = Frames();
+    engine::ar::TargetDetector detector;
+    for (const auto& t : f.targets) detector.AddReference(t.name, t.bgr);
+    size_t i = 0, found = 0;
+    for (auto _ : state) found += detector.Detect(f.frames[i++ % f.frames.size()]).size();
+    state.counters["found"] = static_cast<double>(found) / state.iterations();
+}
+BENCHMARK(BM_TrackerDetect640x480)->Unit(benchmark::kMillisecond);
+
+// What one would write with OpenCV alone: every reference against the frame, one by one.
+void BM_BareOpenCvDetect640x480(benchmark::State& state) {
+    Fixture& f = Frames();
+    auto orb = cv::ORB::create(1000);
+    auto refOrb = cv::ORB::create(1500);
+    cv::BFMatcher matcher(cv::NORM_HAMMING);
+    std::vector<std::vector<cv::KeyPoint>> refKeys(f.targets.size());
+    std::vector<cv::Mat> refDesc(f.targets.size());
+    for (size_t t = 0; t < f.targets.size(); ++t) {
+        cv::Mat grey;
+        cv::cvtColor(f.targets[t].bgr, grey, cv::COLOR_BGR2GRAY);
+        refOrb->detectAndCompute(grey, cv::noArray(), refKeys[t], refDesc[t]);
+    }
+    size_t i = 0, found = 0;
+    for (auto _ : state) {
+        const cv::Mat& frame = f.frames[i++ % f.frames.size()];
+        std::vector<cv::KeyPoint> keys;
+        cv::Mat desc;
+        orb->detectAndCompute(frame, cv::noArray(), keys, desc);
+        for (size_t t = 0; t < f.targets.size(); ++t) {
+            std::vector<std::vector<cv::DMatch>> pairs;
+            matcher.knnMatch(desc, refDesc[t], pairs, 2);
+            std::vector<cv::Point2f> from, to;
+            for (const auto& p : pairs)
+                if (p.size() == 2 && p[0].distance < 0.75f * p[1].distance) {
+                    from.push_back(refKeys[t][p[0].trainIdx].pt);
+                    to.push_back(keys[p[0].queryIdx].pt);
+                }
+            if (from.size() < 15) continue;
+            std::vector<uchar> mask;
+            if (!cv::findHomography(from, to, cv::RANSAC, 4.0, mask).empty() &&
+                cv::countNonZero(mask) >= 15)
+                ++found;
+        }
+    }
+    state.counters["found"] = static_cast<double>(found) / state.iterations();
+}
+BENCHMARK(BM_BareOpenCvDetect640x480)->Unit(benchmark::kMillisecond);
+
+// A target held in view and followed, frame after frame (the detector's look for others every
+// few frames included).
+void BM_TrackerFollow640x480(benchmark::State& state) {
+    Fixture& f = Frames();
+    const auto schedule = ClipSchedule({{1, 4.0}}, 30);
+    const cv::Mat background = Background({640, 480}, 77);
+    std::vector<cv::Mat> clip;
+    for (size_t i = 0; i < schedule.size(); ++i) {
+        cv::Mat grey;
+        cv::cvtColor(RenderTarget(f.targets[1].bgr, background, schedule[i].viewing, i).bgr, grey,
+                     cv::COLOR_BGR2GRAY);
+        clip.push_back(grey);
+    }
+    engine::ar::TargetTracking tracking;
+    std::vector<int> all;
+    for (const auto& t : f.targets) all.push_back(tracking.Reference(t.name, t.bgr));
+    tracking.Process(clip[0], all);
+    size_t i = 1, followed = 0;
+    for (auto _ : state) {
+        tracking.Process(clip[i++ % clip.size()], all);
+        followed += tracking.Sighting(all[1]).status != engine::ar::TargetStatus::NoPose;
+    }
+    state.counters["followed"] = static_cast<double>(followed) / state.iterations();
+}
+BENCHMARK(BM_TrackerFollow640x480)->Unit(benchmark::kMillisecond);
+
+}  // namespace
