@@ -93,19 +93,29 @@ void BM_BareOpenCvDetect640x480(benchmark::State& state) {
 }
 BENCHMARK(BM_BareOpenCvDetect640x480)->Unit(benchmark::kMillisecond);
 
+// Four seconds of a target held in view, grey.
+const std::vector<cv::Mat>& HeldInView() {
+    static const std::vector<cv::Mat> clip = [] {
+        Fixture& f = Frames();
+        const auto schedule = ClipSchedule({{1, 4.0}}, 30);
+        const cv::Mat background = Background({640, 480}, 77);
+        std::vector<cv::Mat> frames;
+        for (size_t i = 0; i < schedule.size(); ++i) {
+            cv::Mat grey;
+            cv::cvtColor(RenderTarget(f.targets[1].bgr, background, schedule[i].viewing, i).bgr,
+                         grey, cv::COLOR_BGR2GRAY);
+            frames.push_back(grey);
+        }
+        return frames;
+    }();
+    return clip;
+}
+
 // A target held in view and followed, frame after frame (the detector's look for others every
 // few frames included).
 void BM_TrackerFollow640x480(benchmark::State& state) {
     Fixture& f = Frames();
-    const auto schedule = ClipSchedule({{1, 4.0}}, 30);
-    const cv::Mat background = Background({640, 480}, 77);
-    std::vector<cv::Mat> clip;
-    for (size_t i = 0; i < schedule.size(); ++i) {
-        cv::Mat grey;
-        cv::cvtColor(RenderTarget(f.targets[1].bgr, background, schedule[i].viewing, i).bgr, grey,
-                     cv::COLOR_BGR2GRAY);
-        clip.push_back(grey);
-    }
+    const std::vector<cv::Mat>& clip = HeldInView();
     engine::ar::TargetTracking tracking;
     std::vector<int> all;
     for (const auto& t : f.targets) all.push_back(tracking.Reference(t.name, t.bgr));
@@ -118,5 +128,34 @@ void BM_TrackerFollow640x480(benchmark::State& state) {
     state.counters["followed"] = static_cast<double>(followed) / state.iterations();
 }
 BENCHMARK(BM_TrackerFollow640x480)->Unit(benchmark::kMillisecond);
+
+// The optical-flow step alone: the frame's pyramid and one target's points carried to it.
+void BM_TrackerFlowStep640x480(benchmark::State& state) {
+    Fixture& f = Frames();
+    const std::vector<cv::Mat>& clip = HeldInView();
+    engine::ar::TargetDetector detector;
+    detector.AddReference(f.targets[1].name, f.targets[1].bgr);
+    const auto found = detector.Detect(clip[0]);
+    if (found.empty()) {
+        state.SkipWithError("the target is not found in the first frame");
+        return;
+    }
+    const auto& ref = detector.references()[0];
+    engine::ar::TargetFollower follower;
+    follower.Start(clip[0], found[0].placement, ref.original, ref.grey);
+    engine::ar::FlowPyramid previous = engine::ar::BuildFlowPyramid(clip[0]);
+    size_t i = 1, lost = 0;
+    for (auto _ : state) {
+        engine::ar::FlowPyramid current = engine::ar::BuildFlowPyramid(clip[i++ % clip.size()]);
+        if (follower.Follow(previous, current).quality ==
+            engine::ar::TargetFollower::Quality::Lost) {
+            ++lost;
+            follower.Start(clip[0], found[0].placement, ref.original, ref.grey);
+        }
+        previous = std::move(current);
+    }
+    state.counters["lost"] = static_cast<double>(lost);
+}
+BENCHMARK(BM_TrackerFlowStep640x480)->Unit(benchmark::kMillisecond);
 
 }  // namespace
