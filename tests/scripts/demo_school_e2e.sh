@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # End to end: the reference server with the demo school, and the app signing the demo pupil in,
 # passing the content check and arriving in Main.
-#   Usage: demo_school_e2e.sh BIN_DIR WORK_DIR [SCRIPT [APP]]
+#   Usage: demo_school_e2e.sh BIN_DIR WORK_DIR [SCRIPT [APP [APP_OPTION...]]]
 # SCRIPT (default demo_school_e2e.txt, beside this file) may write files into @WORK@; APP is
-# the executable (default sorvanta).
+# the executable (default sorvanta); APP_OPTIONs go on its command line (e.g. --camera FILE).
 set -euo pipefail
 bin="$1"
 work="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
 script="${3:-$here/demo_school_e2e.txt}"
 app="${4:-sorvanta}"
+app_options=("${@:5}")
 rm -rf "$work/server" "$work/app-data"
 mkdir -p "$work"
 "$bin/sorvanta-democontent" --out "$work/media" --check >/dev/null 2>&1 || "$bin/sorvanta-democontent" --out "$work/media" >/dev/null
@@ -32,4 +33,4 @@ sed -e "s|@ACCOUNT@|$account|" -e "s|@PASSWORD@|$password|" -e "s|@WORK@|$work|g
 # The base URLs come from a config file written without their closing "/", as a school might.
 printf 'cloudLink = %s\nvoiceLink = %sapi\n' "${url%/}" "$url" >"$work/app.conf"
 "$bin/$app" --headless --config "$work/app.conf" --data "$work/app-data" --cache "$work/app-cache" \
-  --seed 3 --script "$work/session.txt"
+  --seed 3 --script "$work/session.txt" "${app_options[@]}"
