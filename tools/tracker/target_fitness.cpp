@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <opencv2/features2d.hpp>
 
 #include "engine/ar/target_detector.h"
 #include "tools/tracker/synthetic_frames.h"
@@ -11,6 +12,8 @@ namespace trackertools {
 namespace {
 
 constexpr int kGrid = 4;
+constexpr int kCountUpTo = 5000;
+constexpr double kRichFeatures = 2500;
 
 double Spread(const std::vector<cv::KeyPoint>& points, cv::Size size) {
     if (points.empty()) return 0;
@@ -33,7 +36,12 @@ Fitness RateTarget(const cv::Mat& bgr) {
     engine::ar::TargetDetector detector;
     detector.AddReference("picture", bgr);
     const auto& ref = detector.references().front();
-    f.features = static_cast<int>(ref.keypoints.size());
+    // The detector keeps its best 1000; how many there are beyond tells a rich picture from one
+    // that just reaches that.
+    std::vector<cv::KeyPoint> all;
+    cv::ORB::create(kCountUpTo, 1.2f, 8, 19, 0, 2, cv::ORB::HARRIS_SCORE, 31, 12)
+        ->detect(ref.grey, all);
+    f.features = static_cast<int>(all.size());
     f.spread = Spread(ref.keypoints, ref.size);
     int found = 0, tried = 0;
     for (const ViewingCase& c : ViewingCases(true)) {
@@ -45,7 +53,7 @@ Fitness RateTarget(const cv::Mat& bgr) {
             if (CornerError(d.placement.corners, frame.corners) < 10) ++found;
     }
     f.foundShare = tried ? static_cast<double>(found) / tried : 0;
-    const double featureScore = std::min(1.0, f.features / 1200.0);
+    const double featureScore = std::min(1.0, f.features / kRichFeatures);
     f.stars = static_cast<int>(
         std::lround(5 * (0.3 * featureScore + 0.3 * f.spread + 0.4 * f.foundShare)));
     if (f.features < 100 || f.foundShare < 0.5) f.stars = std::min(f.stars, 1);
