@@ -38,9 +38,16 @@ cv::Mat GreyOfPicture(const Texture2D& picture) {
 
 // --- finding and following ---
 
-int TargetTracking::Reference(const std::string& name, const cv::Mat& picture) {
+int TargetTracking::Add(const std::string& name, const cv::Mat& picture,
+                        std::weak_ptr<Texture2D> owner) {
+    const bool owned = !owner.expired();
+    known_.push_back({name, picture, std::move(owner), owned});
     detector_.AddReference(name, picture);
     return static_cast<int>(detector_.references().size()) - 1;
+}
+
+int TargetTracking::Reference(const std::string& name, const cv::Mat& picture) {
+    return Add(name, picture, {});
 }
 
 int TargetTracking::Reference(const TargetInfo& target) {
@@ -50,9 +57,28 @@ int TargetTracking::Reference(const TargetInfo& target) {
     cv::Mat grey = target.picture && target.picture->width() > 0
                        ? GreyOfPicture(*target.picture)
                        : cv::Mat(8, 8, CV_8U, cv::Scalar(0));
-    const int index = Reference(target.name, grey);
+    const int index = Add(target.name, grey, target.picture);
     byPicture_[key] = index;
     return index;
+}
+
+bool TargetTracking::ForgetUnused() {
+    const auto gone = [](const Known& k) { return k.owned && k.owner.expired(); };
+    if (std::none_of(known_.begin(), known_.end(), gone)) return false;
+    std::vector<Known> keep;
+    for (Known& k : known_)
+        if (!gone(k)) keep.push_back(std::move(k));
+    known_.clear();
+    byPicture_.clear();
+    followed_.clear();
+    sightings_.clear();
+    detector_ = TargetDetector();
+    for (Known& k : keep) {
+        const std::shared_ptr<Texture2D> owner = k.owner.lock();
+        const int index = Add(k.name, k.picture, k.owner);
+        if (owner) byPicture_[owner.get()] = index;
+    }
+    return true;
 }
 
 void TargetTracking::Found(const Detection& d, const cv::Mat& grey, bool wasFollowed) {
@@ -124,7 +150,10 @@ std::unique_ptr<CameraSource> CameraSource::Open(const std::string& where, std::
 }
 
 void CameraSource::CameraStarted() {
-    startedAt_ = Time::time();
+    // A file's clock starts with the camera's first start and runs on with game time, as the
+    // world in front of a camera does while it is off.
+    if (!started_) startedAt_ = Time::time();
+    started_ = true;
 }
 
 bool CameraSource::Advance() {
@@ -142,6 +171,10 @@ bool CameraSource::Advance() {
 }
 
 void CameraSource::BeginFrame(const std::vector<const TargetInfo*>& looking) {
+    if (tracking_.ForgetUnused()) {
+        smoothers_.clear();
+        observed_.clear();
+    }
     if (!Advance() || frameNumber_ == processedNumber_) return;
     processedNumber_ = frameNumber_;
     std::vector<std::pair<int, const TargetInfo*>> targets;

@@ -33,13 +33,19 @@ class TargetTracking {
     // While something is followed the detector looks for the others every this many frames.
     static constexpr int kDetectEvery = 4;
 
-    // The target's index, its features made the first time it is asked for.
+    // The target's index, its features made the first time it is asked for (by its picture:
+    // a data set loaded again brings new pictures, the old ones go with their set).
     int Reference(const TargetInfo& target);
+    // A picture of one's own, kept for good.
     int Reference(const std::string& name, const cv::Mat& picture);
+    // Drops the references whose pictures are gone (their data sets destroyed), so the detector
+    // does not grow with every load; indices change then, and nothing is followed. True if so.
+    bool ForgetUnused();
     // One frame: follow what is followed, look for the `looking` references now and then.
     void Process(const cv::Mat& grey, const std::vector<int>& looking);
     const TargetSighting& Sighting(int reference) const;
     TargetDetector& detector() { return detector_; }
+    const TargetDetector& detector() const { return detector_; }
 
   private:
     struct Followed {
@@ -48,8 +54,16 @@ class TargetTracking {
         int sinceDetected = 0;
     };
     void Found(const Detection& d, const cv::Mat& grey, bool wasFollowed);
+    int Add(const std::string& name, const cv::Mat& picture, std::weak_ptr<Texture2D> owner);
 
+    struct Known {
+        std::string name;
+        cv::Mat picture;
+        std::weak_ptr<Texture2D> owner;  // empty for a picture of one's own
+        bool owned = false;
+    };
     TargetDetector detector_;
+    std::vector<Known> known_;  // in the detector's order
     std::map<const void*, int> byPicture_;
     std::map<int, Followed> followed_;
     std::map<int, TargetSighting> sightings_;  // of this frame
@@ -71,6 +85,7 @@ class CameraSource : public TrackerSource {
 
     // The frame in use, BGR; empty before the camera started.
     const cv::Mat& frame() const { return frame_; }
+    const TargetTracking& tracking() const { return tracking_; }
     // The pinhole the poses assume: the view's (60 degrees unless told otherwise).
     void SetVerticalFov(float degrees) { fov_ = degrees; }
 
@@ -84,6 +99,7 @@ class CameraSource : public TrackerSource {
     cv::Mat frame_, grey_;
     int64_t frameNumber_ = -1, processedNumber_ = -1, engineFrame_ = -1;
     float startedAt_ = 0, fov_ = 60;
+    bool started_ = false;
     std::map<int, PoseSmoother> smoothers_;
     std::map<int, Observation> observed_;
     std::shared_ptr<Texture2D> picture_;

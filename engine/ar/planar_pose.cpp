@@ -67,7 +67,7 @@ Pose PoseSmoother::Smooth(const Pose& raw) {
     // How far it moved, as a share of its distance: a few per mille is jitter.
     const float moved =
         (raw.position - pose_.position).Magnitude() / std::max(1e-3f, raw.position.Magnitude());
-    const float follow = std::clamp(0.25f + moved * 25.0f, 0.25f, 1.0f);
+    const float follow = std::clamp(0.3f + moved * 60.0f, 0.3f, 1.0f);
     pose_.position = pose_.position + (raw.position - pose_.position) * follow;
     pose_.rotation = Quaternion::Slerp(pose_.rotation, raw.rotation, follow);
     return pose_;

@@ -266,7 +266,8 @@ void Tracker::Poll() {
     // Components made or destroyed by a callback wait for the next frame.
     for (TargetComponent* target : targets) {
         if (target->IsDestroyed()) continue;
-        target->Report(looking && active(*target) ? source_->Observe(target->info_) : Observation{});
+        target->Report(looking && active(*target) ? source_->Observe(target->info_)
+                                                  : Observation{});
     }
 }
 

@@ -269,6 +269,31 @@ TEST_F(CameraSourceTest, APosterInARecordedClipIsFoundFollowedAndLostThroughTheT
     EXPECT_LT(worst, 15.0f);  // millimetres, the poster 450 away and swaying
 }
 
+TEST_F(CameraSourceTest, ADataSetLoadedAgainAndAgainIsLookedForOnce) {
+    std::string why;
+    auto source = CameraSource::Open(WriteClip(), why);
+    ASSERT_TRUE(source) << why;
+    CameraSource* camera = source.get();
+    tracker.SetSource(std::move(source));
+    WriteDataSet();
+    tracker.Initialize();
+    Tick();
+    ASSERT_TRUE(tracker.StartCamera());
+    Tick(10);  // to the poster's part of the clip
+    for (int load = 0; load < 3; ++load) {
+        DataSet* set = tracker.CreateDataSet();
+        ASSERT_TRUE(set->Load((folder / "set.xml").string(), PathStorage::Absolute));
+        ASSERT_TRUE(tracker.ActivateDataSet(*set));
+        ASSERT_TRUE(tracker.StartTracking());
+        Tick(8);  // found again each time
+        EXPECT_NE(tracker.Targets().at(0)->status(), TargetStatus::NoPose) << load;
+        EXPECT_EQ(camera->tracking().detector().references().size(), 1u) << load;
+        tracker.StopTracking();
+        tracker.DestroyDataSet(*set, true);
+        Tick();
+    }
+}
+
 TEST_F(CameraSourceTest, TheCameraViewShowsTheClipsFrameAcrossTheViewsHeight) {
     std::string why;
     auto source = CameraSource::Open(WriteClip(), why);
