@@ -31,7 +31,7 @@ class TargetTracking {
   public:
     static constexpr int kMaxFollowed = 3;
     // While something is followed the detector looks for the others every this many frames.
-    static constexpr int kDetectEvery = 4;
+    static constexpr int kDetectEvery = 8;
 
     // The target's index, its features made the first time it is asked for (by its picture:
     // a data set loaded again brings new pictures, the old ones go with their set).

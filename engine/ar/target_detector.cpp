@@ -57,6 +57,29 @@ __attribute__((target("popcnt"))) void NearestTwoPopcnt(const cv::Mat& query, co
 }
 #endif
 
+double OverlapShare(const std::array<cv::Point2f, 4>& a, const std::array<cv::Point2f, 4>& b) {
+    const std::vector<cv::Point2f> pa(a.begin(), a.end()), pb(b.begin(), b.end());
+    std::vector<cv::Point2f> common;
+    const double smaller = std::min(cv::contourArea(pa), cv::contourArea(pb));
+    return smaller > 0 ? cv::intersectConvexConvex(pa, pb, common, true) / smaller : 0;
+}
+
+// Targets printed in one style share a frame, a badge and a label: in a poor frame the shared
+// parts alone can place another target where one lies. One picture cannot lie on another, so
+// where two placements mostly overlap the one with more support stands.
+std::vector<Detection> StrongestWhereTheyOverlap(std::vector<Detection> found) {
+    std::sort(found.begin(), found.end(),
+              [](const Detection& a, const Detection& b) { return a.inliers > b.inliers; });
+    std::vector<Detection> kept;
+    for (const Detection& d : found) {
+        const bool covered = std::any_of(kept.begin(), kept.end(), [&](const Detection& k) {
+            return OverlapShare(d.placement.corners, k.placement.corners) > 0.5;
+        });
+        if (!covered) kept.push_back(d);
+    }
+    return kept;
+}
+
 }  // namespace
 
 std::vector<NearestTwo> MatchNearestTwo(const cv::Mat& query, const cv::Mat& train) {
@@ -178,7 +201,7 @@ std::vector<Detection> TargetDetector::Detect(const cv::Mat& frame,
         if (!PlausiblePlacement(d.placement.corners, grey.size())) continue;
         found.push_back(d);
     }
-    return found;
+    return StrongestWhereTheyOverlap(std::move(found));
 }
 
 }  // namespace engine::ar

@@ -15,12 +15,12 @@ namespace {
 constexpr double kFps = 30;
 
 void PrintTable(const std::vector<EvaluationRow>& rows) {
-    std::printf("| case | moderate | frames | found | wrong | median corner error |\n");
+    std::printf("| case | moderate | frames | found | wrong (misplaced) | median corner error |\n");
     std::printf("| --- | --- | --- | --- | --- | --- |\n");
     for (const auto& r : rows)
-        std::printf("| %s | %s | %d | %.0f %% | %d | %.2f px |\n", r.label.c_str(),
+        std::printf("| %s | %s | %d | %.0f %% | %d (%d) | %.2f px |\n", r.label.c_str(),
                     r.moderate ? "yes" : "", r.frames, r.detectionRate() * 100, r.wrong,
-                    r.medianCornerError());
+                    r.misplaced, r.medianCornerError());
 }
 
 }  // namespace

@@ -58,12 +58,13 @@ std::vector<EvaluationRow> EvaluateDetection(engine::ar::TargetDetector& detecto
                 bool found = false;
                 for (const auto& d : detector.Detect(frame.bgr)) {
                     const double error = CornerError(d.placement.corners, frame.corners);
-                    if (detector.references()[d.target].name == targets[t].name &&
-                        error < kWrongPixels) {
+                    const bool same = detector.references()[d.target].name == targets[t].name;
+                    if (same && error < kWrongPixels) {
                         found = true;
                         row.cornerErrors.push_back(error);
                     } else {
                         ++row.wrong;
+                        row.misplaced += same;
                     }
                 }
                 row.found += found;
