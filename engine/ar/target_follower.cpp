@@ -69,21 +69,24 @@ bool TargetFollower::StillLooksLikeTarget(const FlowPyramid& frame) const {
 }
 
 void TargetFollower::Seed(const cv::Mat& grey) {
-    cv::Mat mask = cv::Mat::zeros(grey.size(), CV_8U);
     std::vector<cv::Point> quad;
     // A little inside the picture's edge, where points belong to the picture for sure.
     const cv::Point2f centre = (placement_.corners[0] + placement_.corners[1] +
                                 placement_.corners[2] + placement_.corners[3]) *
                                0.25f;
     for (const auto& c : placement_.corners) quad.emplace_back(centre + (c - centre) * 0.94f);
-    cv::fillConvexPoly(mask, quad, 255);
     frame_.clear();
-    cv::goodFeaturesToTrack(grey, frame_, kMaxPoints, 0.01, 7, mask, 5);
     reference_.clear();
-    if (frame_.empty()) {
-        seeded_ = 0;
-        return;
-    }
+    seeded_ = 0;
+    // Only the part of the frame the picture covers is searched.
+    const cv::Rect box = cv::boundingRect(quad) & cv::Rect({}, grey.size());
+    if (box.width < 8 || box.height < 8) return;
+    cv::Mat mask = cv::Mat::zeros(box.size(), CV_8U);
+    for (auto& p : quad) p -= box.tl();
+    cv::fillConvexPoly(mask, quad, 255);
+    cv::goodFeaturesToTrack(grey(box), frame_, kMaxPoints, 0.01, 7, mask, 5);
+    if (frame_.empty()) return;
+    for (auto& p : frame_) p += cv::Point2f(box.tl());
     cv::perspectiveTransform(frame_, reference_, cv::Mat(placement_.homography.inv()));
     seeded_ = static_cast<int>(frame_.size());
 }
