@@ -2,6 +2,7 @@
 //
 //   sorvanta-server --data DIR [--port N] [--host H] [--media DIR] [--demo] [--threads N]
 //                   [--token-hours N] [--hash-iterations N] [--deep-link sorvanta://login]
+//                   [--connections-per-address N]
 //   sorvanta-server add-pupil --data DIR --account NAME --password PW|- [--suspended]
 //                   [--school NAME] [--hash-iterations N]
 //   sorvanta-server sso-code --data DIR --account NAME
@@ -64,8 +65,8 @@ struct Options {
 };
 const std::map<std::string, Options> kOptions = {
     {"",
-     {{"data", "database", "port", "host", "media", "threads", "token-hours", "hash-iterations",
-       "deep-link"},
+     {{"data", "database", "port", "host", "media", "threads", "connections-per-address",
+       "token-hours", "hash-iterations", "deep-link"},
       {"demo"}}},
     {"add-pupil",
      {{"data", "database", "account", "password", "school", "hash-iterations"}, {"suspended"}}},
@@ -188,6 +189,7 @@ int Serve(const Args& args) {
     options.host = args.Value("host").value_or("127.0.0.1");
     options.port = static_cast<int>(args.Number("port", 8080));
     options.threads = static_cast<int>(args.Number("threads", 256));
+    options.connections_per_address = static_cast<int>(args.Number("connections-per-address", 0));
     options.token_lifetime_seconds = args.Number("token-hours", 30 * 24) * 3600;
     if (auto link = args.Value("deep-link")) options.deep_link = *link;
     if (options.port > 65535) throw std::invalid_argument("--port is out of range");
