@@ -1,6 +1,6 @@
 // sorvanta-server-load: a bounded load test of the school server, run by hand (never by ctest).
 //
-//   sorvanta-server-load [--pupils 200] [--seconds 30] [--threads 256]
+//   sorvanta-server-load [--pupils 200] [--seconds 30] [--threads N]
 //                        [--processes N] [--postgres | --database postgresql://...]
 //                        [--sqlite-sync full|normal] [--kill-one-after SECONDS]
 //
@@ -55,7 +55,7 @@ using Clock = std::chrono::steady_clock;
 struct Settings {
     int pupils = 200;
     double seconds = 30;
-    int threads = 256;
+    int threads = 0;    // 0: 256, or more where a process has more pupils
     int processes = 0;  // 0: the server runs in this process
     bool postgres = false;
     std::string database;
@@ -92,9 +92,14 @@ Settings ParseSettings(int argc, char** argv) {
         else
             throw std::invalid_argument("unknown option " + name + " " + text);
     }
-    if (settings.pupils < 1 || settings.seconds <= 0 || settings.threads < 1 ||
+    if (settings.pupils < 1 || settings.seconds <= 0 || settings.threads < 0 ||
         settings.processes < 0)
         throw std::invalid_argument("pupils, seconds and threads must be positive");
+    // A kept-alive connection holds its worker for as long as requests follow without pause, as
+    // these pupils send them; a process needs a worker for each of its pupils (and those of a
+    // killed one) or the pupils beyond wait for a worker until others stop.
+    if (settings.threads == 0)
+        settings.threads = std::max(256, settings.pupils / std::max(1, settings.processes - 1) + 16);
     if (settings.kill_after > 0 && settings.processes < 2)
         throw std::invalid_argument("--kill-one-after needs --processes 2 or more");
     if (!settings.database.empty() && !server::IsPostgresUrl(settings.database))
@@ -183,7 +188,15 @@ class Pupil {
         auto result =
             client_->Post("/api/orvela/user/login",
                           httplib::Params{{"account", run_.account}, {"password", password}});
-        if (!result || result->status != 200) return false;
+        if (!result || result->status != 200) {
+            static std::atomic<int> told{0};
+            if (told++ < 3)
+                std::cerr << run_.account << ": login "
+                          << (result ? std::to_string(result->status) + " " + result->body
+                                     : httplib::to_string(result.error()))
+                          << "\n";
+            return false;
+        }
         run_.token = nlohmann::json::parse(result->body)["data"]["token"];
         return true;
     }
@@ -281,7 +294,7 @@ class Pupil {
         client_->set_read_timeout(60, 0);
     }
 
-    // An upload that got no reply goes to the next process, with the same key, until one
+    // An upload that got no reply goes to another process, with the same key, until one
     // answers (or the run's time for resends is over).
     template <typename Send>
     void Timed(Kind kind, Send send) {
@@ -289,7 +302,8 @@ class Pupil {
         httplib::Result result = send();
         while (!result && ports_.size() > 1 && Clock::now() < give_up_) {
             ++run_.failovers;
-            at_ = (at_ + 1) % ports_.size();
+            // The pupils of a process that went away spread evenly over the others.
+            at_ = (at_ + 1 + static_cast<size_t>(index_) % (ports_.size() - 1)) % ports_.size();
             Connect();
             result = send();
         }
@@ -297,6 +311,10 @@ class Pupil {
         run_.latencies_ms.push_back(elapsed);
         run_.latencies_by_step[step_].push_back(elapsed);
         if (!result) {
+            static std::atomic<int> told{0};
+            if (told++ < 3)
+                std::cerr << run_.account << ": no reply (" << httplib::to_string(result.error())
+                          << ") after " << elapsed << " ms\n";
             ++run_.failed;
         } else if (result->status != 200) {
             ++run_.refused;
