@@ -125,6 +125,8 @@ class Database {
     // Inside a transaction: other writers of this pupil's rows wait until it ends. Needed where
     // several processes share the database; one SQLite writer is alone anyway.
     virtual void LockPupil(int64_t /*pupil_id*/) {}
+    // The connection to the database server is lost; a new one has to be opened.
+    virtual bool Broken() const { return false; }
     enum class Kind { kSqlite, kPostgres };
     virtual Kind kind() const { return Kind::kSqlite; }
 

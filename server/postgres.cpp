@@ -210,6 +210,10 @@ void PostgresDatabase::RollbackQuietly() noexcept {
     PQclear(PQexec(conn_, "ROLLBACK"));
 }
 
+bool PostgresDatabase::Broken() const {
+    return PQstatus(conn_) == CONNECTION_BAD;
+}
+
 void PostgresDatabase::LockPupil(int64_t pupil_id) {
     Prepare("SELECT 1 FROM pupils WHERE id = ?1 FOR NO KEY UPDATE").Bind(pupil_id).Run();
 }

@@ -27,6 +27,7 @@ class PostgresDatabase : public Database {
     // NO KEY UPDATE: inserts that refer to the pupil (their foreign key) are not held up by it.
     void LockPupil(int64_t pupil_id) override;
     Kind kind() const override { return Kind::kPostgres; }
+    bool Broken() const override;
 
   protected:
     std::unique_ptr<Cursor> NewCursor(std::string_view sql, bool persistent) override;

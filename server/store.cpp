@@ -50,7 +50,11 @@ Store::Lease Store::Acquire() {
 
 void Store::Release(std::unique_ptr<Database> db) {
     std::lock_guard lock(mutex_);
-    idle_.push_back(std::move(db));
+    // A connection the database server dropped (a restart) is closed; the next one is new.
+    if (db->Broken())
+        --open_;
+    else
+        idle_.push_back(std::move(db));
     available_.notify_one();
 }
 
@@ -81,23 +85,23 @@ void Store::Write(const std::function<void(Database&)>& work) {
 }
 
 void Store::StoreBatch(const std::vector<Job*>& batch) {
-    Database& db = *writer_;
     auto fail_all = [&] {
         for (Job* job : batch)
             if (!job->error) job->error = std::current_exception();
     };
     try {
-        db.Begin();
+        if (writer_->Broken()) writer_ = Open();
+        writer_->Begin();
     } catch (...) {
         fail_all();
         return;
     }
     for (Job* job : batch) RunJob(*job);
     try {
-        db.Prepare("COMMIT").Run();
+        writer_->Prepare("COMMIT").Run();
     } catch (...) {
         fail_all();
-        db.RollbackQuietly();
+        writer_->RollbackQuietly();
     }
 }
 

@@ -99,7 +99,8 @@ Settings ParseSettings(int argc, char** argv) {
     // these pupils send them; a process needs a worker for each of its pupils (and those of a
     // killed one) or the pupils beyond wait for a worker until others stop.
     if (settings.threads == 0)
-        settings.threads = std::max(256, settings.pupils / std::max(1, settings.processes - 1) + 16);
+        settings.threads =
+            std::max(256, settings.pupils / std::max(1, settings.processes - 1) + 16);
     if (settings.kill_after > 0 && settings.processes < 2)
         throw std::invalid_argument("--kill-one-after needs --processes 2 or more");
     if (!settings.database.empty() && !server::IsPostgresUrl(settings.database))
@@ -213,19 +214,19 @@ class Pupil {
                 Timed(kSingle, [&] {
                     return client_->Post("/api/orvela/exam/send_single_test_result", key,
                                          httplib::Params{{"token", run_.token},
-                                                        {"point_id", Text(t_.media_point)},
-                                                        {"question_id", Text(t_.target)},
-                                                        {"create_time", time},
-                                                        {"is_watch_video", "True"}});
+                                                         {"point_id", Text(t_.media_point)},
+                                                         {"question_id", Text(t_.target)},
+                                                         {"create_time", time},
+                                                         {"is_watch_video", "True"}});
                 });
                 break;
             case 1:
                 Timed(kSingle, [&] {
                     return client_->Post("/api/orvela/exam/send_single_test_result", key,
                                          httplib::Params{{"token", run_.token},
-                                                        {"point_id", Text(t_.pano_point)},
-                                                        {"pin_id", Text(t_.pin)},
-                                                        {"create_time", time}});
+                                                         {"point_id", Text(t_.pano_point)},
+                                                         {"pin_id", Text(t_.pin)},
+                                                         {"create_time", time}});
                 });
                 break;
             case 2:
@@ -240,46 +241,45 @@ class Pupil {
                          R"({"Id":"x","AudioUrl":"","ImageUrl":"","Score":87.5,"WordScores":[87.5]})",
                          "", ""},
                         {"answer_recording_audio", recording_, "myfile.wav", "audio/wav"}};
-                    return client_->Post("/api/orvela/exam/send_single_test_result", key,
-                                         items);
+                    return client_->Post("/api/orvela/exam/send_single_test_result", key, items);
                 });
                 break;
             case 3:
                 Timed(kCourse, [&] {
                     return client_->Post("/api/orvela/exam/send_course_test_result", key,
                                          httplib::Params{{"token", run_.token},
-                                                        {"point_id", Text(t_.game_point)},
-                                                        {"course_id", Text(t_.game)},
-                                                        {"cost_time", "42.5"},
-                                                        {"create_time", time},
-                                                        {"count_correct_pair", "3"},
-                                                        {"count_wrong_pair", "1"}});
+                                                         {"point_id", Text(t_.game_point)},
+                                                         {"course_id", Text(t_.game)},
+                                                         {"cost_time", "42.5"},
+                                                         {"create_time", time},
+                                                         {"count_correct_pair", "3"},
+                                                         {"count_wrong_pair", "1"}});
                 });
                 break;
             case 4:
                 Timed(kCourse, [&] {
                     return client_->Post("/api/orvela/exam/send_course_test_result", key,
                                          httplib::Params{{"token", run_.token},
-                                                        {"point_id", Text(t_.mission_point)},
-                                                        {"course_id", Text(t_.mission)},
-                                                        {"cost_time", "300"},
-                                                        {"create_time", time},
-                                                        {"count_wrong_discover_choice", "1"},
-                                                        {"count_wrong_discover_recording", "0"},
-                                                        {"count_wrong_discover_text", "0"},
-                                                        {"count_wrong_discover_sentence", "2"},
-                                                        {"count_wrong_discover_spell", "0"}});
+                                                         {"point_id", Text(t_.mission_point)},
+                                                         {"course_id", Text(t_.mission)},
+                                                         {"cost_time", "300"},
+                                                         {"create_time", time},
+                                                         {"count_wrong_discover_choice", "1"},
+                                                         {"count_wrong_discover_recording", "0"},
+                                                         {"count_wrong_discover_text", "0"},
+                                                         {"count_wrong_discover_sentence", "2"},
+                                                         {"count_wrong_discover_spell", "0"}});
                 });
                 break;
             default:
                 Timed(kCount, [&] {
                     return client_->Post("/api/orvela/exam/keep_counting", key,
                                          httplib::Params{{"token", run_.token},
-                                                        {"point_id", Text(t_.game_point)},
-                                                        {"course_id", Text(t_.game)},
-                                                        {"cost_time", "10"},
-                                                        {"create_time", time},
-                                                        {"random_code", "abc123xyz9"}});
+                                                         {"point_id", Text(t_.game_point)},
+                                                         {"course_id", Text(t_.game)},
+                                                         {"cost_time", "10"},
+                                                         {"create_time", time},
+                                                         {"random_code", "abc123xyz9"}});
                 });
         }
     }

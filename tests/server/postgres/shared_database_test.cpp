@@ -118,5 +118,31 @@ TEST_F(SharedDatabaseTest, OneResultSentToBothServersAtOnceIsStoredOnce) {
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM idempotency_keys"), kResults);
 }
 
+TEST_F(SharedDatabaseTest, ConnectionsThatTheDatabaseDroppedAreOpenedAfresh) {
+    std::string token = Login();
+    std::tie(game_point_, game_) = CourseOfType(token, 3);
+    ASSERT_EQ(Post(kCourse, Game(token)).status, 200);
+    {
+        // As a restart of the database server would: every session of the servers ends.
+        auto admin = server::OpenDatabase(database_);
+        admin->Exec(
+            "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+            "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+    }
+    // A request that meets a dropped connection fails (500); that connection is not used again,
+    // so after a few such the server answers as before, each of the two.
+    auto failures_before_success = [&](auto post) {
+        int failed = 0;
+        while (failed < 40 && post().status != 200) ++failed;
+        return failed;
+    };
+    EXPECT_GT(failures_before_success([&] { return Post(kCourse, Game(token)); }), 0);
+    EXPECT_LT(failures_before_success([&] { return PostThere(kCourse, Game(token)); }), 40);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(Post(kCourse, Game(token)).status, 200);
+        EXPECT_EQ(PostThere(kCourse, Game(token)).status, 200);
+    }
+}
+
 }  // namespace
 }  // namespace servertest
