@@ -48,7 +48,8 @@ target_link_libraries(sorvanta-speech-score PRIVATE sorvanta_server)
 add_executable(sorvanta-server-load loadtest/load_main.cpp)
 target_link_libraries(sorvanta-server-load PRIVATE sorvanta_server)
 
-# A throwaway PostgreSQL cluster, for the server's tests and the load tool; not in the server.
-add_library(sorvanta_temp_cluster STATIC testing/temp_cluster.cpp)
+# A throwaway PostgreSQL cluster and server child processes, for the server's tests and the load
+# tool; not in the server.
+add_library(sorvanta_temp_cluster STATIC testing/server_process.cpp testing/temp_cluster.cpp)
 target_link_libraries(sorvanta_temp_cluster PUBLIC sorvanta_server)
 target_link_libraries(sorvanta-server-load PRIVATE sorvanta_temp_cluster)

@@ -16,10 +16,7 @@
 // seconds into the load. Then it counts the stored rows per pupil and kind against the uploads
 // the server acknowledged, and prints the throughput and the latency percentiles. Exit status 0
 // when nothing was refused or lost.
-#include <fcntl.h>
 #include <httplib.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,6 +41,7 @@
 #include "server/postgres.h"
 #include "server/school_server.h"
 #include "server/secrets.h"
+#include "server/testing/server_process.h"
 #include "server/testing/temp_cluster.h"
 #include "server/tone_wav.h"
 
@@ -337,55 +335,6 @@ class Pupil {
     const Clock::time_point& give_up_;
 };
 
-// One sorvanta-server process on the shared database, its output in a log file.
-class ServerProcess {
-  public:
-    ServerProcess(const std::vector<std::string>& args, const fs::path& log) {
-        int out[2];
-        if (pipe(out) != 0) throw std::runtime_error("pipe failed");
-        std::vector<char*> argv;
-        for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        pid_ = fork();
-        if (pid_ == 0) {
-            int err = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(out[1], STDOUT_FILENO);
-            if (err >= 0) dup2(err, STDERR_FILENO);
-            close(out[0]);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(out[1]);
-        out_ = out[0];
-        // The one line the server prints once it accepts requests.
-        std::string line;
-        char c = 0;
-        while (read(out_, &c, 1) == 1 && c != '\n') line += c;
-        auto colon = line.rfind(':');
-        if (line.rfind("listening on http://", 0) != 0 || colon == std::string::npos)
-            throw std::runtime_error("a server process did not start; see " + log.string());
-        port_ = std::atoi(line.c_str() + colon + 1);
-    }
-    ~ServerProcess() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-        close(out_);
-    }
-    void Kill() {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-    int port() const { return port_; }
-
-  private:
-    pid_t pid_ = -1;
-    int out_ = -1;
-    int port_ = 0;
-};
-
 // The sorvanta-server program beside this one.
 fs::path ServerProgram() {
     return fs::read_symlink("/proc/self/exe").parent_path() / "sorvanta-server";
@@ -458,7 +407,7 @@ int Run(const Settings& settings) {
     // Every pupil of this run comes from the one loopback address.
     const int per_address = settings.pupils + 16;
     std::unique_ptr<server::SchoolServer> in_process;
-    std::vector<std::unique_ptr<ServerProcess>> processes;
+    std::vector<std::unique_ptr<server::testing::ServerProcess>> processes;
     std::vector<int> ports;
     if (settings.processes == 0) {
         server::ServerOptions options;
@@ -490,7 +439,7 @@ int Run(const Settings& settings) {
         } else {
             args.insert(args.end(), {"--data", (dir.path / "data").string()});
         }
-        processes.push_back(std::make_unique<ServerProcess>(
+        processes.push_back(std::make_unique<server::testing::ServerProcess>(
             args, dir.path / ("server-" + std::to_string(i) + ".log")));
         ports.push_back(processes.back()->port());
     }

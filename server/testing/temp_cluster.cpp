@@ -117,7 +117,9 @@ TempCluster::TempCluster(bool durable) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::string why = Tail(log);
         fs::remove_all(dir_);
-        Fail("initdb failed:\n" + why);
+        int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        Fail((bin_ / "initdb").string() + " failed (exit status " + std::to_string(code) +
+             (code == 127 ? ": not found" : "") + "):\n" + why);
     }
     std::vector<std::string> args = {(bin_ / "postgres").string(),
                                      "-D",

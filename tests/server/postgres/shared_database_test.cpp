@@ -1,6 +1,7 @@
 // Two school servers on one PostgreSQL database, as several processes behind one address run:
 // whatever one of them hands out (a token, a sign-on code, a stored reply) holds at the other,
-// and a result sent to both at once under one Idempotency-Key is stored once.
+// a result sent to both at once under one Idempotency-Key is stored once, and when one process
+// is killed the other goes on with every acknowledged result kept.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "server/accounts.h"
+#include "server/store.h"
+#include "server/testing/server_process.h"
 #include "tests/server/server_fixture.h"
 
 namespace servertest {
@@ -141,6 +144,85 @@ TEST_F(SharedDatabaseTest, ConnectionsThatTheDatabaseDroppedAreOpenedAfresh) {
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(Post(kCourse, Game(token)).status, 200);
         EXPECT_EQ(PostThere(kCourse, Game(token)).status, 200);
+    }
+}
+
+TEST(SharedDatabaseProcessTest, WhenOneProcessIsKilledTheOtherGoesOnAndKeepsEveryAcknowledged) {
+    TempDir dir;
+    const std::string database = NewDatabaseLocation(dir);
+    std::vector<server::DemoPupil> pupils;
+    int64_t point = 0, course = 0;
+    {
+        server::Store store(database, 1);
+        auto db = store.WriteAlone();
+        pupils = server::LoadSchool(*db, server::BuiltInDemoSchool(), 1000);
+        auto game = db->Prepare("SELECT point_id, id FROM courses WHERE type = 3 LIMIT 1");
+        ASSERT_TRUE(game.Step());
+        point = game.Int(0);
+        course = game.Int(1);
+    }
+    std::filesystem::create_directories(dir.path() / "media");
+    std::vector<std::unique_ptr<server::testing::ServerProcess>> processes;
+    for (int i = 0; i < 2; ++i)
+        processes.push_back(std::make_unique<server::testing::ServerProcess>(
+            std::vector<std::string>{SORVANTA_SERVER_EXE, "--database", database, "--media",
+                                     (dir.path() / "media").string(), "--port", "0", "--threads",
+                                     "8", "--connections-per-address", "32"},
+            dir.path() / ("server-" + std::to_string(i) + ".log")));
+    const int first = processes[0]->port(), second = processes[1]->port();
+
+    httplib::Client login("127.0.0.1", first);
+    auto signed_in = login.Post(
+        "/api/orvela/user/login",
+        httplib::Params{{"account", pupils[0].account}, {"password", pupils[0].password}});
+    ASSERT_TRUE(signed_in && signed_in->status == 200);
+    const std::string token = nlohmann::json::parse(signed_in->body)["data"]["token"];
+
+    // Four senders post keyed results to the first process; an upload without reply goes to the
+    // second with the same key. The first is killed once a few uploads have been acknowledged.
+    constexpr int kSenders = 4, kUploads = 30;
+    std::atomic<int> acknowledged{0}, after_kill{0};
+    std::atomic<bool> killed{false};
+    std::vector<std::thread> senders;
+    for (int sender = 0; sender < kSenders; ++sender)
+        senders.emplace_back([&, sender] {
+            auto client = std::make_unique<httplib::Client>("127.0.0.1", first);
+            for (int upload = 0; upload < kUploads; ++upload) {
+                httplib::Headers key = {{"Idempotency-Key", "k" + std::to_string(sender) + "-" +
+                                                                std::to_string(upload)}};
+                httplib::Params game = {{"token", token},
+                                        {"point_id", std::to_string(point)},
+                                        {"course_id", std::to_string(course)},
+                                        {"cost_time", "42.5"},
+                                        {"create_time", kTime},
+                                        {"count_correct_pair", "3"},
+                                        {"count_wrong_pair", "1"}};
+                auto reply = client->Post(kCourse, key, game);
+                if (!reply) {
+                    client = std::make_unique<httplib::Client>("127.0.0.1", second);
+                    reply = client->Post(kCourse, key, game);
+                }
+                ASSERT_TRUE(reply) << "no reply from the second process either";
+                ASSERT_EQ(reply->status, 200) << reply->body;
+                ++acknowledged;
+                if (killed) ++after_kill;
+            }
+        });
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (acknowledged < 20 && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    processes[0]->Kill();
+    killed = true;
+    for (auto& thread : senders) thread.join();
+
+    EXPECT_EQ(acknowledged, kSenders * kUploads);
+    EXPECT_GT(after_kill, 0);
+    auto db = server::OpenDatabase(database);
+    for (const char* sql :
+         {"SELECT COUNT(*) FROM course_results", "SELECT COUNT(*) FROM idempotency_keys"}) {
+        auto rows = db->Prepare(sql);
+        ASSERT_TRUE(rows.Step());
+        EXPECT_EQ(rows.Int(0), kSenders * kUploads) << sql;
     }
 }
 
