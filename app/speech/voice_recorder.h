@@ -86,6 +86,9 @@ class VoiceRecorder : public engine::Component {
     void SetRecPanel();
     void ResetWaveLines();
     void SetRecordUsable(bool usable);
+    // The owner's screen closes mid-take: the microphone stops, nothing is sent, and the panel
+    // is as SetRecPanel leaves it.
+    void Abort();
 
     void Update() override;
     void OnDestroy() override;
