@@ -202,22 +202,22 @@ void BuildReadRecording(GameObject& stage, MissionReadCtrl& ctrl, VoiceRecorder&
                             theme::kIconSize, theme::kQuiet, Color::Clear(),
                             "MissionReadCtrl.CloseRecUI", [&ctrl] { ctrl.CloseRecUI(); })
              .gameObject();
-    Text& hint = ui::Label(c, "MissionReadHint", {{0.5f, 0.5f}, {0, 350}, {480, 90}},
+    Text& hint = ui::Label(c, "MissionReadHint", {{0.5f, 0.5f}, {0, 365}, {480, 90}},
                            ui::T("點擊錄音按鈕\r\n大聲念出句子", "点击录音按钮\r\n大声念出句子"),
                            theme::kSmallSize + 2, TextAnchor::MiddleCenter, theme::kTextSoft);
-    ctrl.MissionReadTxtEn = &ui::Label(c, "MissionReadTxtEn", {{0.5f, 0.5f}, {0, 215}, {580, 150}},
+    ctrl.MissionReadTxtEn = &ui::Label(c, "MissionReadTxtEn", {{0.5f, 0.5f}, {0, 235}, {580, 150}},
                                        "", 40, TextAnchor::MiddleCenter, theme::kAccent);
     recorder.WaveLineRoot = &mainui::WaveLines(c, kRecord);
-    recorder.WaveLineRoot->rect.anchoredPosition = {0, 40};
-    ui::Label(c, "MissionReadTimeTitle", {{0.5f, 0.5f}, {0, -70}, {300, 40}},
+    recorder.WaveLineRoot->rect.anchoredPosition = {0, 75};
+    ui::Label(c, "MissionReadTimeTitle", {{0.5f, 0.5f}, {0, -25}, {300, 40}},
               ui::T("錄音時間", "录音时间"), theme::kSmallSize, TextAnchor::MiddleCenter,
               theme::kTextSoft);
-    recorder.TimeText = &ui::Label(c, "MissionReadCount", {{0.5f, 0.5f}, {0, -115}, {300, 56}},
+    recorder.TimeText = &ui::Label(c, "MissionReadCount", {{0.5f, 0.5f}, {0, -70}, {300, 56}},
                                    "00:00", 44, TextAnchor::MiddleCenter, theme::kText);
     recorder.RecordBtn = &mainui::RoundButton(
-        c, "MissionReadBtn", {{0.5f, 0.5f}, {0, -230}, {150, 150}}, icons::kMic, "",
+        c, "MissionReadBtn", {{0.5f, 0.5f}, {0, -185}, {150, 150}}, icons::kMic, "",
         "MissionReadCtrl.RecordMyVoc", [&ctrl] { ctrl.RecordMyVoc(); }, kRecord);
-    ctrl.MissionReadState = &ui::Label(c, "MissionReadState", {{0.5f, 0.5f}, {0, -345}, {600, 50}},
+    ctrl.MissionReadState = &ui::Label(c, "MissionReadState", {{0.5f, 0.5f}, {0, -300}, {600, 50}},
                                        "", 28, TextAnchor::MiddleCenter, theme::kAccent);
     ctrl.ReadStateTxt = {ui::T("系統正在分析您的錄音檔案...", "系统正在分析您的录音档案..."),
                          ui::T("還差一點，再試一次！", "还差一点，再试一次！"),
@@ -225,7 +225,7 @@ void BuildReadRecording(GameObject& stage, MissionReadCtrl& ctrl, VoiceRecorder&
     ctrl.ReadStateColor = {theme::kAccent, kWrong, theme::kDone};
     ctrl.MissionReadNextBtn =
         &ui::ButtonWith(
-             c, "MissionReadNextBtn", {{0.5f, 0}, {0, 70}, {300, 90}}, ui::T("下一步", "下一步"),
+             c, "MissionReadNextBtn", {{0.5f, 0}, {0, 65}, {300, 90}}, ui::T("下一步", "下一步"),
              "MissionReadCtrl.CloseUI", [&ctrl] { ctrl.CloseUI(); }, theme::kAccent)
              .gameObject();
     recorder.RecordScreen = &panel;
@@ -295,7 +295,7 @@ MissionCombineCtrl& BuildCombineStage(GameObject& root, const ui::Place& area, M
     ctrl.MissionCombineQuesRoot = start.question.root;
     ctrl.MissionCombineQues = start.question.text;
     GameObject& line =
-        ui::Panel(stage, "MissionCombineLine", {{0.5f, 0.5f}, {0, 180}, {640, 120}}, theme::kCard)
+        ui::Panel(stage, "MissionCombineLine", {{0.5f, 0.5f}, {0, 160}, {640, 120}}, theme::kCard)
             .gameObject();
     ctrl.MissionCombineShow =
         &ui::Label(line, "MissionCombineShow", {{0.5f, 0.5f}, {}, {600, 110}}, "",
@@ -303,7 +303,7 @@ MissionCombineCtrl& BuildCombineStage(GameObject& root, const ui::Place& area, M
     ctrl.CombineShowColor = {theme::kText, kWrong, theme::kDone};
     // The layout is placed from its own origin; the holder says where the words go.
     GameObject& words =
-        ui::Node(stage, "MissionCombineWords", {{0.5f, 0.5f}, {0, -150}, {640, 500}});
+        ui::Node(stage, "MissionCombineWords", {{0.5f, 0.5f}, {0, -160}, {640, 480}});
     GameObject& opts = ui::Node(words, "MissionCombineTextOpts", ui::Fill());
     auto& layout = opts.AddComponent<VerticalLayoutGroup>();
     layout.spacing = MissionCombineCtrl::kSpacing;
@@ -312,7 +312,7 @@ MissionCombineCtrl& BuildCombineStage(GameObject& root, const ui::Place& area, M
     ctrl.MissionCombineChooseOpt = &opts.AddTemplate(
         "MissionCombineChooseOpt", [&ctrl](GameObject& button) { BuildWordButton(button, ctrl); });
     ctrl.MaxWords = 6;
-    const float rowY = 80;
+    const float rowY = 100;  // clear of the version label
     ui::ButtonWith(
         stage, "MissionCombineReset", {{0.5f, 0}, {-230, rowY}, {200, theme::kButtonHeight}},
         ui::T("重來", "重来"), "MissionCombineCtrl.ReSetAns", [&ctrl] { ctrl.ReSetAns(); },
