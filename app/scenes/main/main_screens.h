@@ -29,6 +29,7 @@ class FileDownLoad;
 class AudioRoot;
 class MissionChooseCtrl;
 class MissionSpellCtrl;
+class MissionLinkCtrl;
 
 // The campus map with its top bar, markers and the map list.
 MapCtrl& BuildMapScreen(engine::GameObject& canvas, MainLanguage& lang);
@@ -55,6 +56,8 @@ MissionChooseCtrl& BuildChooseStage(engine::GameObject& root, const ui::Place& a
                                     MissionCtrl& mission, AudioRoot& audio);
 MissionSpellCtrl& BuildSpellStage(engine::GameObject& root, const ui::Place& area,
                                   MissionCtrl& mission, AudioRoot& audio);
+MissionLinkCtrl& BuildLinkStage(engine::GameObject& root, const ui::Place& area,
+                                MissionCtrl& mission, AudioRoot& audio);
 // AR multimedia: the screen "ARShowRoot" over the camera picture, drawing the targets of
 // `loader`, with its controller "ARMediaCtrl", audio player and video panel.
 ARMediaCtrl& BuildARMediaScreen(engine::GameObject& canvas, MainLanguage& lang,

@@ -177,7 +177,7 @@ TEST_F(MissionCtrlTest, LeavingSendsNothingAndFinishingSendsOneRecordWithTheFive
 }
 
 TEST_F(MissionCtrlTest, AStageThisBuildCannotOpenSaysSoAndOnlyKindsStillToComeMaySkip) {
-    Course({Question(4), Question(9), Question(1)});
+    Course({Question(3), Question(9), Question(1)});
     Start();
     EXPECT_TRUE(Shown(mission->MissionNoStage));
     EXPECT_TRUE(Shown(mission->MissionNoStageBtn));
