@@ -62,6 +62,11 @@ void MissionLinkAlpha::SetArounds() {
     }
 }
 
+void MissionLinkAlpha::SetLinked(bool linked) {
+    gameObject().tag = linked ? MissionLinkCtrl::kLinkedTag : MissionLinkCtrl::kLinkTag;
+    Tint(MyFace, FaceColor[linked ? 1 : 0]);
+}
+
 void MissionLinkAlpha::SetUI(const std::string& nowTxt) {
     if (MyAlpha) MyAlpha->text = nowTxt;
 }
@@ -214,8 +219,10 @@ bool MissionLinkCtrl::CheckUItouch() {
         NowHitObj = hit;
         HitObjs.push_back(hit);
         hit->tag = kLinkedTag;
-        if (auto* tile = hit->GetComponent<MissionLinkAlpha>(); tile && tile->MyAlpha)
-            NowAns += tile->MyAlpha->text;
+        if (auto* tile = hit->GetComponent<MissionLinkAlpha>()) {
+            tile->SetLinked(true);
+            if (tile->MyAlpha) NowAns += tile->MyAlpha->text;
+        }
     }
     return true;
 }
@@ -260,7 +267,10 @@ void MissionLinkCtrl::ImageUnLink() {
     LineNum = -1;
     for (engine::GameObject* segment : LineObjs) engine::Destroy(*segment);
     LineObjs.clear();
-    for (engine::GameObject* tile : HitObjs) tile->tag = kLinkTag;
+    for (engine::GameObject* hit : HitObjs) {
+        hit->tag = kLinkTag;
+        if (auto* tile = hit->GetComponent<MissionLinkAlpha>()) tile->SetLinked(false);
+    }
     HitObjs.clear();
 }
 

@@ -31,6 +31,11 @@ class MissionLinkAlpha : public engine::Component {
     bool isSet = false;
     engine::Text* MyAlpha = nullptr;
     engine::Vec2 MyPos{};
+    // The tile's face, drawn under the lines while its letter is drawn over them.
+    engine::Image* MyFace = nullptr;
+    std::array<engine::Color, 2> FaceColor{};  // [0] free, [1] linked
+
+    void SetLinked(bool linked);
 
     void SetNum(int nowNum);
     // Clears the letter and, the first time, works out the neighbours.

@@ -103,7 +103,8 @@ MissionLinkCtrl& BuildLinkStage(GameObject& root, const ui::Place& area, Mission
                                 AudioRoot& audio) {
     constexpr int kColumns = MissionLinkCtrl::kColumns;
     constexpr float kStepX = 100, kStepY = 110, kGridScale = 1.15f;
-    constexpr Color kLinking{0.96f, 0.55f, 0.13f, 0.6f};
+    constexpr Color kLinking{0.96f, 0.55f, 0.13f, 0.8f};
+    constexpr Color kLinkedFace{1, 0.93f, 0.78f, 1};
     const auto start = BeginStage<MissionLinkCtrl>(root, area, mission, audio, "MissionLink");
     auto& ctrl = start.ctrl;
     GameObject& stage = start.stage;
@@ -118,23 +119,28 @@ MissionLinkCtrl& BuildLinkStage(GameObject& root, const ui::Place& area, Mission
     const Vec2 gridSize{kStepX * kColumns, kStepY * kColumns};
     GameObject& grid = ui::Node(stage, "MissionLinkGrid", {{0.5f, 0.5f}, {0, -100}, gridSize});
     grid.rect.localScale = {kGridScale, kGridScale, 1};
+    // Faces, then the lines, then the tiles with their letters.
+    GameObject& faces = ui::Node(grid, "MissionLinkFaces", ui::Fill());
+    ctrl.MissionLinkLines = &ui::Node(grid, "MissionLinkLines", ui::Fill());
     ctrl.AlphRoot = &ui::Node(grid, "MissionLinkAlphRoot", ui::Fill());
     for (int k = 0; k < kColumns * kColumns; ++k) {
         const float x = kStepX * static_cast<float>(k % kColumns - kColumns / 2);
         const float y = kStepY * static_cast<float>(kColumns / 2 - k / kColumns);
-        Image& zone = ui::Panel(*ctrl.AlphRoot, "MissionLinkAlpha" + std::to_string(k),
-                                {{0.5f, 0.5f}, {x, y}, {72, 80}}, {1, 1, 1, 0});
-        zone.gameObject().tag = MissionLinkCtrl::kLinkTag;
+        const std::string name = "MissionLinkAlpha" + std::to_string(k);
         Image& face =
-            ui::Panel(zone.gameObject(), "Face", {{0.5f, 0.5f}, {}, {90, 100}}, theme::kCard);
+            ui::Panel(faces, name + "Face", {{0.5f, 0.5f}, {x, y}, {90, 100}}, theme::kCard);
         face.raycastTarget = false;
+        Image& zone =
+            ui::Panel(*ctrl.AlphRoot, name, {{0.5f, 0.5f}, {x, y}, {72, 80}}, {1, 1, 1, 0});
+        zone.gameObject().tag = MissionLinkCtrl::kLinkTag;
         auto& tile = zone.gameObject().AddComponent<MissionLinkAlpha>();
         tile.MyCtrl = &ctrl;
+        tile.MyFace = &face;
+        tile.FaceColor = {theme::kCard, kLinkedFace};
         tile.MyAlpha = &ui::Label(zone.gameObject(), "Text", {{0.5f, 0.5f}, {}, {90, 100}}, "",
                                   theme::kTitleSize, TextAnchor::MiddleCenter, theme::kText);
         tile.MyAlpha->raycastTarget = false;
     }
-    ctrl.MissionLinkLines = &ui::Node(grid, "MissionLinkLines", ui::Fill());
     ctrl.LinkLine = &grid.AddTemplate("MissionLinkLine", [kLinking](GameObject& line) {
         line.layer = ui::kUiLayer;
         line.rect.SetFixed({0.5f, 0.5f}, {}, {0, 10});
@@ -146,7 +152,7 @@ MissionLinkCtrl& BuildLinkStage(GameObject& root, const ui::Place& area, Mission
     ctrl.LineColor = {Color{kWrong.r, kWrong.g, kWrong.b, 0.7f},
                       Color{theme::kDone.r, theme::kDone.g, theme::kDone.b, 0.7f}};
     GameObject& mask = ui::Panel(stage, "MissionLinkIsRightMask",
-                                 {{0.5f, 0.5f}, {0, -100}, gridSize * kGridScale}, {1, 1, 1, 0.55f})
+                                 {{0.5f, 0.5f}, {0, -100}, gridSize * kGridScale}, {1, 1, 1, 0.35f})
                            .gameObject();
     ctrl.MissionLinkIsRightMask = &mask;
     ctrl.MissionLinkIsRight =
