@@ -312,4 +312,21 @@ TEST_F(MissionLinkTest, AWordTheGridCannotHoldIsPassedOverWithNothingCounted) {
     }
 }
 
+TEST_F(MissionLinkTest, NoNewGridForAWrongWordMovesTheMissionOnWithTheWrongWordCounted) {
+    Course({Linking("leaf"), Question(1)});
+    Start();
+    mission->CloseCharacter();
+    link->MaxLayouts = 0;  // every later layout fails
+    std::vector<int> path = HiddenPath(SplitLetters("leaf"));
+    ASSERT_EQ(path.size(), 4u);
+    std::reverse(path.begin(), path.end());
+    Slide(path);
+    RunFor(2.1f);
+    EXPECT_EQ(mission->nowQues, 1);
+    EXPECT_TRUE(mission->MyHelpCtrl->PanelShown());
+    EXPECT_FALSE(Shown(link->MissionLink));
+    EXPECT_EQ(mission->TextWrongCount, 1);
+    link->MaxLayouts = MissionLinkCtrl::kMaxLayouts;
+}
+
 }  // namespace
