@@ -154,6 +154,12 @@ TEST_F(MissionLinkTest, TheWordLiesOnAChainOfNeighboursAndLinkingItFinishesTheSt
             EXPECT_EQ(std::count(letters.begin(), letters.end(), filler), 0) << filler;
         }
         EXPECT_EQ(set, static_cast<int>(letters.size()));
+        // The letters left for filling: a to z less exactly the word's ("A" keeps "a").
+        std::vector<std::string> free;
+        for (char l = 'a'; l <= 'z'; ++l)
+            if (std::count(letters.begin(), letters.end(), std::string(1, l)) == 0)
+                free.emplace_back(1, l);
+        EXPECT_EQ(link->GameAlpha, free);
         std::vector<int> path = HiddenPath(letters);
         ASSERT_EQ(path.size(), letters.size());
         if (c.backwards) std::reverse(path.begin(), path.end());
