@@ -26,6 +26,8 @@ void SurQuesKind::SetUI(MakerBtn& nowBtn) {
     }
     const api::PinQues* q = Question();
     if (QuesText) QuesText->text = q ? q->question_title : "";
+    const PinQuesMedia* sounds = QuestionMedia();
+    if (QuesSound) QuesSound->gameObject().SetActive(sounds && sounds->question_audioWav);
 }
 
 void SurQuesKind::CloseUI() {

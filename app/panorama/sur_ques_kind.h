@@ -27,6 +27,8 @@ class SurQuesKind : public engine::Component {
     engine::LayoutGroup* NameBG = nullptr;
     engine::Text* QuesText = nullptr;
     engine::Image* Npc = nullptr;
+    // The question-sound button, shown only when the question has a sound.
+    engine::Button* QuesSound = nullptr;
 
     // Shows the kind's panel with the pin's character and the current question's text.
     virtual void SetUI(MakerBtn& nowBtn);

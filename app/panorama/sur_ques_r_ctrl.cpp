@@ -27,6 +27,9 @@ void SurQuesRCtrl::SetUI(MakerBtn& nowBtn) {
     SetSoundsUsable(true);
     isAnsSound = false;
     if (SurRecordAnsSoundIcon) SurRecordAnsSoundIcon->text = AnsSoundIcon[0];
+    const PinQuesMedia* sounds = QuestionMedia();
+    if (SurRecordAnsSound)
+        SurRecordAnsSound->gameObject().SetActive(sounds && sounds->answer_audioWav);
     if (SurRecordAnsRecordHint) SurRecordAnsRecordHint->SetActive(true);
     if (MyRecorder) {
         MyRecorder->SetRecPanel();

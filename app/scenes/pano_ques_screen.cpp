@@ -54,7 +54,7 @@ void BuildCommon(GameObject& panel, SurQuesKind& kind, const std::string& prefix
                            theme::kSmallSize, TextAnchor::MiddleCenter, theme::kOnColour);
     kind.NameBG = &layout;
     kind.Npc = &npc;
-    RoundIconButton(
+    kind.QuesSound = &RoundIconButton(
         panel, prefix + "Sound", {{0.5f, 0.5f}, {kAreaX - kAreaWidth / 2 + 40, 225}, {76, 76}},
         icons::kVolumeUp, ctrlName + ".PlayQues", [&kind] { kind.PlayQues(); }, theme::kAccent);
     kind.QuesText =
@@ -162,7 +162,7 @@ void BuildRecord(GameObject& holder, GameObject& card, SurQuesCtrl& ques, AudioR
     recorder.MyOwner = &ctrl;
     recorder.RecordScreen = &panel;
     recorder.RecState = {icons::kMic, icons::kStop};
-    ctrl.SurRecordSound = panel.FindChild("SurRecordSound")->GetComponent<Button>();
+    ctrl.SurRecordSound = ctrl.QuesSound;
     ctrl.SurRecordAns =
         &ui::Label(panel, "SurRecordAns", {{0.5f, 0.5f}, {kAreaX + 45, 105}, {690, 90}}, "",
                    theme::kHeadingSize, TextAnchor::MiddleLeft, theme::kAccent);

@@ -172,9 +172,10 @@ TEST_F(SurQuesTest, SpeakingThenChoiceEndsInTheFinishedOverlayAndOneReport) {
     ASSERT_EQ(ques->MyCCtrl->ChooseBtns.size(), 3u);
     EXPECT_EQ(ques->MyCCtrl->ChooseBtns[0]->OptText->text, "red");
     EXPECT_EQ(ques->MyCCtrl->ChooseBtns[2]->OptText->text, "green");
-    // This item has no sound: its button stays silent.
+    // This item has no sound: no button for it, and asking for it is silence.
+    EXPECT_FALSE(Shown("SurChooseSound"));
     ques->MyAudio->StopAudio();
-    EXPECT_TRUE(Press("SurChooseSound"));
+    ques->MyCCtrl->PlayQues();
     EXPECT_FALSE(PlayerPlaying());
     Option("green")->gameObject().GetComponent<engine::Button>()->Press();
     Frames(1);
