@@ -198,8 +198,14 @@ TEST_F(SurQuesTest, SpeakingThenChoiceEndsInTheFinishedOverlayAndOneReport) {
 }
 
 TEST_F(SurQuesTest, AScoreEqualToThePassMarkIsWrongAndOneAboveIsRight) {
-    OpenWith({Speaking()});
+    api::PinQues unvoiced = Speaking();
+    unvoiced.answer_audio.clear();
+    OpenWith({unvoiced});
     TapPin();
+    // Without a loaded sound for the sentence there is no button for it, and asking is silence.
+    EXPECT_FALSE(Shown("SurRecordAnsSound"));
+    ques->MyRCtrl->PlayAns();
+    EXPECT_FALSE(PlayerPlaying());
     Answer({60, 60.5f});
     Take();
     EXPECT_EQ(Judged(), "wrong");
