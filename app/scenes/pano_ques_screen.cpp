@@ -189,15 +189,16 @@ void BuildRecord(GameObject& holder, GameObject& card, SurQuesCtrl& ques, AudioR
     ques.MyRCtrl = &ctrl;
 }
 
-// A dim layer over the card with a small card of an icon, a line and its controls.
+// A dim layer over the card with a small card of an icon, a line and its controls (a card
+// without controls is shorter).
 GameObject& Overlay(GameObject& card, const std::string& name, const char* icon, Color iconColor,
-                    const std::string& text) {
+                    const std::string& text, bool withControls = true) {
     GameObject& shade = ui::Panel(card, name, ui::Fill(), theme::kDim).gameObject();
+    const Vec2 size{620, withControls ? 400.0f : 290.0f};
     GameObject& box =
-        ui::Panel(shade, name + "Card", {{0.5f, 0.5f}, {0, 0}, {620, 400}}, theme::kCard)
-            .gameObject();
+        ui::Panel(shade, name + "Card", {{0.5f, 0.5f}, {0, 0}, size}, theme::kCard).gameObject();
     mainui::Icon(box, "Icon", {{0.5f, 1}, {0, -90}, {140, 140}}, icon, 120, iconColor);
-    ui::Label(box, "Text", {{0.5f, 0.5f}, {0, 0}, {560, 90}}, text, theme::kHeadingSize,
+    ui::Label(box, "Text", {{0.5f, 1}, {0, -200}, {560, 90}}, text, theme::kHeadingSize,
               TextAnchor::MiddleCenter, theme::kText);
     shade.SetActive(false);
     return shade;
@@ -224,7 +225,7 @@ void BuildOverlays(GameObject& card, SurQuesCtrl& ques) {
         "SurQuesCtrl.CloseWrongUI", [&ques] { ques.CloseWrongUI(); }, theme::kAccentWarm);
     ques.SurMissionRecordBG =
         &Overlay(card, "SurMissionRecordBG", icons::kHourglass, theme::kAccent,
-                 ui::T("正在聽你的錄音，請稍候…", "正在听你的录音，请稍候…"));
+                 ui::T("正在聽你的錄音，請稍候…", "正在听你的录音，请稍候…"), false);
     ques.SurMissionFinBG = &Overlay(card, "SurMissionFinBG", icons::kTrophy, theme::kAccentWarm,
                                     ui::T("全部答完了，太棒了！", "全部答完了，太棒了！"));
     OverlayButton(

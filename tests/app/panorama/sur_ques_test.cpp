@@ -334,6 +334,11 @@ TEST_F(SurQuesTest, ItemsNoKindCanAskArePassedOverAndAnEmptyPinCanBeFinished) {
     EXPECT_FALSE(Shown("SurMissionRoot"));
     EXPECT_TRUE(Marker(3).MyData->is_finished);
     EXPECT_EQ(Reports(), 1u);
+    // A finished pin opens again, but finishing it again reports nothing more.
+    TapPin();
+    ASSERT_TRUE(Press("SurMissionFinBtn"));
+    EXPECT_FALSE(SysValue::TouchLock);
+    EXPECT_EQ(Reports(), 1u);
 }
 
 }  // namespace
