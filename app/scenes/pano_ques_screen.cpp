@@ -29,14 +29,6 @@ constexpr float kColumnX = -410;  // the character's column
 constexpr float kAreaX = 165;     // the middle of the question area
 constexpr float kAreaWidth = 780;
 
-Button& RoundIconButton(GameObject& parent, const std::string& name, ui::Place place,
-                        const char* icon, const std::string& operation,
-                        std::function<void()> onClick, Color color) {
-    Button& b = ui::IconButton(parent, name, place, icon, operation, std::move(onClick), color);
-    b.gameObject().GetComponent<Image>()->sprite = mainui::DiscSprite();
-    return b;
-}
-
 // The character's picture, its name tag under it (a layout that ReLayout nudges), and the
 // question with its sound button at the top of the question area.
 void BuildCommon(GameObject& panel, SurQuesKind& kind, const std::string& prefix,
@@ -54,9 +46,9 @@ void BuildCommon(GameObject& panel, SurQuesKind& kind, const std::string& prefix
                            theme::kSmallSize, TextAnchor::MiddleCenter, theme::kOnColour);
     kind.NameBG = &layout;
     kind.Npc = &npc;
-    kind.QuesSound = &RoundIconButton(
+    kind.QuesSound = &mainui::RoundButton(
         panel, prefix + "Sound", {{0.5f, 0.5f}, {kAreaX - kAreaWidth / 2 + 40, 225}, {76, 76}},
-        icons::kVolumeUp, ctrlName + ".PlayQues", [&kind] { kind.PlayQues(); }, theme::kAccent);
+        icons::kVolumeUp, "", ctrlName + ".PlayQues", [&kind] { kind.PlayQues(); }, theme::kAccent);
     kind.QuesText =
         &ui::Label(panel, prefix + "Text", {{0.5f, 0.5f}, {kAreaX + 45, 225}, {690, 120}}, "",
                    theme::kBodySize, TextAnchor::MiddleLeft, theme::kText);
@@ -134,26 +126,6 @@ void BuildSpell(GameObject& holder, GameObject& card, SurQuesCtrl& ques, AudioRo
     ques.MySCtrl = &ctrl;
 }
 
-// 32 bars, each one unit wide and as high as the recorder makes it; what shows is a rounded
-// line inside it, so the row reads as a wave and silence as a row of dots.
-GameObject& BuildWaveBars(GameObject& parent) {
-    GameObject& root = ui::Node(parent, "WaveLineRoot", {{0.5f, 0.5f}, {kAreaX, -40}, {620, 130}});
-    const float step = 600.0f / VoiceRecorder::kWaveBars;
-    for (int i = 0; i < VoiceRecorder::kWaveBars; ++i) {
-        const float x = step * (static_cast<float>(i) - (VoiceRecorder::kWaveBars - 1) / 2.0f);
-        GameObject& bar =
-            ui::Node(root, "WaveLine" + std::to_string(i), {{0.5f, 0.5f}, {x, 0}, {1, 6}});
-        Image& line = ui::Panel(bar, "Line", ui::Fill(), kRecord);
-        line.raycastTarget = false;
-        line.gameObject().rect.anchorMin = {0, 0.4f};
-        line.gameObject().rect.anchorMax = {1, 0.6f};
-        line.gameObject().rect.SetOffsetMin({-5, -4});
-        line.gameObject().rect.SetOffsetMax({5, 4});
-        line.sprite = mainui::DiscSprite();
-    }
-    return root;
-}
-
 void BuildRecord(GameObject& holder, GameObject& card, SurQuesCtrl& ques, AudioRoot& audio) {
     auto& ctrl = BeginKind<SurQuesRCtrl>(holder, card, ques, audio, "SurRecord", "SurQuesRCtrl");
     GameObject& panel = *ctrl.Root;
@@ -166,15 +138,17 @@ void BuildRecord(GameObject& holder, GameObject& card, SurQuesCtrl& ques, AudioR
     ctrl.SurRecordAns =
         &ui::Label(panel, "SurRecordAns", {{0.5f, 0.5f}, {kAreaX + 45, 105}, {690, 90}}, "",
                    theme::kHeadingSize, TextAnchor::MiddleLeft, theme::kAccent);
-    ctrl.SurRecordAnsSound = &RoundIconButton(
+    ctrl.SurRecordAnsSound = &mainui::RoundButton(
         panel, "SurRecordAnsSound", {{0.5f, 0.5f}, {kAreaX - kAreaWidth / 2 + 40, 105}, {76, 76}},
-        icons::kVolumeUp, "SurQuesRCtrl.PlayAns", [&ctrl] { ctrl.PlayAns(); }, kRight);
+        icons::kVolumeUp, "", "SurQuesRCtrl.PlayAns", [&ctrl] { ctrl.PlayAns(); }, kRight);
     ctrl.SurRecordAnsSoundIcon =
         ctrl.SurRecordAnsSound->gameObject().FindChild("Icon")->GetComponent<Text>();
     ctrl.AnsSoundIcon = {icons::kVolumeUp, icons::kGraphicEq};
-    recorder.WaveLineRoot = &BuildWaveBars(panel);
-    Button& record = RoundIconButton(
-        panel, "SurRecordAnsRecord", {{0.5f, 0.5f}, {kAreaX, -175}, {130, 130}}, icons::kMic,
+    GameObject& waves = mainui::WaveLines(panel, kRecord);
+    waves.rect.anchoredPosition = {kAreaX, -40};
+    recorder.WaveLineRoot = &waves;
+    Button& record = mainui::RoundButton(
+        panel, "SurRecordAnsRecord", {{0.5f, 0.5f}, {kAreaX, -175}, {130, 130}}, icons::kMic, "",
         "SurQuesRCtrl.RecordMyVoc", [&ctrl] { ctrl.RecordMyVoc(); }, kRecord);
     ctrl.SurRecordAnsRecord = &record;
     recorder.RecordBtn = &record;

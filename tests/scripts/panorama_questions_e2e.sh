@@ -8,7 +8,7 @@ work="$2"
 app="${3:-sorvanta}"
 here="$(cd "$(dirname "$0")" && pwd)"
 mkdir -p "$work"
-cp "$here/../fixtures/media/spoken_sentence_8000.wav" "$work/"
+cp "$here/../fixtures/media/spoken_welcome_8000.wav" "$work/"
 "$here/demo_school_e2e.sh" "$bin" "$work" "$here/panorama_questions.txt" "$app"
 # Both question pins reported once each (kind 5, by pin), nothing else of the panorama.
 if command -v sqlite3 >/dev/null; then

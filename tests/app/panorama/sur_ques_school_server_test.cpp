@@ -117,9 +117,7 @@ TEST_F(SurQuesOnSchoolServerTest, TheSpeechScorerJudgesTheTakeAndTheServerRecord
     EXPECT_EQ(Take(), "wrong");
     ASSERT_TRUE(Press("SurMissionWrongBtn"));
     const auto said =
-        engine::MicrophoneSource::FromWavFile((std::filesystem::path(__FILE__).parent_path() /
-                                               "../../fixtures/media/spoken_sentence_8000.wav")
-                                                  .string());
+        engine::MicrophoneSource::FromWavFile(Fixture("spoken_welcome_8000.wav").string());
     ASSERT_TRUE(said);
     engine::Microphone::SetSource(*said);
     EXPECT_EQ(Take(), "right");
