@@ -87,8 +87,12 @@ void TargetTracking::Found(const Detection& d, const cv::Mat& grey, bool wasFoll
     f.follower.Start(grey, d.placement, ref.original, ref.grey);
     f.sinceDetected = 0;
     f.sighting.corners = d.placement.corners;
+    // Seen last frame (`sightings_` still holds it) and lost by the flow only now, but found
+    // again at once: still in view, so no new "detected" (the handlers would take 3 to 2 for a
+    // change it never made).
+    const bool seenLastFrame = sightings_.count(d.target) > 0;
     if (!wasFollowed) {
-        f.sighting.status = TargetStatus::Detected;
+        f.sighting.status = seenLastFrame ? TargetStatus::Tracked : TargetStatus::Detected;
     } else if (f.sighting.status == TargetStatus::Limited) {
         f.sighting.status = TargetStatus::Tracked;  // found well again
     }

@@ -177,6 +177,30 @@ TEST_F(Following, FoundThenTrackedThenExtendedAsItLeavesTheFrameThenLost) {
     EXPECT_EQ(Step(desk), TargetStatus::NoPose);
 }
 
+TEST_F(Following, CoveredMoreAndMoreItStaysTrackedUntilLostAndGoneSoftItIsLimited) {
+    std::vector<TargetStatus> seen;
+    for (int covered = 0; covered <= 320; covered += 20) {
+        cv::Mat frame = Placed(0, 160, 120);
+        cv::rectangle(frame, cv::Rect(160, 120, covered, 240), cv::Scalar(110, 104, 96),
+                      cv::FILLED);
+        seen.push_back(Step(frame));
+    }
+    EXPECT_EQ(seen.front(), TargetStatus::Detected);
+    const auto lost = std::find(seen.begin(), seen.end(), TargetStatus::NoPose);
+    ASSERT_NE(lost, seen.end());
+    EXPECT_GE(lost - seen.begin(), 10);  // still held with half of it covered and more
+    EXPECT_TRUE(std::all_of(seen.begin() + 1, lost,
+                            [](TargetStatus s) { return s == TargetStatus::Tracked; }));
+    EXPECT_TRUE(
+        std::all_of(lost, seen.end(), [](TargetStatus s) { return s == TargetStatus::NoPose; }));
+    // Out of focus: the flow keeps only a few points.
+    Step(Placed(0, 160, 120));
+    EXPECT_EQ(Step(Placed(0, 160, 120)), TargetStatus::Tracked);
+    cv::Mat soft;
+    cv::GaussianBlur(Placed(0, 160, 120), soft, {0, 0}, 14);
+    EXPECT_EQ(Step(soft), TargetStatus::Limited);
+}
+
 TEST_F(Following, AtMostThreeTargetsAreFollowedAtOnce) {
     cv::Mat frame(kFrame, CV_8UC3, cv::Scalar(110, 104, 96));
     for (int i = 0; i < 4; ++i) {
