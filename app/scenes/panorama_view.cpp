@@ -3,6 +3,7 @@
 #include "app/panorama/maker_btn.h"
 #include "app/scenes/icons.h"
 #include "app/scenes/media_widgets.h"
+#include "app/scenes/pano_ques_screen.h"
 #include "app/scenes/ui_builder.h"
 
 namespace app {
@@ -212,9 +213,11 @@ PanoramaViewParts BuildPanoramaView(GameObject& canvas) {
     auto& makers = markers.AddComponent<MakerCtrl>();
     makers.MyMenuLoad = &menu;
     makers.MakerCtrlObj = &markers;
-    makers.MakerBtnObj =
-        &markers.AddTemplate("MakerBtn", [&menu, &makers, &view, &camera](GameObject& copy) {
+    makers.MakerBtnObj = &markers.AddTemplate(
+        "MakerBtn", [&menu, &makers, &view, &camera, &ctrls](GameObject& copy) {
             BuildMarker(copy, menu, makers, view, camera);
+            // The question panel is built later, over the markers: copies find it then.
+            copy.GetComponent<MakerBtn>()->MyQuesCtrl = ctrls.GetComponentInChildren<SurQuesCtrl>();
         });
 
     BuildTitleBar(root, menu);
@@ -236,6 +239,7 @@ PanoramaViewParts BuildPanoramaView(GameObject& canvas) {
     menu.SurPinHint->gameObject().SetActive(false);
 
     BuildHelp(root, menu);
+    BuildPanoQuesScreen(ctrls, root);
     menu.SurMenuLoadingMask =
         &Cover(root, "SurMenuLoadingMask", icons::kPlace, ui::T("載入中…", "载入中…")).gameObject();
     main.SurMenuMask =
