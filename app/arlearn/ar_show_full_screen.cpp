@@ -36,6 +36,11 @@ void ARShowFullScreen::SetUI(const std::string& nowcall) {
     StartTask(WaitLeft());
 }
 
+void ARShowFullScreen::OnDestroy() {
+    if (ARShowFullScreenBG && ARShowFullScreenBG->activeSelf())
+        Screen::SetOrientation(ScreenOrientation::Portrait);
+}
+
 void ARShowFullScreen::Update() {
     if (!ARShowFullScreenBG || !ARShowFullScreenBG->activeSelf() || !MyVideo) return;
     if (ARShowVideoTime)

@@ -34,6 +34,8 @@ class ARShowFullScreen : public engine::Component {
     engine::GameObject* ARShowVideoPlayS = nullptr;
 
     void Update() override;
+    // Gone with its scene while open (a scene change): the screen is left upright.
+    void OnDestroy() override;
 
     void SetUI(const std::string& nowcall);
     // "play" toggles play and pause; "reset" starts the video again from its beginning.

@@ -113,6 +113,10 @@ TEST_F(ARMediaLockTest, FullScreenPlayPausesAPlayingVideoAndResetRestartsAPaused
     full->PlayVideo("rewind");  // not a control: nothing
     Frames(1);
     EXPECT_TRUE(media->MyVideo->playerPlaying());
+    // A scene change with the view open (the expiry banner's way back) leaves the screen upright.
+    engine->LoadScene(app::kLoginScene);
+    Frames(2);
+    EXPECT_FALSE(Landscape());
 }
 
 // Measured upright: 9:16 and narrower phones get the 16:9 rectangle of 1280 units' height, wider
