@@ -3,6 +3,7 @@
 #include "app/panorama/maker_btn.h"
 #include "app/scenes/icons.h"
 #include "app/scenes/media_widgets.h"
+#include "app/scenes/pano_panels.h"
 #include "app/scenes/ui_builder.h"
 
 namespace app {
@@ -60,10 +61,16 @@ Text& StripLabel(GameObject& parent, const std::string& name, ui::Place place, i
     return label;
 }
 
+// The panels a marker's tap opens, by kind of pin.
+struct PinPanels {
+    PinPanel* dialogue = nullptr;
+    PinPanel* info = nullptr;
+};
+
 // One marker: the anchor on the root, the round button (white ring, coloured disc, icon) and the
 // target's name under move pins.
 void BuildMarker(GameObject& root, SurMenuCtrl& menu, MakerCtrl& makers, PanoramaView& view,
-                 PanoCamera& camera) {
+                 PanoCamera& camera, const PinPanels& panels) {
     root.layer = ui::kUiLayer;
     root.rect.SetFixed({0, 0}, {0, 0}, {0, 0});
     GameObject& body = ui::Node(root, "MakerBody", {{0.5f, 0.5f}, {0, 0}, {0, 0}});
@@ -81,6 +88,8 @@ void BuildMarker(GameObject& root, SurMenuCtrl& menu, MakerCtrl& makers, Panoram
     marker.MyMakerCtrl = &makers;
     marker.MyMenuLoad = &menu;
     marker.MyCamera = &camera;
+    marker.MyDiagCtrl = panels.dialogue;
+    marker.MyInfoCtrl = panels.info;
     marker.MyBtnObj = &button;
     marker.MyBtnDisc = &disc;
     marker.MyBtnIcon = &icon;
@@ -202,6 +211,10 @@ PanoramaViewParts BuildPanoramaView(GameObject& canvas) {
     camera.fieldOfView = TouchCtrl::kResetFov;
     auto& gyro = cameraObj.AddComponent<CameraControllerByGyro>();
     gyro.MyCamera = &camera;
+    auto& stages = ctrls.AddComponent<SurLocMenuCtrl>();
+    auto& dialogue = ctrls.AddComponent<SurDiagCtrl>();
+    auto& info = ctrls.AddComponent<SurInfoCtrl>();
+    const PinPanels panels{&dialogue, &info};
 
     GameObject& root = ui::Node(canvas, "SurUIRoot", ui::Fill());
     GameObject& viewObj = ui::Node(root, "PanoView", ui::Fill());
@@ -212,9 +225,9 @@ PanoramaViewParts BuildPanoramaView(GameObject& canvas) {
     auto& makers = markers.AddComponent<MakerCtrl>();
     makers.MyMenuLoad = &menu;
     makers.MakerCtrlObj = &markers;
-    makers.MakerBtnObj =
-        &markers.AddTemplate("MakerBtn", [&menu, &makers, &view, &camera](GameObject& copy) {
-            BuildMarker(copy, menu, makers, view, camera);
+    makers.MakerBtnObj = &markers.AddTemplate(
+        "MakerBtn", [&menu, &makers, &view, &camera, panels](GameObject& copy) {
+            BuildMarker(copy, menu, makers, view, camera, panels);
         });
 
     BuildTitleBar(root, menu);
@@ -235,6 +248,9 @@ PanoramaViewParts BuildPanoramaView(GameObject& canvas) {
     menu.SurPinHint = &StripLabel(root, "SurPinHint", {{0.5f, 0}, {0, 70}, {760, 64}}, 28);
     menu.SurPinHint->gameObject().SetActive(false);
 
+    BuildPanoStageMenu(root, stages, menu);
+    BuildPanoDialogue(root, dialogue);
+    BuildPanoInfoCards(root, info);
     BuildHelp(root, menu);
     menu.SurMenuLoadingMask =
         &Cover(root, "SurMenuLoadingMask", icons::kPlace, ui::T("載入中…", "载入中…")).gameObject();
