@@ -16,7 +16,7 @@ namespace {
 constexpr float kCardWidth = 860;
 constexpr float kCardHeight = 270;
 const ui::Place kCard{
-    {1, 0}, {-40 - kCardWidth / 2, 40 + kCardHeight / 2}, {kCardWidth, kCardHeight}};
+    {1, 0}, {-20 - kCardWidth / 2, 40 + kCardHeight / 2}, {kCardWidth, kCardHeight}};
 
 void BuildNameTag(GameObject& card, SurDiagCtrl& dialogue) {
     Image& tag = ui::Panel(card, "SurDiagNameBG", {{0, 1}, {230, 30}, {420, 64}}, theme::kAccent);

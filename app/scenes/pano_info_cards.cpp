@@ -19,11 +19,12 @@ using namespace engine;
 
 namespace {
 
-constexpr float kCardWidth = 980;
-constexpr float kCardHeight = 620;
 constexpr float kBarHeight = 88;
-constexpr float kInner = kCardWidth - 80;
-constexpr float kBodyHeight = kCardHeight - kBarHeight - 60;
+// The video and picture cards; the text card is smaller, its text beside a large mark.
+constexpr Vec2 kMediaCard{980, 620};
+constexpr Vec2 kTextCard{820, 400};
+constexpr float kInner = kMediaCard.x - 80;
+constexpr float kBodyHeight = kMediaCard.y - kBarHeight - 60;
 const Color kInfoColour{0.45f, 0.33f, 0.82f, 1};  // the info markers' colour
 
 struct CardParts {
@@ -34,15 +35,14 @@ struct CardParts {
 };
 
 // The card, its bar with the name in a layout group, and the close control bound to `close`.
-CardParts BuildCard(GameObject& layer, const std::string& rootName, const std::string& nameName,
-                    const std::string& closeOperation, std::function<void()> close) {
+CardParts BuildCard(GameObject& layer, Vec2 size, const std::string& rootName,
+                    const std::string& nameName, const std::string& closeOperation,
+                    std::function<void()> close) {
     GameObject& root = ui::Node(layer, rootName, ui::Fill());
-    GameObject& card = ui::Panel(root, rootName + "Card",
-                                 {{0.5f, 0.5f}, {0, 0}, {kCardWidth, kCardHeight}}, theme::kCard)
-                           .gameObject();
-    Image& bar =
-        ui::Panel(card, nameName + "BG",
-                  {{0.5f, 1}, {0, -kBarHeight / 2}, {kCardWidth, kBarHeight}}, kInfoColour);
+    GameObject& card =
+        ui::Panel(root, rootName + "Card", {{0.5f, 0.5f}, {0, 0}, size}, theme::kCard).gameObject();
+    Image& bar = ui::Panel(card, nameName + "BG",
+                           {{0.5f, 1}, {0, -kBarHeight / 2}, {size.x, kBarHeight}}, kInfoColour);
     auto& layout = bar.gameObject().AddComponent<HorizontalLayoutGroup>();
     layout.childAlignment = TextAnchor::MiddleLeft;
     layout.paddingLeft = 30;
@@ -53,10 +53,11 @@ CardParts BuildCard(GameObject& layer, const std::string& rootName, const std::s
     mainui::IconButton(card, rootName + "CloseBtn", {{1, 1}, {-50, -kBarHeight / 2}, {84, 84}},
                        icons::kClose, 48, theme::kOnColour, Color::Clear(), closeOperation,
                        std::move(close));
-    GameObject& body = ui::Node(card, rootName + "Body",
-                                {{0.5f, 0}, {0, 30 + kBodyHeight / 2}, {kInner, kBodyHeight}});
+    const Vec2 body{size.x - 80, size.y - kBarHeight - 60};
+    GameObject& bodyObj =
+        ui::Node(card, rootName + "Body", {{0.5f, 0}, {0, 30 + body.y / 2}, body});
     root.SetActive(false);
-    return {&root, &body, &name, &layout};
+    return {&root, &bodyObj, &name, &layout};
 }
 
 // The card's controller on the card layer's controller object, and its card wired to it:
@@ -68,14 +69,14 @@ struct CardFields {
     LayoutGroup* Card::*nameBG;
 };
 template <typename Card>
-Card& AddCard(GameObject& layer, SurInfoCtrl& info, Card*& slot, const std::string& rootName,
-              const std::string& nameName, const std::string& closeOperation,
-              CardFields<Card> fields, GameObject*& body) {
+Card& AddCard(GameObject& layer, Vec2 size, SurInfoCtrl& info, Card*& slot,
+              const std::string& rootName, const std::string& nameName,
+              const std::string& closeOperation, CardFields<Card> fields, GameObject*& body) {
     auto& card = info.gameObject().AddComponent<Card>();
     slot = &card;
     card.MyCtrl = &info;
     const CardParts parts =
-        BuildCard(layer, rootName, nameName, closeOperation, [&card] { card.CloseUI(); });
+        BuildCard(layer, size, rootName, nameName, closeOperation, [&card] { card.CloseUI(); });
     card.*fields.root = parts.root;
     card.*fields.name = parts.name;
     card.*fields.nameBG = parts.nameBG;
@@ -86,7 +87,8 @@ Card& AddCard(GameObject& layer, SurInfoCtrl& info, Card*& slot, const std::stri
 void BuildVideoCard(GameObject& layer, SurInfoCtrl& info) {
     GameObject* body = nullptr;
     auto& card = AddCard(
-        layer, info, info.MyVCtrl, "SurVideoInfoRoot", "SurVideoName", "SurInfoVCtrl.CloseUI",
+        layer, kMediaCard, info, info.MyVCtrl, "SurVideoInfoRoot", "SurVideoName",
+        "SurInfoVCtrl.CloseUI",
         CardFields<SurInfoVCtrl>{&SurInfoVCtrl::SurVideoInfoRoot, &SurInfoVCtrl::SurVideoName,
                                  &SurInfoVCtrl::SurVideoNameBG},
         body);
@@ -110,7 +112,8 @@ void BuildVideoCard(GameObject& layer, SurInfoCtrl& info) {
 void BuildPictureCard(GameObject& layer, SurInfoCtrl& info) {
     GameObject* body = nullptr;
     auto& card =
-        AddCard(layer, info, info.MyPCtrl, "SurPicInfoRoot", "SurPicName", "SurInfoPCtrl.CloseUI",
+        AddCard(layer, kMediaCard, info, info.MyPCtrl, "SurPicInfoRoot", "SurPicName",
+                "SurInfoPCtrl.CloseUI",
                 CardFields<SurInfoPCtrl>{&SurInfoPCtrl::SurPicInfoRoot, &SurInfoPCtrl::SurPicName,
                                          &SurInfoPCtrl::SurPicNameBG},
                 body);
@@ -130,12 +133,17 @@ void BuildPictureCard(GameObject& layer, SurInfoCtrl& info) {
 void BuildTextCard(GameObject& layer, SurInfoCtrl& info) {
     GameObject* body = nullptr;
     auto& card =
-        AddCard(layer, info, info.MyACtrl, "SurTxtInfoRoot", "SurTxtName", "SurInfoACtrl.CloseUI",
+        AddCard(layer, kTextCard, info, info.MyACtrl, "SurTxtInfoRoot", "SurTxtName",
+                "SurInfoACtrl.CloseUI",
                 CardFields<SurInfoACtrl>{&SurInfoACtrl::SurTxtInfoRoot, &SurInfoACtrl::SurTxtName,
                                          &SurInfoACtrl::SurTxtNameBG},
                 body);
-    card.SurTxtText = &ui::Label(*body, "SurTxtText", ui::Fill(), "", theme::kHeadingSize,
-                                 TextAnchor::UpperLeft, theme::kText);
+    mainui::Icon(*body, "SurTxtMark", {{0, 1}, {60, -60}, {120, 120}}, icons::kInfo, 110,
+                 {0.45f, 0.33f, 0.82f, 0.25f});
+    const float width = kTextCard.x - 80 - 150;
+    const float height = kTextCard.y - kBarHeight - 60;
+    card.SurTxtText = &ui::Label(*body, "SurTxtText", {{1, 0.5f}, {-width / 2, 0}, {width, height}},
+                                 "", theme::kHeadingSize, TextAnchor::UpperLeft, theme::kText);
 }
 
 // A card of a kind this app does not know opens nothing of its own: the layer says so and can

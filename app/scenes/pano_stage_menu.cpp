@@ -19,8 +19,8 @@ namespace {
 constexpr float kCardWidth = 920;
 constexpr float kCardHeight = 620;
 constexpr float kRowHeight = 84;
-constexpr float kNameWidth = 380;
-constexpr float kCountWidth = 140;  // one column per kind of pin
+constexpr float kNameWidth = 340;
+constexpr float kCountWidth = 130;  // one column per kind of pin
 
 // The x of a count column's centre, from the row's left edge.
 float CountColumn(int kind) {
@@ -80,7 +80,7 @@ void BuildPanoStageMenu(GameObject& root, SurLocMenuCtrl& stages, SurMenuCtrl& m
     GameObject& bar =
         ui::Panel(card, "SurLocMenuBar", {{0.5f, 1}, {0, -48}, {kCardWidth, 96}}, theme::kBar)
             .gameObject();
-    mainui::Icon(bar, "SurLocMenuIcon", {{0, 0.5f}, {52, 0}, {60, 60}}, navicons::kPanorama, 44,
+    mainui::Icon(bar, "SurLocMenuIcon", {{0, 0.5f}, {52, 0}, {60, 60}}, icons::kStageList, 44,
                  theme::kOnColour);
     stages.SurLocMenuTitle =
         &ui::Label(bar, "SurLocMenuTitle", {{0, 0.5f}, {96 + 300, 0}, {600, 80}}, "",
