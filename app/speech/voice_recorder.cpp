@@ -114,6 +114,13 @@ void VoiceRecorder::SetRecPanel() {
     SetRecordUsable(true);
 }
 
+void VoiceRecorder::Abort() {
+    StopAllTasks();
+    if (isRecording) engine::Microphone::End(device);
+    isRecording = false;
+    SetRecPanel();
+}
+
 void VoiceRecorder::ResetWaveLines() {
     for (auto* bar : WaveLines) bar->rect.sizeDelta = {1, kBarRest};
 }

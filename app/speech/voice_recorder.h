@@ -1,5 +1,5 @@
 // The recording routine of every screen that lets the pupil speak an answer for scoring (the
-// illustrated dictionary, and later the mission's read-aloud stage and the panorama's speaking
+// illustrated dictionary, the mission's read-aloud stage, and later the panorama's speaking
 // question). One VoiceRecorder sits beside the owner's controller; the owner's screen builder
 // wires its record button, wave bars and labels, and the owner implements VoiceRecordOwner to
 // add what is its own (stopping its audio, hiding its controls, sending with itself as the
@@ -86,6 +86,9 @@ class VoiceRecorder : public engine::Component {
     void SetRecPanel();
     void ResetWaveLines();
     void SetRecordUsable(bool usable);
+    // The owner's screen closes mid-take: the microphone stops, nothing is sent, and the panel
+    // is as SetRecPanel leaves it.
+    void Abort();
 
     void Update() override;
     void OnDestroy() override;

@@ -2,8 +2,8 @@
 # End to end: the reference server with the demo school, and the app signing the demo pupil in,
 # passing the content check and arriving in Main.
 #   Usage: demo_school_e2e.sh BIN_DIR WORK_DIR [SCRIPT [APP]]
-# SCRIPT (default demo_school_e2e.txt, beside this file) may write files into @WORK@; APP is
-# the executable (default sorvanta).
+# SCRIPT (default demo_school_e2e.txt, beside this file) may write files into @WORK@ and read the
+# media fixtures from @FIXTURES@; APP is the executable (default sorvanta).
 set -euo pipefail
 bin="$1"
 work="$2"
@@ -28,7 +28,8 @@ done
 [ -n "$url" ] && [ -n "$account" ] || { echo "server did not start"; cat "$work/server.log"; exit 1; }
 password=$(sed -n 's/^demo pupil: [^ ]* \/ \(.*\)$/\1/p' "$work/server.log" | head -1)
 umask 077
-sed -e "s|@ACCOUNT@|$account|" -e "s|@PASSWORD@|$password|" -e "s|@WORK@|$work|g" "$script" >"$work/session.txt"
+sed -e "s|@ACCOUNT@|$account|" -e "s|@PASSWORD@|$password|" -e "s|@WORK@|$work|g" \
+  -e "s|@FIXTURES@|$here/../fixtures/media|g" "$script" >"$work/session.txt"
 # The base URLs come from a config file written without their closing "/", as a school might.
 printf 'cloudLink = %s\nvoiceLink = %sapi\n' "${url%/}" "$url" >"$work/app.conf"
 "$bin/$app" --headless --config "$work/app.conf" --data "$work/app-data" --cache "$work/app-cache" \

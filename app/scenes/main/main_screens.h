@@ -29,6 +29,8 @@ class FileDownLoad;
 class AudioRoot;
 class MissionChooseCtrl;
 class MissionSpellCtrl;
+class MissionReadCtrl;
+class MissionCombineCtrl;
 
 // The campus map with its top bar, markers and the map list.
 MapCtrl& BuildMapScreen(engine::GameObject& canvas, MainLanguage& lang);
@@ -55,6 +57,11 @@ MissionChooseCtrl& BuildChooseStage(engine::GameObject& root, const ui::Place& a
                                     MissionCtrl& mission, AudioRoot& audio);
 MissionSpellCtrl& BuildSpellStage(engine::GameObject& root, const ui::Place& area,
                                   MissionCtrl& mission, AudioRoot& audio);
+// The read-aloud stage (its recording panel over it) and the sentence-order stage, likewise.
+MissionReadCtrl& BuildReadStage(engine::GameObject& root, const ui::Place& area,
+                                MissionCtrl& mission, AudioRoot& audio);
+MissionCombineCtrl& BuildCombineStage(engine::GameObject& root, const ui::Place& area,
+                                      MissionCtrl& mission, AudioRoot& audio);
 // AR multimedia: the screen "ARShowRoot" over the camera picture, drawing the targets of
 // `loader`, with its controller "ARMediaCtrl", audio player and video panel.
 ARMediaCtrl& BuildARMediaScreen(engine::GameObject& canvas, MainLanguage& lang,
@@ -112,6 +119,13 @@ engine::Image& ProgressBar(engine::GameObject& parent, const std::string& name,
 std::shared_ptr<engine::Sprite> ColourSprite(engine::Color color, const std::string& name);
 // A white disc with a soft edge, to be tinted by an image's colour.
 std::shared_ptr<engine::Sprite> DiscSprite();
+// A round icon button with a caption under it (none when `caption` is empty).
+engine::Button& RoundButton(engine::GameObject& parent, const std::string& name, ui::Place place,
+                            const char* icon, const std::string& caption,
+                            const std::string& operation, std::function<void()> onClick,
+                            engine::Color color);
+// The wave bars of a recording panel, "WaveLineRoot" with one child per bar.
+engine::GameObject& WaveLines(engine::GameObject& parent, engine::Color color);
 }  // namespace mainui
 
 }  // namespace app

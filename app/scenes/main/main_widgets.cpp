@@ -3,6 +3,8 @@
 
 #include "app/scenes/main/main_screens.h"
 #include "app/scenes/main/theme.h"
+#include "app/scenes/media_widgets.h"
+#include "app/speech/voice_recorder.h"
 
 namespace app::mainui {
 
@@ -90,6 +92,38 @@ std::shared_ptr<Sprite> DiscSprite() {
         }
     texture->name = "Disc";
     return Sprite::Create(texture, "Disc");
+}
+
+// A round icon button with a caption under it.
+Button& RoundButton(GameObject& parent, const std::string& name, ui::Place place, const char* icon,
+                    const std::string& caption, const std::string& operation,
+                    std::function<void()> onClick, Color color) {
+    Button& b = ui::IconButton(parent, name, place, icon, operation, std::move(onClick), color);
+    b.gameObject().GetComponent<Image>()->sprite = mainui::DiscSprite();
+    if (!caption.empty())
+        ui::Label(b.gameObject(), "Caption", {{0.5f, 0}, {0, -28}, {200, 44}}, caption,
+                  theme::kSmallSize, TextAnchor::MiddleCenter, theme::kTextSoft);
+    return b;
+}
+
+// 32 bars side by side. Each bar is 1 unit wide and as high as the signal asks; what shows is
+// its line, a fixed share of that height plus a rounded minimum, so loud speech stays inside
+// the panel and silence is a thin row of dots.
+GameObject& WaveLines(GameObject& parent, Color color) {
+    GameObject& root = ui::Node(parent, "WaveLineRoot", {{0.5f, 0.5f}, {0, 10}, {560, 170}});
+    for (int i = 0; i < VoiceRecorder::kWaveBars; ++i) {
+        GameObject& bar = ui::Node(root, "WaveLine" + std::to_string(i),
+                                   {{0.5f, 0.5f}, {-271.25f + i * 17.5f, 0}, {1, 6}});
+        GameObject& line = ui::Node(bar, "Line", ui::Fill());
+        line.rect.anchorMin = {0, 0.44f};
+        line.rect.anchorMax = {1, 0.56f};
+        line.rect.SetOffsetMin({-4, -3});
+        line.rect.SetOffsetMax({4, 3});
+        Image& image = line.AddComponent<Image>();
+        image.color = color;
+        image.raycastTarget = false;
+    }
+    return root;
 }
 
 }  // namespace app::mainui

@@ -1,12 +1,16 @@
-// The choice and spelling stages of the exploration mission: a question card that folds away,
-// the options or the letter tiles, the word being built with its send and reset controls, and
-// the next control that lights up once the stage is solved.
+// The quiz stages of the exploration mission: a question card that folds away, the options, the
+// letter tiles or the word buttons, the answer being built with its send and reset controls, and
+// the next control that lights up once the stage is solved; and the read-aloud stage with its
+// recording panel.
 #include <cmath>
 #include <string>
 
 #include "app/mission/mission_choose_ctrl.h"
+#include "app/mission/mission_combine_ctrl.h"
 #include "app/mission/mission_ctrl.h"
+#include "app/mission/mission_read_ctrl.h"
 #include "app/mission/mission_spell_ctrl.h"
+#include "app/scenes/icons.h"
 #include "app/scenes/main/main_screens.h"
 #include "app/scenes/main/theme.h"
 
@@ -163,6 +167,166 @@ MissionSpellCtrl& BuildSpellStage(GameObject& root, const ui::Place& area, Missi
     ctrl.MissionSpellNext = &BuildNext(stage, "MissionSpellNext", "MissionSpellCtrl.CloseUI",
                                        [&ctrl] { ctrl.CloseUI(); });
     ctrl.SpellNextColor = {kNextOff, theme::kAccent};
+    stage.SetActive(false);
+    return ctrl;
+}
+
+namespace {
+
+constexpr Color kRecord{0.86f, 0.27f, 0.27f, 1};
+constexpr float kWordWidth = 460, kWordHeight = 62;
+
+// A word button: its face, its word and its controller, made on each copy of the template.
+void BuildWordButton(GameObject& button, MissionCombineCtrl& ctrl) {
+    button.rect.SetFixed({0.5f, 1}, {0, 0}, {kWordWidth, kWordHeight});
+    auto& word = button.AddComponent<MissionCombineBtn>();
+    word.MyCtrl = &ctrl;
+    word.OptImg = &button.AddComponent<Image>();
+    word.OptImgState = {theme::kCard, theme::kCardLine};
+    word.OptText = &ui::Label(button, "Text", ui::Fill(), "", theme::kBodySize,
+                              TextAnchor::MiddleCenter, theme::kText);
+    word.OptTextColor = {theme::kAccent, theme::kTextSoft};
+    button.AddComponent<Button>().Bind("MissionCombineBtn.ClickAction",
+                                       [&word] { word.ClickAction(); });
+}
+
+// The recording panel over the stage: the sentence, the wave bars and the time, the record
+// button, the state line and the next control; above it the test panel.
+void BuildReadRecording(GameObject& stage, MissionReadCtrl& ctrl, VoiceRecorder& recorder) {
+    GameObject& c = mainui::ModalCard(stage, "MissionReadRec", "MissionReadRecCard",
+                                      {{0.5f, 0.5f}, {0, -40}, {640, 900}});
+    GameObject& panel = *c.parent();
+    ctrl.MissionReadRec = &panel;
+    ctrl.MissionReadClose =
+        &mainui::IconButton(c, "MissionReadClose", {{1, 1}, {-50, -50}, {72, 72}}, icons::kClose,
+                            theme::kIconSize, theme::kQuiet, Color::Clear(),
+                            "MissionReadCtrl.CloseRecUI", [&ctrl] { ctrl.CloseRecUI(); })
+             .gameObject();
+    Text& hint = ui::Label(c, "MissionReadHint", {{0.5f, 0.5f}, {0, 365}, {480, 90}},
+                           ui::T("點擊錄音按鈕\r\n大聲念出句子", "点击录音按钮\r\n大声念出句子"),
+                           theme::kSmallSize + 2, TextAnchor::MiddleCenter, theme::kTextSoft);
+    ctrl.MissionReadTxtEn = &ui::Label(c, "MissionReadTxtEn", {{0.5f, 0.5f}, {0, 235}, {580, 150}},
+                                       "", 40, TextAnchor::MiddleCenter, theme::kAccent);
+    recorder.WaveLineRoot = &mainui::WaveLines(c, kRecord);
+    recorder.WaveLineRoot->rect.anchoredPosition = {0, 75};
+    ui::Label(c, "MissionReadTimeTitle", {{0.5f, 0.5f}, {0, -25}, {300, 40}},
+              ui::T("錄音時間", "录音时间"), theme::kSmallSize, TextAnchor::MiddleCenter,
+              theme::kTextSoft);
+    recorder.TimeText = &ui::Label(c, "MissionReadCount", {{0.5f, 0.5f}, {0, -70}, {300, 56}},
+                                   "00:00", 44, TextAnchor::MiddleCenter, theme::kText);
+    recorder.RecordBtn = &mainui::RoundButton(
+        c, "MissionReadBtn", {{0.5f, 0.5f}, {0, -185}, {150, 150}}, icons::kMic, "",
+        "MissionReadCtrl.RecordMyVoc", [&ctrl] { ctrl.RecordMyVoc(); }, kRecord);
+    ctrl.MissionReadState = &ui::Label(c, "MissionReadState", {{0.5f, 0.5f}, {0, -300}, {600, 50}},
+                                       "", 28, TextAnchor::MiddleCenter, theme::kAccent);
+    ctrl.ReadStateTxt = {ui::T("系統正在分析您的錄音檔案...", "系统正在分析您的录音档案..."),
+                         ui::T("還差一點，再試一次！", "还差一点，再试一次！"),
+                         ui::T("念得很好！", "念得很好！")};
+    ctrl.ReadStateColor = {theme::kAccent, kWrong, theme::kDone};
+    ctrl.MissionReadNextBtn =
+        &ui::ButtonWith(
+             c, "MissionReadNextBtn", {{0.5f, 0}, {0, 65}, {300, 90}}, ui::T("下一步", "下一步"),
+             "MissionReadCtrl.CloseUI", [&ctrl] { ctrl.CloseUI(); }, theme::kAccent)
+             .gameObject();
+    recorder.RecordScreen = &panel;
+    recorder.SentenceText = ctrl.MissionReadTxtEn;
+    recorder.MessageText = &hint;
+
+    GameObject& test =
+        ui::Panel(panel, "MissionTest", {{0.5f, 1}, {0, -62}, {640, 96}}, {1, 1, 0.85f, 0.95f})
+            .gameObject();
+    ctrl.MissionTest = &test;
+    ctrl.MissionTestWord = &ui::Label(test, "MissionTestWord", {{0, 0.5f}, {190, 0}, {360, 90}}, "",
+                                      theme::kSmallSize - 4, TextAnchor::MiddleLeft, theme::kText);
+    ctrl.MissionTestPass = &ui::Label(test, "MissionTestPass", {{1, 0.5f}, {-190, 0}, {130, 90}},
+                                      "", theme::kSmallSize, TextAnchor::MiddleLeft, theme::kText);
+    ctrl.MissionTestNow = &ui::Label(test, "MissionTestNow", {{1, 0.5f}, {-65, 0}, {120, 90}}, "",
+                                     theme::kSmallSize, TextAnchor::MiddleLeft, theme::kText);
+    ctrl.MissionReadState->gameObject().SetActive(false);
+    ctrl.MissionReadNextBtn->SetActive(false);
+    test.SetActive(false);
+    panel.SetActive(false);
+}
+
+}  // namespace
+
+MissionReadCtrl& BuildReadStage(GameObject& root, const ui::Place& area, MissionCtrl& mission,
+                                AudioRoot& audio) {
+    const auto start = BeginStage<MissionReadCtrl>(root, area, mission, audio, "MissionRead");
+    auto& ctrl = start.ctrl;
+    GameObject& stage = start.stage;
+    ctrl.MissionRead = &stage;
+    ctrl.MissionReadQuesRoot = start.question.root;
+    ctrl.MissionReadQues = start.question.text;
+    auto& recorder = ctrl.gameObject().AddComponent<VoiceRecorder>();
+    ctrl.MyRecorder = &recorder;
+    recorder.MyOwner = &ctrl;
+    recorder.RecState = {icons::kMic, icons::kStop};
+    ctrl.ListenState = {icons::kVolumeUp, icons::kGraphicEq};
+
+    GameObject& card =
+        ui::Panel(stage, "MissionReadCard", {{0.5f, 0.5f}, {0, -120}, {656, 560}}, theme::kCard)
+            .gameObject();
+    ui::Label(card, "MissionReadIntro", {{0.5f, 1}, {0, -80}, {580, 110}},
+              ui::T("先聽一聽題目，\r\n再按「開始錄音」大聲念出句子。",
+                    "先听一听题目，\r\n再按「开始录音」大声念出句子。"),
+              theme::kBodySize, TextAnchor::MiddleCenter, theme::kText);
+    ctrl.MissionReadListen =
+        &mainui::RoundButton(
+             card, "MissionReadListen", {{0.5f, 0.5f}, {0, 10}, {150, 150}}, icons::kVolumeUp,
+             ui::T("聽題目", "听题目"), "MissionReadCtrl.PlayVoc", [&ctrl] { ctrl.PlayVoc(); },
+             theme::kAccent)
+             .gameObject();
+    ui::ButtonWith(
+        card, "MissionReadOpenRec", {{0.5f, 0}, {0, 80}, {320, theme::kButtonHeight}},
+        ui::T("開始錄音", "开始录音"), "MissionReadCtrl.SetRecUI", [&ctrl] { ctrl.SetRecUI(); },
+        kRecord);
+    BuildReadRecording(stage, ctrl, recorder);
+    stage.SetActive(false);
+    return ctrl;
+}
+
+MissionCombineCtrl& BuildCombineStage(GameObject& root, const ui::Place& area, MissionCtrl& mission,
+                                      AudioRoot& audio) {
+    const auto start = BeginStage<MissionCombineCtrl>(root, area, mission, audio, "MissionCombine");
+    auto& ctrl = start.ctrl;
+    GameObject& stage = start.stage;
+    ctrl.MissionCombine = &stage;
+    ctrl.MissionCombineQuesRoot = start.question.root;
+    ctrl.MissionCombineQues = start.question.text;
+    GameObject& line =
+        ui::Panel(stage, "MissionCombineLine", {{0.5f, 0.5f}, {0, 160}, {640, 120}}, theme::kCard)
+            .gameObject();
+    ctrl.MissionCombineShow =
+        &ui::Label(line, "MissionCombineShow", {{0.5f, 0.5f}, {}, {600, 110}}, "",
+                   theme::kBodySize + 4, TextAnchor::MiddleCenter, theme::kText);
+    ctrl.CombineShowColor = {theme::kText, kWrong, theme::kDone};
+    // The layout is placed from its own origin; the holder says where the words go.
+    GameObject& words =
+        ui::Node(stage, "MissionCombineWords", {{0.5f, 0.5f}, {0, -160}, {640, 480}});
+    GameObject& opts = ui::Node(words, "MissionCombineTextOpts", ui::Fill());
+    auto& layout = opts.AddComponent<VerticalLayoutGroup>();
+    layout.spacing = MissionCombineCtrl::kSpacing;
+    layout.childAlignment = TextAnchor::UpperCenter;
+    ctrl.MissionCombineTextOpts = &opts;
+    ctrl.MissionCombineChooseOpt = &opts.AddTemplate(
+        "MissionCombineChooseOpt", [&ctrl](GameObject& button) { BuildWordButton(button, ctrl); });
+    ctrl.MaxWords = 6;
+    const float rowY = 100;  // clear of the version label
+    ui::ButtonWith(
+        stage, "MissionCombineReset", {{0.5f, 0}, {-230, rowY}, {200, theme::kButtonHeight}},
+        ui::T("重來", "重来"), "MissionCombineCtrl.ReSetAns", [&ctrl] { ctrl.ReSetAns(); },
+        theme::kQuiet);
+    ctrl.MissionCombineSendAns = &ui::ButtonWith(
+        stage, "MissionCombineSendAns", {{0.5f, 0}, {0, rowY}, {200, theme::kButtonHeight}},
+        ui::T("送出", "送出"), "MissionCombineCtrl.CheckAns", [&ctrl] { ctrl.CheckAns(); },
+        theme::kAccentWarm);
+    Button& next = ui::ButtonWith(
+        stage, "MissionCombineNext", {{0.5f, 0}, {230, rowY}, {200, theme::kButtonHeight}},
+        ui::T("下一步", "下一步"), "MissionCombineCtrl.CloseUI", [&ctrl] { ctrl.CloseUI(); },
+        kNextOff);
+    ctrl.MissionCombineNext = next.gameObject().GetComponent<Image>();
+    ctrl.CombineNextColor = {kNextOff, theme::kAccent};
     stage.SetActive(false);
     return ctrl;
 }

@@ -6,8 +6,10 @@
 #include "app/core/main_language.h"
 #include "app/mission/mission_ar_ctrl.h"
 #include "app/mission/mission_choose_ctrl.h"
+#include "app/mission/mission_combine_ctrl.h"
 #include "app/mission/mission_ctrl.h"
 #include "app/mission/mission_help_ctrl.h"
+#include "app/mission/mission_read_ctrl.h"
 #include "app/mission/mission_spell_ctrl.h"
 #include "app/scenes/ar_holders.h"
 #include "app/scenes/audio_panel.h"
@@ -268,6 +270,8 @@ MissionCtrl& BuildMissionScreen(GameObject& canvas, MainLanguage& lang,
     ctrl.MyARCtrl = &BuildARStage(root, ctrl, audio, loader, lang);
     ctrl.MyChooseCtrl = &BuildChooseStage(root, StageArea(), ctrl, audio);
     ctrl.MySpellCtrl = &BuildSpellStage(root, StageArea(), ctrl, audio);
+    ctrl.MyReadCtrl = &BuildReadStage(root, StageArea(), ctrl, audio);
+    ctrl.MyCombineCtrl = &BuildCombineStage(root, StageArea(), ctrl, audio);
     BuildNoStage(root, ctrl);
     BuildTopBar(root, ctrl, lang);
     BuildCharacterHint(root, ctrl, lang);

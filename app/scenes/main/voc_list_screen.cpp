@@ -48,18 +48,6 @@ std::array<Text*, 3> StarRow(GameObject& parent, const std::string& prefix, floa
     return stars;
 }
 
-// A round icon button with a caption under it.
-Button& RoundButton(GameObject& parent, const std::string& name, ui::Place place, const char* icon,
-                    const std::string& caption, const std::string& operation,
-                    std::function<void()> onClick, Color color) {
-    Button& b = ui::IconButton(parent, name, place, icon, operation, std::move(onClick), color);
-    b.gameObject().GetComponent<Image>()->sprite = mainui::DiscSprite();
-    if (!caption.empty())
-        ui::Label(b.gameObject(), "Caption", {{0.5f, 0}, {0, -28}, {200, 44}}, caption,
-                  theme::kSmallSize, TextAnchor::MiddleCenter, theme::kTextSoft);
-    return b;
-}
-
 void BuildTopBar(GameObject& root, VocListCtrl& ctrl, MainLanguage& lang) {
     GameObject& bar =
         ui::Panel(root, "VocListBar", {{0.5f, 1}, {0, -theme::kTopBarHeight / 2}, {720, 168}},
@@ -106,40 +94,20 @@ void BuildControls(GameObject& root, VocListCtrl& ctrl) {
     ui::IconButton(
         controls, "VocListNext", {{0.5f, 0.5f}, {315, 205}, {70, 140}}, icons::kChevronRight,
         "VocListCtrl.NextVoc", [&ctrl] { ctrl.NextVoc(); }, kArrow);
-    ctrl.VocListListen = &RoundButton(
+    ctrl.VocListListen = &mainui::RoundButton(
                               controls, "VocListListen", {{0.5f, 0.5f}, {-210, -455}, {116, 116}},
                               icons::kVolumeUp, ui::T("聆聽", "聆听"), "VocListCtrl.PlayVoc",
                               [&ctrl] { ctrl.PlayVoc(); }, theme::kAccent)
                               .gameObject();
-    RoundButton(
+    mainui::RoundButton(
         controls, "VocListRecord", {{0.5f, 0.5f}, {0, -445}, {136, 136}}, icons::kMic,
         ui::T("錄音", "录音"), "VocListCtrl.SetRecUI", [&ctrl] { ctrl.SetRecUI(); }, kRecord);
-    ctrl.VocListCompare = &RoundButton(
+    ctrl.VocListCompare = &mainui::RoundButton(
                                controls, "VocListCompare", {{0.5f, 0.5f}, {210, -455}, {116, 116}},
                                icons::kHearing, ui::T("比一比", "比一比"),
                                "VocListCtrl.PlayCompare", [&ctrl] { ctrl.PlayCompare(); }, kCompare)
                                .gameObject();
     ctrl.VocListCompare->SetActive(false);
-}
-
-// 32 bars side by side. Each bar is 1 unit wide and as high as the signal asks; what shows is
-// its line, a fixed share of that height plus a rounded minimum, so loud speech stays inside
-// the panel and silence is a thin row of dots.
-GameObject& BuildWaveLines(GameObject& parent) {
-    GameObject& root = ui::Node(parent, "WaveLineRoot", {{0.5f, 0.5f}, {0, 10}, {560, 170}});
-    for (int i = 0; i < VoiceRecorder::kWaveBars; ++i) {
-        GameObject& bar = ui::Node(root, "WaveLine" + std::to_string(i),
-                                   {{0.5f, 0.5f}, {-271.25f + i * 17.5f, 0}, {1, 6}});
-        GameObject& line = ui::Node(bar, "Line", ui::Fill());
-        line.rect.anchorMin = {0, 0.44f};
-        line.rect.anchorMax = {1, 0.56f};
-        line.rect.SetOffsetMin({-4, -3});
-        line.rect.SetOffsetMax({4, 3});
-        Image& image = line.AddComponent<Image>();
-        image.color = kRecord;
-        image.raycastTarget = false;
-    }
-    return root;
 }
 
 void BuildRecordPanel(GameObject& root, VocListCtrl& ctrl, VoiceRecorder& recorder,
@@ -159,13 +127,13 @@ void BuildRecordPanel(GameObject& root, VocListCtrl& ctrl, VoiceRecorder& record
                                    TextAnchor::MiddleCenter, theme::kText);
     ctrl.VocRecTxtEn = &ui::Label(c, "VocRecTxtEn", {{0.5f, 0.5f}, {0, 175}, {600, 64}}, "", 44,
                                   TextAnchor::MiddleCenter, theme::kAccent);
-    recorder.WaveLineRoot = &BuildWaveLines(c);
+    recorder.WaveLineRoot = &mainui::WaveLines(c, kRecord);
     Text& timeTitle = ui::Label(c, "VocRecTimeTitle", {{0.5f, 0.5f}, {0, -105}, {300, 40}},
                                 ui::T("錄音時間", "录音时间"), theme::kSmallSize,
                                 TextAnchor::MiddleCenter, theme::kTextSoft);
     recorder.TimeText = &ui::Label(c, "VocRecTime", {{0.5f, 0.5f}, {0, -150}, {300, 56}}, "00:00",
                                    44, TextAnchor::MiddleCenter, theme::kText);
-    recorder.RecordBtn = &RoundButton(
+    recorder.RecordBtn = &mainui::RoundButton(
         c, "VocRecBtn", {{0.5f, 0.5f}, {0, -265}, {150, 150}}, icons::kMic, "",
         "VocListCtrl.RecordMyVoc", [&ctrl] { ctrl.RecordMyVoc(); }, kRecord);
     Text& scoring = ui::Label(c, "VocRecStateText", {{0.5f, 0.5f}, {0, -395}, {600, 50}},
