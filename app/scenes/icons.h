@@ -38,4 +38,12 @@ inline constexpr const char* kTurnPhone = "\uE1C1";
 inline constexpr const char* kPlace = "\uE55F";
 inline constexpr const char* kStageList = "\uE241";
 
+// The panorama's question panel.
+inline constexpr const char* kExit = "\uE879";
+inline constexpr const char* kCancel = "\uE5C9";
+inline constexpr const char* kHourglass = "\uE88B";
+inline constexpr const char* kTrophy = "\uEA23";
+inline constexpr const char* kBackspace = "\uE14A";
+inline constexpr const char* kSend = "\uE163";
+
 }  // namespace app::icons

@@ -4,6 +4,7 @@
 #include "app/scenes/icons.h"
 #include "app/scenes/media_widgets.h"
 #include "app/scenes/pano_panels.h"
+#include "app/scenes/pano_ques_screen.h"
 #include "app/scenes/ui_builder.h"
 
 namespace app {
@@ -226,8 +227,10 @@ PanoramaViewParts BuildPanoramaView(GameObject& canvas) {
     makers.MyMenuLoad = &menu;
     makers.MakerCtrlObj = &markers;
     makers.MakerBtnObj = &markers.AddTemplate(
-        "MakerBtn", [&menu, &makers, &view, &camera, panels](GameObject& copy) {
+        "MakerBtn", [&menu, &makers, &view, &camera, panels, &ctrls](GameObject& copy) {
             BuildMarker(copy, menu, makers, view, camera, panels);
+            // The question panel is built later, over the markers: copies find it then.
+            copy.GetComponent<MakerBtn>()->MyQuesCtrl = ctrls.GetComponentInChildren<SurQuesCtrl>();
         });
 
     BuildTitleBar(root, menu);
@@ -252,6 +255,7 @@ PanoramaViewParts BuildPanoramaView(GameObject& canvas) {
     BuildPanoDialogue(root, dialogue);
     BuildPanoInfoCards(root, info);
     BuildHelp(root, menu);
+    BuildPanoQuesScreen(ctrls, root);
     menu.SurMenuLoadingMask =
         &Cover(root, "SurMenuLoadingMask", icons::kPlace, ui::T("載入中…", "载入中…")).gameObject();
     main.SurMenuMask =

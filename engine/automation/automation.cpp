@@ -280,6 +280,20 @@ void Automation::AddBuiltins() {
         b->Press();
         return std::string();
     });
+    // Buttons made from one template (letter tiles, options) share a name: this finds one by
+    // the label it shows.
+    AddCommand("taptext", "taptext PATH TEXT", [this](const Args& a) {
+        NeedArgs(a, 2, 2, "taptext PATH TEXT");
+        for (Button* b : Resolve(a[0]).GetComponentsInChildren<Button>()) {
+            if (!b->interactable || !b->isActiveAndEnabled()) continue;
+            for (Text* t : b->gameObject().GetComponentsInChildren<Text>())
+                if (t->text == a[1]) {
+                    b->Press();
+                    return std::string();
+                }
+        }
+        throw AutomationError("no usable button under " + a[0] + " shows " + Quote(a[1]));
+    });
     AddCommand("press", "press Controller.Operation [N]", [this](const Args& a) {
         NeedArgs(a, 1, 2, "press Controller.Operation [N]");
         int index = a.size() == 2 ? ParseInt(a[1], "N", 0, INT_MAX) : 0;

@@ -31,6 +31,7 @@ class MissionChooseCtrl;
 class MissionSpellCtrl;
 class MissionReadCtrl;
 class MissionCombineCtrl;
+class MissionLinkCtrl;
 
 // The campus map with its top bar, markers and the map list.
 MapCtrl& BuildMapScreen(engine::GameObject& canvas, MainLanguage& lang);
@@ -62,6 +63,8 @@ MissionReadCtrl& BuildReadStage(engine::GameObject& root, const ui::Place& area,
                                 MissionCtrl& mission, AudioRoot& audio);
 MissionCombineCtrl& BuildCombineStage(engine::GameObject& root, const ui::Place& area,
                                       MissionCtrl& mission, AudioRoot& audio);
+MissionLinkCtrl& BuildLinkStage(engine::GameObject& root, const ui::Place& area,
+                                MissionCtrl& mission, AudioRoot& audio);
 // AR multimedia: the screen "ARShowRoot" over the camera picture, drawing the targets of
 // `loader`, with its controller "ARMediaCtrl", audio player and video panel.
 ARMediaCtrl& BuildARMediaScreen(engine::GameObject& canvas, MainLanguage& lang,

@@ -1,13 +1,14 @@
 // The quiz stages of the exploration mission: a question card that folds away, the options, the
-// letter tiles or the word buttons, the answer being built with its send and reset controls, and
-// the next control that lights up once the stage is solved; and the read-aloud stage with its
-// recording panel.
+// letter tiles, the letter grid or the word buttons, the answer being built with its send and
+// reset controls, and the next control that lights up once the stage is solved; and the
+// read-aloud stage with its recording panel.
 #include <cmath>
 #include <string>
 
 #include "app/mission/mission_choose_ctrl.h"
 #include "app/mission/mission_combine_ctrl.h"
 #include "app/mission/mission_ctrl.h"
+#include "app/mission/mission_link_ctrl.h"
 #include "app/mission/mission_read_ctrl.h"
 #include "app/mission/mission_spell_ctrl.h"
 #include "app/scenes/icons.h"
@@ -98,6 +99,78 @@ StageStart<Ctrl> BeginStage(GameObject& root, const ui::Place& area, MissionCtrl
 }
 
 }  // namespace
+
+// The letter grid: 5 x 5 tiles 100 units apart across and 110 down in the grid's own units,
+// the grid scaled up to fill the stage. A tile is hit on a zone smaller than its face, so that
+// a finger sliding diagonally passes between the tiles beside its way.
+MissionLinkCtrl& BuildLinkStage(GameObject& root, const ui::Place& area, MissionCtrl& mission,
+                                AudioRoot& audio) {
+    constexpr int kColumns = MissionLinkCtrl::kColumns;
+    constexpr float kStepX = 100, kStepY = 110, kGridScale = 1.15f;
+    constexpr Color kLinking{0.96f, 0.55f, 0.13f, 0.8f};
+    constexpr Color kLinkedFace{1, 0.93f, 0.78f, 1};
+    const auto start = BeginStage<MissionLinkCtrl>(root, area, mission, audio, "MissionLink");
+    auto& ctrl = start.ctrl;
+    GameObject& stage = start.stage;
+    ctrl.MissionLink = &stage;
+    ctrl.MissionLinkQuesRoot = start.question.root;
+    ctrl.MissionLinkQues = start.question.text;
+    // No time limit: the counter stays off the screen.
+    ctrl.MissionLinkTimeCount =
+        &ui::Label(stage, "MissionLinkTimeCount", {{0, 1}, {110, -40}, {180, 60}}, "",
+                   theme::kSmallSize, TextAnchor::MiddleLeft, theme::kTextSoft);
+    ctrl.MissionLinkTimeCount->gameObject().SetActive(false);
+    const Vec2 gridSize{kStepX * kColumns, kStepY * kColumns};
+    GameObject& grid = ui::Node(stage, "MissionLinkGrid", {{0.5f, 0.5f}, {0, -100}, gridSize});
+    grid.rect.localScale = {kGridScale, kGridScale, 1};
+    // Faces, then the lines, then the tiles with their letters.
+    GameObject& faces = ui::Node(grid, "MissionLinkFaces", ui::Fill());
+    ctrl.MissionLinkLines = &ui::Node(grid, "MissionLinkLines", ui::Fill());
+    ctrl.AlphRoot = &ui::Node(grid, "MissionLinkAlphRoot", ui::Fill());
+    for (int k = 0; k < kColumns * kColumns; ++k) {
+        const float x = kStepX * static_cast<float>(k % kColumns - kColumns / 2);
+        const float y = kStepY * static_cast<float>(kColumns / 2 - k / kColumns);
+        const std::string name = "MissionLinkAlpha" + std::to_string(k);
+        Image& face =
+            ui::Panel(faces, name + "Face", {{0.5f, 0.5f}, {x, y}, {90, 100}}, theme::kCard);
+        face.raycastTarget = false;
+        Image& zone =
+            ui::Panel(*ctrl.AlphRoot, name, {{0.5f, 0.5f}, {x, y}, {72, 80}}, {1, 1, 1, 0});
+        zone.gameObject().tag = MissionLinkCtrl::kLinkTag;
+        auto& tile = zone.gameObject().AddComponent<MissionLinkAlpha>();
+        tile.MyCtrl = &ctrl;
+        tile.MyFace = &face;
+        tile.FaceColor = {theme::kCard, kLinkedFace};
+        tile.MyAlpha = &ui::Label(zone.gameObject(), "Text", {{0.5f, 0.5f}, {}, {90, 100}}, "",
+                                  theme::kTitleSize, TextAnchor::MiddleCenter, theme::kText);
+        tile.MyAlpha->raycastTarget = false;
+    }
+    ctrl.LinkLine = &grid.AddTemplate("MissionLinkLine", [kLinking](GameObject& line) {
+        line.layer = ui::kUiLayer;
+        line.rect.SetFixed({0.5f, 0.5f}, {}, {0, 10});
+        line.rect.pivot = {0, 0.5f};
+        auto& image = line.AddComponent<Image>();
+        image.color = kLinking;
+        image.raycastTarget = false;
+    });
+    ctrl.LineColor = {Color{kWrong.r, kWrong.g, kWrong.b, 0.7f},
+                      Color{theme::kDone.r, theme::kDone.g, theme::kDone.b, 0.7f}};
+    GameObject& mask = ui::Panel(stage, "MissionLinkIsRightMask",
+                                 {{0.5f, 0.5f}, {0, -100}, gridSize * kGridScale}, {1, 1, 1, 0.35f})
+                           .gameObject();
+    ctrl.MissionLinkIsRightMask = &mask;
+    ctrl.MissionLinkIsRight =
+        &mainui::Icon(mask, "MissionLinkIsRight", {{0.5f, 0.5f}, {}, {300, 300}},
+                      navicons::kCheckCircle, 260, theme::kDone);
+    ctrl.IsRightIcon = {navicons::kClose, navicons::kCheckCircle};
+    ctrl.IsRightColor = {kWrong, theme::kDone};
+    mask.SetActive(false);
+    ctrl.MissionLinkNext = &BuildNext(stage, "MissionLinkNext", "MissionLinkCtrl.CloseUI",
+                                      [&ctrl] { ctrl.CloseUI(); });
+    ctrl.LinkNextState = {kNextOff, theme::kAccent};
+    stage.SetActive(false);
+    return ctrl;
+}
 
 MissionChooseCtrl& BuildChooseStage(GameObject& root, const ui::Place& area, MissionCtrl& mission,
                                     AudioRoot& audio) {

@@ -9,6 +9,7 @@
 #include "app/mission/mission_combine_ctrl.h"
 #include "app/mission/mission_ctrl.h"
 #include "app/mission/mission_help_ctrl.h"
+#include "app/mission/mission_link_ctrl.h"
 #include "app/mission/mission_read_ctrl.h"
 #include "app/mission/mission_spell_ctrl.h"
 #include "app/scenes/ar_holders.h"
@@ -272,6 +273,7 @@ MissionCtrl& BuildMissionScreen(GameObject& canvas, MainLanguage& lang,
     ctrl.MySpellCtrl = &BuildSpellStage(root, StageArea(), ctrl, audio);
     ctrl.MyReadCtrl = &BuildReadStage(root, StageArea(), ctrl, audio);
     ctrl.MyCombineCtrl = &BuildCombineStage(root, StageArea(), ctrl, audio);
+    ctrl.MyLinkCtrl = &BuildLinkStage(root, StageArea(), ctrl, audio);
     BuildNoStage(root, ctrl);
     BuildTopBar(root, ctrl, lang);
     BuildCharacterHint(root, ctrl, lang);

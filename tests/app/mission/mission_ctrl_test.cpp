@@ -176,8 +176,9 @@ TEST_F(MissionCtrlTest, LeavingSendsNothingAndFinishingSendsOneRecordWithTheFive
     EXPECT_EQ(sent[0].fieldValue("count_wrong_discover_recording"), "0");
 }
 
-TEST_F(MissionCtrlTest, AStageThisBuildCannotOpenSaysSoAndOnlyKindsStillToComeMaySkip) {
-    Course({Question(4), Question(9), Question(1)});
+TEST_F(MissionCtrlTest, AStageThisBuildCannotOpenSaysSoAndOnlyKnownKindsMaySkip) {
+    mission->MyReadCtrl = nullptr;  // a screen built without the read-aloud stage
+    Course({Question(3), Question(9), Question(1)});
     Start();
     EXPECT_TRUE(Shown(mission->MissionNoStage));
     EXPECT_TRUE(Shown(mission->MissionNoStageBtn));

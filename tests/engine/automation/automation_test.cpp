@@ -75,6 +75,24 @@ TEST_F(AutomationTest, PressFindsTheButtonByItsBinding) {
     EXPECT_EQ(Play("press Greeter.Greet\nwait 1.1\nexpect active Panel\n"), 0);
 }
 
+TEST_F(AutomationTest, TapTextFindsOneOfTheCopiesByItsLabel) {
+    GameObject& tiles = engine.CreateObject("Tiles");
+    std::string pressed;
+    for (const char* letter : {"a", "b", "b"}) {
+        GameObject& tile = tiles.AddChild("Tile");
+        tile.AddChild("Text").AddComponent<Text>().text = letter;
+        auto& button = tile.AddComponent<Button>();
+        button.AddListener([&pressed, letter] { pressed += letter; });
+        if (pressed.empty() && std::string(letter) == "b" && tiles.childCount() == 2)
+            button.interactable = false;  // the first "b" is used: the next one is pressed
+    }
+    EXPECT_EQ(Play("taptext Tiles b\ntaptext Tiles a\n"), 0);
+    EXPECT_EQ(pressed, "ba");
+    std::string err;
+    EXPECT_EQ(Play("taptext Tiles z\n", nullptr, &err), 1);
+    EXPECT_EQ(err, "line 1: taptext Tiles z: no usable button under Tiles shows \"z\"\n");
+}
+
 TEST_F(AutomationTest, FailuresGiveOneLineAndExitOne) {
     struct Case {
         const char* script;
