@@ -92,6 +92,8 @@ Pupil CheckPassword(Store& store, const std::string& account, const std::string&
 }
 
 std::string IssueToken(Database& db, int64_t pupil_id, int64_t now, int64_t lifetime_seconds) {
+    // Two logins of one pupil at once (on two processes) leave one live token, the later one.
+    db.LockPupil(pupil_id);
     // Superseded tokens are kept until they would have expired, so a refusal can say why.
     db.Prepare("DELETE FROM tokens WHERE pupil_id = ?1 AND expires_at <= ?2")
         .Bind(pupil_id, now)
@@ -114,17 +116,15 @@ std::string IssueSignOnCode(Database& db, int64_t pupil_id, int64_t now, int64_t
 }
 
 std::optional<int64_t> RedeemSignOnCode(Database& db, std::string_view code, int64_t now) {
-    std::string digest = Sha256Hex(code);
-    int64_t pupil_id = 0;
-    bool expired = false;
-    {
-        auto query = db.Prepare("SELECT pupil_id, expires_at FROM sso_codes WHERE digest = ?1");
-        query.Bind(digest);
-        if (!query.Step()) return std::nullopt;
-        pupil_id = query.Int(0);
-        expired = query.Int(1) <= now;
-    }
-    db.Prepare("DELETE FROM sso_codes WHERE digest = ?1").Bind(digest).Run();
+    // One statement finds the code and uses it up: of two processes that are shown the same code
+    // at once, one deletes it and the other finds nothing.
+    auto query =
+        db.Prepare("DELETE FROM sso_codes WHERE digest = ?1 RETURNING pupil_id, expires_at");
+    query.Bind(Sha256Hex(code));
+    if (!query.Step()) return std::nullopt;
+    int64_t pupil_id = query.Int(0);
+    bool expired = query.Int(1) <= now;
+    query.Run();
     if (expired) return std::nullopt;
     return pupil_id;
 }

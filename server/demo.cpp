@@ -206,7 +206,9 @@ std::vector<DemoPupil> LoadSchool(Database& db, std::string_view description,
             SetSetting(db, key, value.is_string() ? value.get<std::string>() : value.dump());
         int64_t ord = 0;
         for (const json& file : List(school, "content_files"))
-            db.Prepare("INSERT OR IGNORE INTO content_files(file, ord) VALUES(?1, ?2)")
+            db.Prepare(
+                  "INSERT INTO content_files(file, ord) VALUES(?1, ?2) ON CONFLICT(file) DO "
+                  "NOTHING")
                 .Bind(file.get<std::string>(), ord++)
                 .Run();
         InsertNewsAndExtensions(db, school_id, school);

@@ -2,9 +2,11 @@
 //
 //   sorvanta-server --data DIR [--port N] [--host H] [--media DIR] [--demo] [--threads N]
 //                   [--token-hours N] [--hash-iterations N] [--deep-link sorvanta://login]
+//                   [--connections-per-address N]
 //   sorvanta-server add-pupil --data DIR --account NAME --password PW|- [--suspended]
 //                   [--school NAME] [--hash-iterations N]
 //   sorvanta-server sso-code --data DIR --account NAME
+// Each takes --database postgresql://... in place of (or beside) --data.
 #include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -20,6 +22,7 @@
 
 #include "server/accounts.h"
 #include "server/demo.h"
+#include "server/postgres.h"
 #include "server/school_server.h"
 #include "server/secrets.h"
 
@@ -62,10 +65,12 @@ struct Options {
 };
 const std::map<std::string, Options> kOptions = {
     {"",
-     {{"data", "port", "host", "media", "threads", "token-hours", "hash-iterations", "deep-link"},
+     {{"data", "database", "port", "host", "media", "threads", "connections-per-address",
+       "token-hours", "hash-iterations", "deep-link"},
       {"demo"}}},
-    {"add-pupil", {{"data", "account", "password", "school", "hash-iterations"}, {"suspended"}}},
-    {"sso-code", {{"data", "account", "minutes"}, {}}},
+    {"add-pupil",
+     {{"data", "database", "account", "password", "school", "hash-iterations"}, {"suspended"}}},
+    {"sso-code", {{"data", "database", "account", "minutes"}, {}}},
 };
 
 bool Has(const std::vector<std::string>& names, const std::string& name) {
@@ -106,13 +111,23 @@ std::filesystem::path DataDir(const Args& args) {
     return args.Required("data");
 }
 
+// --database when given (a PostgreSQL URL), else the SQLite file in --data.
+std::string DatabaseLocation(const Args& args) {
+    if (auto url = args.Value("database")) {
+        if (!server::IsPostgresUrl(*url))
+            throw std::invalid_argument("--database takes a postgresql:// URL");
+        return *url;
+    }
+    std::filesystem::create_directories(DataDir(args));
+    return server::DatabasePath(DataDir(args));
+}
+
 int AddPupil(const Args& args) {
     std::string password = args.Required("password");
     if (password == "-" && !std::getline(std::cin, password))
         throw std::invalid_argument("no password on standard input");
     if (password.empty()) throw std::invalid_argument("the password is empty");
-    std::filesystem::create_directories(DataDir(args));
-    server::Store store(server::DatabasePath(DataDir(args)), 1);
+    server::Store store(DatabaseLocation(args), 1);
     auto db = store.WriteAlone();
     server::Transaction transaction(*db);
     auto school_name = args.Value("school");
@@ -126,7 +141,7 @@ int AddPupil(const Args& args) {
 }
 
 int SignOnCode(const Args& args) {
-    server::Store store(server::DatabasePath(DataDir(args)), 1);
+    server::Store store(DatabaseLocation(args), 1);
     auto db = store.WriteAlone();
     auto pupil = server::FindPupilId(*db, args.Required("account"));
     if (!pupil) throw std::invalid_argument("no pupil " + args.Required("account"));
@@ -161,11 +176,20 @@ void RaiseOpenFileLimit() {
 
 int Serve(const Args& args) {
     server::ServerOptions options;
-    options.data_dir = DataDir(args);
+    options.database = args.Value("database").value_or("");
+    if (!options.database.empty()) {
+        DatabaseLocation(args);  // checks the URL
+        // Processes that share a database share a media folder; it has to be named.
+        if (!args.Value("data") && !args.Value("media"))
+            throw std::invalid_argument("--database needs --media or --data");
+    }
+    if (auto data = args.Value("data")) options.data_dir = *data;
+    if (options.database.empty()) options.data_dir = DataDir(args);
     if (auto media = args.Value("media")) options.media_dir = *media;
     options.host = args.Value("host").value_or("127.0.0.1");
     options.port = static_cast<int>(args.Number("port", 8080));
     options.threads = static_cast<int>(args.Number("threads", 256));
+    options.connections_per_address = static_cast<int>(args.Number("connections-per-address", 0));
     options.token_lifetime_seconds = args.Number("token-hours", 30 * 24) * 3600;
     if (auto link = args.Value("deep-link")) options.deep_link = *link;
     if (options.port > 65535) throw std::invalid_argument("--port is out of range");
@@ -180,7 +204,9 @@ int Serve(const Args& args) {
 
     RaiseOpenFileLimit();
     server::SchoolServer school(options);
-    if (args.Flag("demo")) LoadDemo(school, HashIterations(args), options.data_dir.string());
+    if (args.Flag("demo"))
+        LoadDemo(school, HashIterations(args),
+                 options.database.empty() ? options.data_dir.string() : "the database");
     int port = school.Bind();
     std::thread waiter([&] {
         int received = 0;
@@ -204,8 +230,8 @@ int main(int argc, char** argv) {
         return SignOnCode(args);
     } catch (const std::invalid_argument& error) {
         std::cerr << "sorvanta-server: " << error.what() << "\n"
-                  << "usage: sorvanta-server --data DIR [--port N] [--host H] [--media DIR] "
-                     "[--demo]\n"
+                  << "usage: sorvanta-server --data DIR [--database URL] [--port N] [--host H] "
+                     "[--media DIR] [--demo]\n"
                      "       sorvanta-server add-pupil --data DIR --account NAME --password PW "
                      "[--suspended]\n"
                      "       sorvanta-server sso-code --data DIR --account NAME\n";

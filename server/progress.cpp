@@ -83,8 +83,10 @@ struct Runs {
 
 Runs RunsOf(Database& db, int64_t pupil_id, int64_t course_id) {
     auto query = db.Prepare(
-        "SELECT COUNT(*), MAX(count_correct_pair), MAX(CAST(score AS INTEGER)), "
-        "SUM(score = 'A') FROM course_results WHERE pupil_id = ?1 AND course_id = ?2");
+        "SELECT COUNT(*), MAX(count_correct_pair), "
+        "MAX(CASE WHEN mode = 3 THEN CAST(score AS INTEGER) END), "
+        "SUM(CASE WHEN score = 'A' THEN 1 ELSE 0 END) "
+        "FROM course_results WHERE pupil_id = ?1 AND course_id = ?2");
     query.Bind(pupil_id, course_id);
     query.Step();
     return {static_cast<int>(query.Int(0)), static_cast<int>(query.Int(1)),

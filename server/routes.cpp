@@ -112,6 +112,8 @@ struct ResultPost {
         std::string reply;
         context.store.Write([&](Database& writer) {
             if (key) {
+                // Another process storing a repeat of this result finishes first.
+                writer.LockPupil(pupil.id);
                 if (auto stored = StoredReply(writer, pupil.id, *key)) {
                     reply = *stored;
                     return;

@@ -19,9 +19,11 @@ fs::path DatabasePath(const fs::path& data_dir) {
 
 namespace {
 
-fs::path PrepareDataDir(const fs::path& data_dir) {
-    fs::create_directories(data_dir);
-    return DatabasePath(data_dir);
+// The PostgreSQL URL when one is given, else the SQLite file in the data folder.
+std::string DatabaseLocation(const ServerOptions& options) {
+    if (!options.database.empty()) return options.database;
+    fs::create_directories(options.data_dir);
+    return DatabasePath(options.data_dir);
 }
 
 ConnectionGate::Limits GateLimits(const ServerOptions& options) {
@@ -101,7 +103,7 @@ void GatedListener::Work(int socket) {
 
 SchoolServer::SchoolServer(ServerOptions options)
     : options_(std::move(options)),
-      store_(PrepareDataDir(options_.data_dir)),
+      store_(DatabaseLocation(options_), 16, options_.sqlite_sync),
       media_(options_.media_dir.empty() ? options_.data_dir / "media" : options_.media_dir),
       context_{store_, media_, options_.token_lifetime_seconds, options_.sign_on_lifetime_seconds,
                options_.log ? options_.log

@@ -1,5 +1,5 @@
-// One running school server: the database in DATA/school.db, the media folder, and the HTTP
-// server with its routes. Tests run it in-process on port 0; main() runs it until a signal.
+// One running school server: the database (DATA/school.db or PostgreSQL), the media folder, and the
+// HTTP server with its routes. Tests run it in-process on port 0; main() runs it until a signal.
 #pragma once
 
 #include <httplib.h>
@@ -22,6 +22,8 @@ namespace server {
 struct ServerOptions {
     std::filesystem::path data_dir;
     std::filesystem::path media_dir;  // empty: DATA/media
+    std::string database;             // a PostgreSQL URL; empty: the SQLite file DATA/school.db
+    Store::Sync sqlite_sync = Store::Sync::kFull;
     std::string host = "127.0.0.1";
     int port = 8080;    // 0 picks a free port
     int threads = 256;  // workers: a connection holds one from its first whole request on

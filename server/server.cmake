@@ -2,6 +2,8 @@
 # tool that is run by hand (never by ctest).
 find_package(SQLite3 REQUIRED)
 pkg_check_modules(NETTLE REQUIRED IMPORTED_TARGET nettle)
+# The PostgreSQL store (Debian's libpq-dev).
+pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
 # The speech endpoint's recogniser and its US English model (Debian's pocketsphinx-en-us).
 # Its pkg-config file names an include folder Debian does not ship, which an imported target
 # refuses, so the folders that exist are taken by hand.
@@ -24,14 +26,14 @@ configure_file(${CMAKE_CURRENT_SOURCE_DIR}/demo/demo_school.cpp.in
 
 add_library(sorvanta_server STATIC
   accounts.cpp catalogue.cpp connection_gate.cpp db.cpp demo.cpp errors.cpp form.cpp
-  idempotency.cpp media.cpp portal.cpp progress.cpp
+  idempotency.cpp media.cpp portal.cpp postgres.cpp progress.cpp
   pronunciation.cpp results.cpp routes.cpp schema.cpp school_server.cpp scoring.cpp secrets.cpp
   speech_listen.cpp store.cpp
   tone_wav.cpp
   ${CMAKE_CURRENT_BINARY_DIR}/demo_school.cpp)
 target_include_directories(sorvanta_server PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(sorvanta_server PUBLIC sorvanta_api PkgConfig::HTTPLIB SQLite::SQLite3
-                                             PkgConfig::NETTLE Threads::Threads)
+                                             PkgConfig::LIBPQ PkgConfig::NETTLE Threads::Threads)
 target_include_directories(sorvanta_server SYSTEM PRIVATE ${pocketsphinx_includes})
 target_link_libraries(sorvanta_server PRIVATE ${POCKETSPHINX_LINK_LIBRARIES})
 target_compile_definitions(sorvanta_server PRIVATE
@@ -45,3 +47,9 @@ target_link_libraries(sorvanta-speech-score PRIVATE sorvanta_server)
 
 add_executable(sorvanta-server-load loadtest/load_main.cpp)
 target_link_libraries(sorvanta-server-load PRIVATE sorvanta_server)
+
+# A throwaway PostgreSQL cluster and server child processes, for the server's tests and the load
+# tool; not in the server.
+add_library(sorvanta_temp_cluster STATIC testing/server_process.cpp testing/temp_cluster.cpp)
+target_link_libraries(sorvanta_temp_cluster PUBLIC sorvanta_server)
+target_link_libraries(sorvanta-server-load PRIVATE sorvanta_temp_cluster)

@@ -1,18 +1,26 @@
 #include "server/store.h"
 
+#include "server/postgres.h"
 #include "server/schema.h"
 
 namespace server {
 
-Store::Store(std::filesystem::path file, size_t max_connections)
-    : file_(std::move(file)), max_connections_(max_connections) {
+Store::Store(std::string location, size_t max_connections, Sync sync)
+    : location_(std::move(location)), max_connections_(max_connections), sync_(sync) {
     writer_ = Open();
     CreateSchema(*writer_);
 }
 
+std::unique_ptr<Database> OpenDatabase(const std::string& location) {
+    if (IsPostgresUrl(location)) return std::make_unique<PostgresDatabase>(location);
+    return std::make_unique<SqliteDatabase>(location);
+}
+
 std::unique_ptr<Database> Store::Open() const {
-    auto db = std::make_unique<Database>(file_.string());
-    db->Exec("PRAGMA synchronous = NORMAL");
+    auto db = OpenDatabase(location_);
+    if (db->kind() == Database::Kind::kSqlite)
+        db->Exec(sync_ == Sync::kFull ? "PRAGMA synchronous = FULL"
+                                      : "PRAGMA synchronous = NORMAL");
     return db;
 }
 
@@ -42,7 +50,11 @@ Store::Lease Store::Acquire() {
 
 void Store::Release(std::unique_ptr<Database> db) {
     std::lock_guard lock(mutex_);
-    idle_.push_back(std::move(db));
+    // A connection the database server dropped (a restart) is closed; the next one is new.
+    if (db->Broken())
+        --open_;
+    else
+        idle_.push_back(std::move(db));
     available_.notify_one();
 }
 
@@ -73,36 +85,51 @@ void Store::Write(const std::function<void(Database&)>& work) {
 }
 
 void Store::StoreBatch(const std::vector<Job*>& batch) {
-    Database& db = *writer_;
     auto fail_all = [&] {
         for (Job* job : batch)
             if (!job->error) job->error = std::current_exception();
     };
     try {
-        db.Prepare("BEGIN IMMEDIATE").Run();
+        if (writer_->Broken()) writer_ = Open();
+        writer_->Begin();
     } catch (...) {
         fail_all();
         return;
     }
-    for (Job* job : batch) {
+    for (Job* job : batch) RunJob(*job);
+    try {
+        writer_->Prepare("COMMIT").Run();
+    } catch (...) {
+        fail_all();
+        writer_->RollbackQuietly();
+    }
+}
+
+void Store::RunJob(Job& job) {
+    Database& db = *writer_;
+    constexpr int kTries = 4;
+    for (int attempt = 1;; ++attempt) {
         try {
             db.Prepare("SAVEPOINT job").Run();
-            (*job->work)(db);
+            (*job.work)(db);
             db.Prepare("RELEASE job").Run();
+            return;
         } catch (...) {
-            job->error = std::current_exception();
+            job.error = std::current_exception();
             try {
                 db.Prepare("ROLLBACK TO job").Run();
                 db.Prepare("RELEASE job").Run();
             } catch (...) {
             }
         }
-    }
-    try {
-        db.Prepare("COMMIT").Run();
-    } catch (...) {
-        fail_all();
-        sqlite3_exec(db.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        try {
+            std::rethrow_exception(job.error);
+        } catch (const DbError& error) {
+            if (!error.retryable || attempt == kTries) return;
+        } catch (...) {
+            return;
+        }
+        job.error = nullptr;
     }
 }
 

@@ -8,6 +8,9 @@
 #include <fstream>
 
 #include "server/accounts.h"
+#ifdef SORVANTA_SERVER_TESTS_ON_POSTGRES
+#include "server/testing/temp_cluster.h"
+#endif
 
 namespace servertest {
 
@@ -31,6 +34,25 @@ TempDir::~TempDir() {
     fs::remove_all(path_, ignored);
 }
 
+#ifdef SORVANTA_SERVER_TESTS_ON_POSTGRES
+bool OnPostgres() {
+    return true;
+}
+
+std::string NewDatabaseLocation(const TempDir&) {
+    static server::testing::TempCluster cluster;
+    return cluster.NewDatabase();
+}
+#else
+bool OnPostgres() {
+    return false;
+}
+
+std::string NewDatabaseLocation(const TempDir& dir) {
+    return server::DatabasePath(dir.path());
+}
+#endif
+
 void ServerTest::SetUp() {
     media_ = dir_.path() / "media";
     fs::create_directories(media_ / "maps");
@@ -43,6 +65,8 @@ void ServerTest::SetUp() {
 void ServerTest::Start(server::ServerOptions options) {
     server_.reset();
     options.data_dir = dir_.path() / "data";
+    if (OnPostgres() && database_.empty()) database_ = NewDatabaseLocation(dir_);
+    options.database = database_;
     options.media_dir = media_;
     options.port = 0;
     options.threads = 8;

@@ -39,6 +39,12 @@ class TempDir {
 
 using server::ToneWav;
 
+// Where a test's database lives: the SQLite file in `dir`, or, in the build of these tests for
+// the PostgreSQL store, a new database in the throwaway cluster that the test executable shares
+// (started on first use, stopped at exit; a cluster that cannot start fails the test).
+std::string NewDatabaseLocation(const TempDir& dir);
+bool OnPostgres();
+
 // The result endpoints, and a create_time as the app sends it.
 inline constexpr const char* kSingle = "/api/orvela/exam/send_single_test_result";
 inline constexpr const char* kCourse = "/api/orvela/exam/send_course_test_result";
@@ -77,6 +83,7 @@ class ServerTest : public ::testing::Test {
     std::vector<std::string> Log();
 
     TempDir dir_;
+    std::string database_;  // empty: the SQLite file in the data folder
     std::filesystem::path media_;
     std::vector<server::DemoPupil> pupils_;
     std::unique_ptr<server::SchoolServer> server_;

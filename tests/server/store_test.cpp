@@ -25,7 +25,7 @@ int64_t Schools(server::Store& store) {
 
 TEST(StoreTest, ConcurrentWritesAreAllStoredAndAFailingOneIsUndoneAlone) {
     TempDir dir;
-    server::Store store(server::DatabasePath(dir.path()));
+    server::Store store(NewDatabaseLocation(dir));
     constexpr int kThreads = 24, kWrites = 40;
     std::atomic<int> refused{0};
     std::vector<std::thread> threads;
@@ -57,16 +57,17 @@ TEST(StoreTest, ConcurrentWritesAreAllStoredAndAFailingOneIsUndoneAlone) {
 
 TEST(StoreTest, AWriteIsCommittedWhenItReturns) {
     TempDir dir;
+    const std::string location = NewDatabaseLocation(dir);
     {
-        server::Store store(server::DatabasePath(dir.path()));
+        server::Store store(location);
         store.Write([](server::Database& db) { server::EnsureSchool(db, "kept"); });
-        // Another connection to the file sees it at once.
-        server::Database other(server::DatabasePath(dir.path()).string());
-        auto query = other.Prepare("SELECT COUNT(*) FROM schools WHERE name = 'kept'");
+        // Another connection to the database sees it at once.
+        auto other = server::OpenDatabase(location);
+        auto query = other->Prepare("SELECT COUNT(*) FROM schools WHERE name = 'kept'");
         ASSERT_TRUE(query.Step());
         EXPECT_EQ(query.Int(0), 1);
     }
-    server::Store reopened(server::DatabasePath(dir.path()));
+    server::Store reopened(location);
     EXPECT_EQ(Schools(reopened), 1);
 }
 
