@@ -40,6 +40,7 @@ inline constexpr const char* kZoom = "\uE8FF";
 inline constexpr const char* kDot = "\uE061";
 inline constexpr const char* kTurnPhone = "\uE1C1";
 inline constexpr const char* kPlace = "\uE55F";
+inline constexpr const char* kStageList = "\uE241";
 
 // The panorama's question panel.
 inline constexpr const char* kExit = "\uE879";
