@@ -1,10 +1,13 @@
 #include "app/arlearn/ar_media_ctrl.h"
 
+#include "app/arlearn/ar_photo_ctrl.h"
+#include "app/arlearn/ar_show_full_screen.h"
 #include "app/content/question_media.h"
 #include "app/core/lang_zh.h"
 #include "app/core/sys_value.h"
 #include "app/core/widgets.h"
 #include "app/media/audio_root.h"
+#include "app/media/button_picture.h"
 #include "app/media/video_root.h"
 #include "app/mission/mission_ctrl.h"
 #include "app/mission/model_ani.h"
@@ -51,11 +54,15 @@ void ARMediaCtrl::SetUI() {
     MyGoTime = engine::Time::time();
     Counttime = 0;
     if (MyNet) MyNet->SetCode();
+    if (SysValue::ischina) PinBtnStateText = PinBtnStateTextCn;
     if (MyLoader) MyLoader->OpenCamera();
-    SetShown(ARShowVideoPlay, false);
-    SetShown(ARShowVideoBtn, false);
+    for (engine::GameObject* o : {ARShowVideoPlay, ARShowVideoFrame, ARShowVideoLock,
+                                  ARShowPhotoBtn, ARShowPicList, ARShowVideoBtn})
+        SetShown(o, false);
+    SetShown(ARShowPicBtn, true);
+    SetPicBtnLook(0);
     SetShown(ARShowScanHint, true);
-    isLoad = isTrack = false;
+    isVideo = isLoad = isTrack = false;
     TrackTime = 0;
     NTNum = LTNum = -1;
     media_.assign(course_.questions.size(), {});
@@ -124,10 +131,55 @@ void ARMediaCtrl::ReadXml(const std::string& fileName) {
 
 void ARMediaCtrl::GenUI() {
     SetShown(ARShowRoot, true);
+    ClearObjs();
     const std::string& kind =
         SysValue::ischina ? LangZh::Texts().DetailAR : std::string("AR多媒體");
     if (ARShowTitle) ARShowTitle->text = kind + "/" + point_.title;
+    BuildPicList();
     isLoad = true;
+}
+
+// One entry for each question, in course order, showing its question picture.
+void ARMediaCtrl::BuildPicList() {
+    if (!ARShowPicFrame || !ARShowPicListRoot) return;
+    ARShowPicFrame->SetActive(true);
+    for (size_t i = 0; i < media_.size(); ++i) {
+        engine::GameObject& entry =
+            engine::Engine::Get().Instantiate(*ARShowPicFrame, ARShowPicListRoot);
+        entry.rect.anchoredPosition = {};
+        entry.rect.localScale = {1, 1, 1};
+        if (entry.childCount() > 0)
+            if (auto* picture = entry.child(0).GetComponent<engine::RawImage>())
+                picture->texture = media_[i].question_picture2D;
+        if (entry.childCount() > 1)
+            if (auto* label = entry.child(1).GetComponent<engine::Text>())
+                label->text = course_.questions[i].question_title;
+        PicObjs.push_back(&entry);
+    }
+    ARShowPicFrame->SetActive(false);
+    ARShowPicListRoot->rect.anchoredPosition = {};
+}
+
+void ARMediaCtrl::ClearObjs() {
+    for (engine::GameObject* entry : PicObjs) engine::Engine::Get().Destroy(*entry);
+    PicObjs.clear();
+}
+
+void ARMediaCtrl::SetPicBtnLook(int state) {
+    if (ARShowPicBtn)
+        if (auto* look = ARShowPicBtn->GetComponent<engine::Image>())
+            look->color = PinBtnState[state];
+    if (ARShowPicBtnText) {
+        ARShowPicBtnText->text = PinBtnStateText[state];
+        ARShowPicBtnText->color = PinBtnStateTextColor[state];
+    }
+}
+
+void ARMediaCtrl::ShowPicHint() {
+    const bool open = ARShowPicList && ARShowPicList->activeSelf();
+    SetShown(ARShowPicList, !open);
+    SetTrackState(open);
+    SetPicBtnLook(open ? 0 : 1);
 }
 
 engine::GameObject* ARMediaCtrl::TargetOf(int32_t question) const {
@@ -140,7 +192,16 @@ void ARMediaCtrl::Update() {
     if (!ARShowRoot || !ARShowRoot->activeSelf() || !isLoad) return;
     const float dt = engine::Time::deltaTime();
     isTrack = false;
-    TrackStep(dt);
+    if (isVideo) {
+        // Watching full screen counts as showing.
+        SetShown(ARShowPicBtn, false);
+        TrackTime += dt;
+    } else if (ARShowPicList && ARShowPicList->activeSelf()) {
+        SetShown(ARShowScanHint, false);
+        TakeDownShown();
+    } else {
+        TrackStep(dt);
+    }
     Counttime += dt;
     if (Counttime >= SysValue::counttime) {
         Counttime = 0;
@@ -155,6 +216,7 @@ void ARMediaCtrl::TrackStep(float dt) {
         if (t && t->isTrack) found = i;
     }
     SetShown(ARShowScanHint, found < 0);
+    SetShown(ARShowPicBtn, found < 0);
     if (found < 0) {
         TakeDownShown();
         return;
@@ -189,13 +251,16 @@ void ARMediaCtrl::SetNowAction() {
             ShowVideoOn(ARVideoRoot, *target);
             SetShown(ARShowVideoPlay, false);
             SetShown(ARShowVideoBtn, true);
+            SetShown(ARShowVideoLock, true);
+            SetButtonPicture(ARShowVideoLock, VideoLockState[0]);
             break;
         case kModelMode:
-            // A question without a model shows nothing.
+            // A question without a model shows nothing, and has nothing to photograph.
             if (engine::GameObject* model = m.Model()) {
                 model->SetActive(true);
                 engine::SetMeshesEnabled(*model, true);
                 PlayEffect();
+                SetShown(ARShowPhotoBtn, true);
             }
             break;
         case kPictureMode:
@@ -243,12 +308,17 @@ void ARMediaCtrl::SetLastToInitial() {
             ParkAtOrigin(ARVideoRoot);
             SetShown(ARShowVideoPlay, false);
             SetShown(ARShowVideoBtn, false);
+            SetShown(ARShowVideoLock, false);
+            break;
+        case kModelMode:
+            // The model stays under its target, which hides it when lost.
+            SetShown(ARShowPhotoBtn, false);
             break;
         case kPictureMode:
             ParkAtOrigin(ARImageRoot);
             break;
         default:
-            break;  // a model stays under its target, which hides it when lost
+            break;
     }
     if (MyAudio) MyAudio->StopAudio();
 }
@@ -278,6 +348,28 @@ void ARMediaCtrl::SetTrackState(bool isAcvate) {
     if (MyLoader) SetTargetsTracking(*MyLoader, isAcvate);
 }
 
+void ARMediaCtrl::VideoLock() {
+    if (!isVideo) {
+        if (MyFullScreen) MyFullScreen->SetUI(ARShowFullScreen::kFromARMedia);
+        isVideo = true;
+        SetShown(ARShowVideoFrame, true);
+        SetTrackState(false);
+        SetButtonPicture(ARShowVideoLock, VideoLockState[1]);
+        return;
+    }
+    isVideo = false;
+    SetShown(ARShowVideoFrame, false);
+    SetTrackState(true);
+    SetButtonPicture(ARShowVideoLock, VideoLockState[0]);
+    if (WatchedLongEnough()) SendData(NTNum, true);
+}
+
+void ARMediaCtrl::PhotoOpen() {
+    UETrackableBehaviour* handler =
+        NTNum >= 0 && NTNum < questionCount() ? media_[NTNum].Tracker() : nullptr;
+    if (MyPhotoCtrl && handler && handler->MyModel) MyPhotoCtrl->SetUI(*handler->MyModel);
+}
+
 void ARMediaCtrl::PlayVideoLock() {
     if (!MyVideo || !MyVideo->scrMedia) return;
     if (MyVideo->playerPlaying()) {
@@ -300,6 +392,8 @@ void ARMediaCtrl::ReleaseMedia() {
 void ARMediaCtrl::CloseUI() {
     ++round_;
     TakeDownShown();
+    // The entries show pictures that are released below.
+    ClearObjs();
     if (MyAudio) MyAudio->StopAudio();
     if (MyVideo) MyVideo->UnSetVideoMgn();
     ReleaseMedia();

@@ -5,6 +5,7 @@
 // recognised picture, each video watched to more than 80 %, a time count every ten seconds and
 // the whole run on closing go to the school server.
 #pragma once
+#include <array>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 
 namespace app {
 
+class ARPhotoCtrl;
+class ARShowFullScreen;
 class AudioRoot;
 class DynamicDataSetLoader;
 class NetCenter;
@@ -32,19 +35,37 @@ class ARMediaCtrl : public PackageActivity {
     VideoRoot* MyVideo = nullptr;  // its pictures show on the video plane
     DynamicDataSetLoader* MyLoader = nullptr;
     CourseRecordRefresher* MyLocCtrl = nullptr;
+    ARShowFullScreen* MyFullScreen = nullptr;
+    ARPhotoCtrl* MyPhotoCtrl = nullptr;
     float MyGoTime = 0;
     float Counttime = 0;  // seconds since the last time count
     bool isLoad = false;
     bool isTrack = false;
-    int32_t NTNum = -1;   // question whose target is tracked now
-    int32_t LTNum = -1;   // question whose content is shown; -1 for none
-    float TrackTime = 0;  // seconds the shown content has been shown
+    int32_t NTNum = -1;    // question whose target is tracked now
+    int32_t LTNum = -1;    // question whose content is shown; -1 for none
+    bool isVideo = false;  // the video is locked: the full-screen view is open
+    float TrackTime = 0;   // seconds the shown content has been shown, locked time included
     engine::GameObject* ARShowRoot = nullptr;
     engine::Text* ARShowTitle = nullptr;
     engine::GameObject* ARShowVideoPlay = nullptr;  // shown while the pupil paused the video
     engine::GameObject* ARShowVideoBtn = nullptr;   // play/pause, shown with a video
     engine::GameObject* ARShowScanHint = nullptr;   // shown while nothing is recognised
-    engine::GameObject* ARVideoRoot = nullptr;      // its first child carries the video surface
+    engine::GameObject* ARShowPicList = nullptr;    // the pictures to look for
+    engine::GameObject* ARShowPicListRoot = nullptr;
+    engine::GameObject* ARShowPicFrame = nullptr;  // template of an entry; child 0 shows a picture
+    std::vector<engine::GameObject*> PicObjs;
+    engine::GameObject* ARShowPhotoBtn = nullptr;    // shown with a model
+    engine::GameObject* ARShowVideoLock = nullptr;   // shown with a video
+    std::array<std::string, 2> VideoLockState;       // its pictures: unlocked, locked
+    engine::GameObject* ARShowVideoFrame = nullptr;  // shown while the video is locked
+    // Opens and closes the picture list; shown while nothing is recognised. Its looks for the
+    // list closed (0) and open (1).
+    engine::GameObject* ARShowPicBtn = nullptr;
+    engine::Text* ARShowPicBtnText = nullptr;
+    std::array<engine::Color, 2> PinBtnState{};
+    std::array<std::string, 2> PinBtnStateText, PinBtnStateTextCn;
+    std::array<engine::Color, 2> PinBtnStateTextColor{};
+    engine::GameObject* ARVideoRoot = nullptr;  // its first child carries the video surface
     engine::GameObject* ARImageRoot = nullptr;
     engine::GameObject* ARImage = nullptr;
     std::vector<ARData> MyARDatas;
@@ -61,7 +82,11 @@ class ARMediaCtrl : public PackageActivity {
     void SendData(int32_t nowNum, bool isWatch);
     void SendCountRec();
     void SetTrackState(bool isAcvate);
+    void ClearObjs();
+    void ShowPicHint();
+    void VideoLock();
     void PlayVideoLock();
+    void PhotoOpen();
     void CloseUI();
 
     const api::PointData& course() const { return course_; }
@@ -75,6 +100,8 @@ class ARMediaCtrl : public PackageActivity {
     engine::Task LoadQuestionMedia(size_t index);
     void BindTarget(size_t index);
     void TrackStep(float dt);
+    void SetPicBtnLook(int state);
+    void BuildPicList();
     void TakeDownShown();
     bool WatchedLongEnough() const;
     void ReleaseMedia();

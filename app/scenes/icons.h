@@ -21,6 +21,10 @@ inline constexpr const char* kChevronRight = "\uE5CC";
 inline constexpr const char* kArrowBack = "\uE5C4";
 inline constexpr const char* kHearing = "\uE023";
 inline constexpr const char* kGraphicEq = "\uE1B8";
+inline constexpr const char* kPhotoCamera = "\uE412";
+inline constexpr const char* kReplay = "\uE042";
+inline constexpr const char* kSave = "\uE161";
+inline constexpr const char* kCollections = "\uE3B6";
 
 // The panorama view.
 inline constexpr const char* kArrowUp = "\uE5D8";
@@ -36,6 +40,7 @@ inline constexpr const char* kZoom = "\uE8FF";
 inline constexpr const char* kDot = "\uE061";
 inline constexpr const char* kTurnPhone = "\uE1C1";
 inline constexpr const char* kPlace = "\uE55F";
+inline constexpr const char* kStageList = "\uE241";
 
 // The panorama's question panel.
 inline constexpr const char* kExit = "\uE879";

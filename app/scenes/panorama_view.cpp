@@ -3,6 +3,7 @@
 #include "app/panorama/maker_btn.h"
 #include "app/scenes/icons.h"
 #include "app/scenes/media_widgets.h"
+#include "app/scenes/pano_panels.h"
 #include "app/scenes/pano_ques_screen.h"
 #include "app/scenes/ui_builder.h"
 
@@ -61,10 +62,16 @@ Text& StripLabel(GameObject& parent, const std::string& name, ui::Place place, i
     return label;
 }
 
+// The panels a marker's tap opens, by kind of pin.
+struct PinPanels {
+    PinPanel* dialogue = nullptr;
+    PinPanel* info = nullptr;
+};
+
 // One marker: the anchor on the root, the round button (white ring, coloured disc, icon) and the
 // target's name under move pins.
 void BuildMarker(GameObject& root, SurMenuCtrl& menu, MakerCtrl& makers, PanoramaView& view,
-                 PanoCamera& camera) {
+                 PanoCamera& camera, const PinPanels& panels) {
     root.layer = ui::kUiLayer;
     root.rect.SetFixed({0, 0}, {0, 0}, {0, 0});
     GameObject& body = ui::Node(root, "MakerBody", {{0.5f, 0.5f}, {0, 0}, {0, 0}});
@@ -82,6 +89,8 @@ void BuildMarker(GameObject& root, SurMenuCtrl& menu, MakerCtrl& makers, Panoram
     marker.MyMakerCtrl = &makers;
     marker.MyMenuLoad = &menu;
     marker.MyCamera = &camera;
+    marker.MyDiagCtrl = panels.dialogue;
+    marker.MyInfoCtrl = panels.info;
     marker.MyBtnObj = &button;
     marker.MyBtnDisc = &disc;
     marker.MyBtnIcon = &icon;
@@ -203,6 +212,10 @@ PanoramaViewParts BuildPanoramaView(GameObject& canvas) {
     camera.fieldOfView = TouchCtrl::kResetFov;
     auto& gyro = cameraObj.AddComponent<CameraControllerByGyro>();
     gyro.MyCamera = &camera;
+    auto& stages = ctrls.AddComponent<SurLocMenuCtrl>();
+    auto& dialogue = ctrls.AddComponent<SurDiagCtrl>();
+    auto& info = ctrls.AddComponent<SurInfoCtrl>();
+    const PinPanels panels{&dialogue, &info};
 
     GameObject& root = ui::Node(canvas, "SurUIRoot", ui::Fill());
     GameObject& viewObj = ui::Node(root, "PanoView", ui::Fill());
@@ -214,8 +227,8 @@ PanoramaViewParts BuildPanoramaView(GameObject& canvas) {
     makers.MyMenuLoad = &menu;
     makers.MakerCtrlObj = &markers;
     makers.MakerBtnObj = &markers.AddTemplate(
-        "MakerBtn", [&menu, &makers, &view, &camera, &ctrls](GameObject& copy) {
-            BuildMarker(copy, menu, makers, view, camera);
+        "MakerBtn", [&menu, &makers, &view, &camera, panels, &ctrls](GameObject& copy) {
+            BuildMarker(copy, menu, makers, view, camera, panels);
             // The question panel is built later, over the markers: copies find it then.
             copy.GetComponent<MakerBtn>()->MyQuesCtrl = ctrls.GetComponentInChildren<SurQuesCtrl>();
         });
@@ -238,6 +251,9 @@ PanoramaViewParts BuildPanoramaView(GameObject& canvas) {
     menu.SurPinHint = &StripLabel(root, "SurPinHint", {{0.5f, 0}, {0, 70}, {760, 64}}, 28);
     menu.SurPinHint->gameObject().SetActive(false);
 
+    BuildPanoStageMenu(root, stages, menu);
+    BuildPanoDialogue(root, dialogue);
+    BuildPanoInfoCards(root, info);
     BuildHelp(root, menu);
     BuildPanoQuesScreen(ctrls, root);
     menu.SurMenuLoadingMask =

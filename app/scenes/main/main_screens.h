@@ -18,6 +18,9 @@ class LocMenuCtrl;
 class NewsCtrl;
 class VocListCtrl;
 class ARMediaCtrl;
+class ARShowFullScreen;
+class ARPhotoCtrl;
+class VideoRoot;
 class ARGameCtrl;
 class MissionCtrl;
 class DynamicDataSetLoader;
@@ -69,6 +72,13 @@ MissionLinkCtrl& BuildLinkStage(engine::GameObject& root, const ui::Place& area,
 // `loader`, with its controller "ARMediaCtrl", audio player and video panel.
 ARMediaCtrl& BuildARMediaScreen(engine::GameObject& canvas, MainLanguage& lang,
                                 DynamicDataSetLoader& loader);
+// AR multimedia's companions, over its screen: the full-screen video view "ARShowFullScreenBG"
+// of `video` (controller "ARShowFullScreen") and photo capture "ARPhotoRoot" (controller
+// "ARPhotoCtrl"), which poses a copy of a model in front of the camera of `loader`.
+ARShowFullScreen& BuildARFullScreen(engine::GameObject& canvas, ARMediaCtrl& media,
+                                    VideoRoot& video);
+ARPhotoCtrl& BuildARPhotoScreen(engine::GameObject& canvas, MainLanguage& lang,
+                                DynamicDataSetLoader& loader, AudioRoot& audio);
 // The illustrated dictionary: the word screen "VocListRoot" with its recording panel
 // "VocRecRoot", the controller "VocListCtrl" with its recorder and audio player "VocAudioRoot".
 VocListCtrl& BuildVocListScreen(engine::GameObject& canvas, MainLanguage& lang);
@@ -100,6 +110,18 @@ engine::Button& IconButton(engine::GameObject& parent, const std::string& name,
                            const ui::Place& place, const char* glyph, int size,
                            engine::Color glyphColor, engine::Color fill,
                            const std::string& operation, std::function<void()> onClick);
+// Panels over the camera picture of the AR screens.
+inline constexpr engine::Color kOverCamera{0.07f, 0.2f, 0.36f, 0.85f};
+// The top bar of an AR screen, `barName`: the way back `backName` at the left, bound to
+// `operation`, and the title label `titleName` showing `title`.
+struct CameraBar {
+    engine::Button* back = nullptr;
+    engine::Text* title = nullptr;
+};
+CameraBar CameraTopBar(engine::GameObject& root, const std::string& barName,
+                       const std::string& backName, const std::string& titleName,
+                       const std::string& title, const std::string& operation,
+                       std::function<void()> onBack);
 // A full-screen page named `rootName` on the app's background, with a top bar like the map's
 // holding the title label `titleName` (its text `title`); `body` fills the rest, its top edge
 // under the bar.

@@ -56,6 +56,23 @@ GameObject& EmptyState(GameObject& parent, const std::string& name, const char* 
     return root;
 }
 
+CameraBar CameraTopBar(GameObject& root, const std::string& barName, const std::string& backName,
+                       const std::string& titleName, const std::string& title,
+                       const std::string& operation, std::function<void()> onBack) {
+    GameObject& bar =
+        ui::Panel(root, barName, {{0.5f, 1}, {0, -60}, {720, 120}}, kOverCamera).gameObject();
+    bar.rect.anchorMin = {0, 1};
+    bar.rect.anchorMax = {1, 1};
+    bar.rect.sizeDelta = {0, 120};
+    CameraBar out;
+    out.back =
+        &ui::ButtonWith(bar, backName, {{0, 0.5f}, {100, 0}, {160, 76}}, ui::T("返回", "返回"),
+                        operation, std::move(onBack), {1, 1, 1, 0.16f});
+    out.title = &ui::Label(bar, titleName, {{0.5f, 0.5f}, {90, 0}, {500, 100}}, title,
+                           theme::kHeadingSize, TextAnchor::MiddleLeft, theme::kOnColour);
+    return out;
+}
+
 Image& ProgressBar(GameObject& parent, const std::string& name, const ui::Place& place,
                    Color fill) {
     Image& track = ui::Panel(parent, name + "Track", place, theme::kCardLine);

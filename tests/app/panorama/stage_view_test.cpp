@@ -319,6 +319,7 @@ TEST_F(StageViewTest, SetCameraRotDefinesTheZeroAndTheVerticalDirections) {
 }
 
 TEST_F(StageViewTest, PinsWhosePanelIsMissingSayItOpensLaterAndTheViewKeepsTurning) {
+    Marker(1).MyDiagCtrl = nullptr;  // as a pin whose panel the scene does not wire
     Tap(ButtonCenter(1));
     EXPECT_FALSE(SysValue::TouchLock);
     EXPECT_TRUE(pano.menu->SurPinHint->gameObject().activeInHierarchy());
