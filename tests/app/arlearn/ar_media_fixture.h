@@ -6,6 +6,7 @@
 #include "app/arlearn/ar_media_ctrl.h"
 #include "app/core/sys_value.h"
 #include "app/media/video_root.h"
+#include "app/net/result_outbox.h"
 #include "engine/assets/asset_bundle.h"
 #include "engine/assets/gltf_model.h"
 #include "engine/assets/mesh.h"
@@ -107,6 +108,22 @@ struct ARMediaTest : trackingtest::ArFixture {
             if (r.path == kSingle)
                 out.push_back({r.fieldValue("question_id"),
                                r.fieldValue("is_watch_video") == "True" ? "watched" : "scanned"});
+        return out;
+    }
+    // The single records sent and not acknowledged yet, in the order they were sent (the outbox
+    // numbers its entries as they are made). Two requests in flight together may reach the
+    // server in either order, so the order of sending is read here.
+    Records Unacknowledged() {
+        Records out;
+        for (const auto& entry : app::ResultOutbox::Of(net->gameObject())->store().List()) {
+            if (entry.request != "NetSendSingle") continue;
+            std::string question, watched;
+            for (const auto& f : entry.form.fields()) {
+                if (f.name == "question_id") question = f.value;
+                if (f.name == "is_watch_video") watched = f.value;
+            }
+            out.push_back({question, watched == "True" ? "watched" : "scanned"});
+        }
         return out;
     }
     size_t Sent(const std::string& path) const {

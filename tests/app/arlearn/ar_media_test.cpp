@@ -1,5 +1,7 @@
 // AR multimedia of the main scene, over the simulated camera, with a course package and media in
 // the content folder and a loopback school server.
+#include <algorithm>
+
 #include "app/tracking/target_sizes.h"
 #include "tests/app/arlearn/ar_media_fixture.h"
 
@@ -66,15 +68,30 @@ TEST_F(ARMediaTest, AVideoIsWatchedOnlyAfterMoreThanFourFifthsOfAKnownLength) {
         See("leaf", kTracked);
         RunFor(c.shownSeconds);
         // The picture comes first in course order: its content replaces the video's, and its
-        // scanned record goes before the video's watched one.
+        // scanned record goes before the video's watched one. The server takes its time over
+        // them, so that both are still unacknowledged, in the order sent, when they are read.
+        server.Post(kSingle, [this](const testsupport::ReceivedRequest&, httplib::Response& res) {
+            server.Stall(std::chrono::milliseconds(400));
+            res.set_content(R"({"result":"success"})", "application/json");
+        });
         See("flower", kTracked);
-        Frames(3);
-        EXPECT_EQ(media->LTNum, 0);
+        ASSERT_TRUE(RunUntil([&] { return media->LTNum == 0; }, 1));
+        Records switched{{"502", "scanned"}};
+        if (c.watched) switched.push_back({"501", "watched"});
+        const Records unacknowledged = Unacknowledged();
+        ASSERT_GE(unacknowledged.size(), switched.size());
+        EXPECT_EQ(Records(unacknowledged.end() - switched.size(), unacknowledged.end()), switched);
+        Frames(2);
+        EXPECT_EQ(media->LTNum, 0);  // and stays
         Settle();
-        Records expected{{"501", "scanned"}, {"502", "scanned"}};
-        if (c.watched) expected.push_back({"501", "watched"});
-        const Records all = Singles();
-        EXPECT_EQ(Records(all.begin() + before, all.end()), expected);
+        Records expected{{"501", "scanned"}};
+        expected.insert(expected.end(), switched.begin(), switched.end());
+        Records arrived = Singles();
+        arrived.erase(arrived.begin(), arrived.begin() + before);
+        ASSERT_EQ(arrived.size(), expected.size());
+        std::sort(arrived.begin() + 1, arrived.end());
+        std::sort(expected.begin() + 1, expected.end());
+        EXPECT_EQ(arrived, expected);
         See("flower", kNoPose);
         See("leaf", kNoPose);
         media->CloseUI();
