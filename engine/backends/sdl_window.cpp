@@ -238,8 +238,23 @@ void SdlWindow::FollowOrientation() {
     if (now == orientation_) return;
     orientation_ = now;
     bool landscape = now == ScreenOrientation::LandscapeLeft;
-    if (landscape != (width_ > height_) && width_ != height_)
-        SDL_SetWindowSize(window_, height_, width_);
+    if (landscape == (width_ > height_) || width_ == height_) return;
+    int w = height_, h = width_;
+    if (options_.fitToDisplay) KeepWithinDisplay(w, h);
+    SDL_SetWindowSize(window_, w, h);
+}
+
+// A window turned on a display narrower than the window was tall would reach past its edge
+// (and show only part of the picture): it shrinks to fit and comes back onto the display.
+void SdlWindow::KeepWithinDisplay(int& w, int& h) const {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+    if (w > usable.w || h > usable.h) FitToDisplay(w, h);
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    const int inX = std::clamp(x, usable.x, std::max(usable.x, usable.x + usable.w - w));
+    const int inY = std::clamp(y, usable.y, std::max(usable.y, usable.y + usable.h - h));
+    if (inX != x || inY != y) SDL_SetWindowPosition(window_, inX, inY);
 }
 
 void SdlWindow::SyncSize() {

@@ -103,6 +103,7 @@ class SdlWindow {
     void FollowOrientation();
     void SyncSize();
     void FitToDisplay(int& w, int& h) const;
+    void KeepWithinDisplay(int& w, int& h) const;
     void Present();
     bool NeedsRedraw(int width, int height);
     bool TwoFingerModifier() const;

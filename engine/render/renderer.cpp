@@ -176,8 +176,15 @@ struct Renderer::Pass {
         if (box.width <= 0 || box.height <= 0) return;
         TextLayout layout = LayoutText(
             fonts, ParseRichText(text.text, text.fontSize, text.color, text.richText), box);
-        // A turned label is drawn upright at its top-left corner's place.
+        // Text does not turn: a turned label is drawn upright over its turned rectangle's
+        // middle, where a tap finds it (from its top-left corner it would drift off the
+        // rectangle as the turn grows).
         Vec2 origin = m.Apply({at.local.x, at.local.y + at.local.height});
+        if (m.b != 0 || m.c != 0) {
+            const Vec2 middle =
+                m.Apply({at.local.x + at.local.width * 0.5f, at.local.y + at.local.height * 0.5f});
+            origin = {middle.x - box.width * 0.5f, middle.y - box.height * 0.5f};
+        }
         for (const PlacedGlyph& g : layout.glyphs) {
             const Glyph& glyph = *g.glyph;
             if (glyph.width == 0) continue;
@@ -258,8 +265,8 @@ float Renderer::TextHeight(const Text& label, float width) {
     if (label.text.empty() || width <= 0) return 0;
     // Laid out at one pixel per layout unit; the lines' height does not depend on the box's.
     const TextBox box{width, 0, 1, label.alignment, label.fontSize};
-    return LayoutText(fonts_, ParseRichText(label.text, label.fontSize, label.color, label.richText),
-                      box)
+    return LayoutText(fonts_,
+                      ParseRichText(label.text, label.fontSize, label.color, label.richText), box)
         .height;
 }
 

@@ -166,6 +166,26 @@ TEST_F(RendererTest, TurnedAndScaledObjectsCarryTheirChildren) {
     EXPECT_NEAR(box.y1, 840, 1);
 }
 
+TEST_F(RendererTest, ATurnedLabelIsDrawnUprightOverItsRectanglesMiddle) {
+    // Text does not turn: a turned label (a glyph on a turned marker) shows upright where its
+    // turned rectangle is, which is also where a tap finds it.
+    for (float turn : {0.0f, 30.0f, 45.0f, 90.0f, 180.0f}) {
+        SCOPED_TRACE(turn);
+        auto& label = Label(*canvas, "Glyph", {0, 0}, {120, 120}, "O", 80);
+        label.color = Color::White();
+        label.alignment = TextAnchor::MiddleCenter;
+        label.gameObject().rect.pivot = {0.5f, 0.5f};
+        label.gameObject().rect.anchoredPosition = {360, 640};
+        label.gameObject().rect.rotationZ = turn;
+        PixelBox box = DrawnBox(Render(720, 1280));
+        ASSERT_LT(box.x0, box.x1);
+        EXPECT_NEAR((box.x0 + box.x1) / 2.0, 360, 4);
+        EXPECT_NEAR((box.y0 + box.y1) / 2.0, 640, 4);
+        engine.Destroy(label.gameObject());
+        engine.Tick(0.1f);
+    }
+}
+
 TEST_F(RendererTest, SpriteRectanglesCountFromTheTexturesBottom) {
     auto tex = QuadrantTexture(16);
     auto& image = Box(*canvas, "TopRight", {0, 0}, {100, 100}).AddComponent<Image>();

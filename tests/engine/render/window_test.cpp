@@ -333,6 +333,46 @@ TEST_F(WindowTest, TheFirstSizeFitsTheDisplay) {
     EXPECT_EQ(window->viewport(), (SdlWindow::Viewport{0, 0, window->width(), window->height()}));
 }
 
+TEST_F(WindowTest, ATallWindowTurnedStaysOnTheDisplay) {
+    window.reset();
+    SdlWindow::Options options;
+    options.sound = options.microphone = false;
+    options.fitToDisplay = true;
+    window = SdlWindow::Open(engine, backend, options);
+    ASSERT_NE(window, nullptr);
+    SDL_Rect usable{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+    // Portrait and taller than the display is wide (a portrait display, or one enlarged by
+    // hand): swapped as it is, the turned window would reach past the display's edge.
+    const int tall = usable.w + 160;
+    SDL_Window* sdl = SDL_GetWindowFromID(window->windowId());
+    SDL_SetWindowSize(sdl, tall * 9 / 16, tall);
+    backend.Frame();
+    ASSERT_EQ(window->height(), tall);
+
+    Screen::SetOrientation(ScreenOrientation::LandscapeLeft);
+    backend.Frame();
+    EXPECT_LE(window->width(), usable.w);
+    EXPECT_LE(window->height(), usable.h);
+    EXPECT_NEAR(window->width() * 9.0 / window->height(), 16.0, 0.05);
+    EXPECT_EQ(window->viewport(), (SdlWindow::Viewport{0, 0, window->width(), window->height()}));
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(sdl, &x, &y);
+    EXPECT_GE(x, usable.x);
+    EXPECT_LE(x + window->width(), usable.x + usable.w);
+
+    // Turned back, it fits again, and one that fits swapped keeps its size.
+    const int turnedWidth = window->width(), turnedHeight = window->height();
+    Screen::SetOrientation(ScreenOrientation::Portrait);
+    backend.Frame();
+    EXPECT_LE(window->height(), usable.h);
+    EXPECT_NEAR(window->width() * 16.0 / window->height(), 9.0, 0.05);
+    if (turnedWidth <= usable.h) {
+        EXPECT_EQ(window->width(), turnedHeight);
+        EXPECT_EQ(window->height(), turnedWidth);
+    }
+}
+
 TEST_F(WindowTest, TheWheelOverAListScrollsItAndElsewherePinches) {
     auto& list = ImageBox(*canvas, "List", {100, 600}, {520, 400});
     list.AddComponent<RectMask2D>();
