@@ -54,7 +54,7 @@ void ARShowFullScreen::Update() {
     FitPicture();
 }
 
-// The picture keeps its own aspect, as large as the rectangle allows (in the rectangle's own
+// The picture keeps its own proportions, as large as the rectangle allows (in the rectangle's own
 // units: its parent's scale applies to both).
 void ARShowFullScreen::FitPicture() {
     if (!ARShowVideoPicture || !ARShowVideoframe) return;
