@@ -4,6 +4,8 @@
 #pragma once
 #include <map>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "app/media/audio_root.h"
 #include "app/media/video_root.h"
@@ -46,6 +48,15 @@ inline api::PointQues Question(int mode) {
     api::PointQues q;
     q.mode = mode;
     q.question_title = "題目 " + std::to_string(mode);
+    return q;
+}
+
+// A question of `mode` answered by `answer`, offering `options` in this order.
+inline api::PointQues Answered(int mode, const std::string& answer,
+                               const std::vector<std::string>& options = {}) {
+    api::PointQues q = Question(mode);
+    for (const auto& o : options) q.question_options.push_back({o});
+    q.answer_title = answer;
     return q;
 }
 

@@ -24,9 +24,7 @@ namespace {
 constexpr int kColumns = MissionLinkCtrl::kColumns;
 
 api::PointQues Linking(const std::string& word) {
-    api::PointQues q = Question(4);
-    q.answer_title = word;
-    return q;
+    return Answered(4, word);
 }
 
 bool Touching(int a, int b) {

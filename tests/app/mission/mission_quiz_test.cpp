@@ -15,16 +15,11 @@ using namespace missiontest;
 namespace {
 
 api::PointQues Spelling(const std::string& word) {
-    api::PointQues q = Question(7);
-    q.answer_title = word;
-    return q;
+    return Answered(7, word);
 }
 
-api::PointQues Choice(std::vector<std::string> options, const std::string& answer) {
-    api::PointQues q = Question(5);
-    for (auto& o : options) q.question_options.push_back({o});
-    q.answer_title = answer;
-    return q;
+api::PointQues Choice(const std::vector<std::string>& options, const std::string& answer) {
+    return Answered(5, answer, options);
 }
 
 struct MissionQuizTest : MissionFixture {
