@@ -14,11 +14,8 @@ using namespace missiontest;
 
 namespace {
 
-api::PointQues Sentence(std::vector<std::string> words, const std::string& answer) {
-    api::PointQues q = Question(6);
-    for (auto& w : words) q.question_options.push_back({w});
-    q.answer_title = answer;
-    return q;
+api::PointQues Sentence(const std::vector<std::string>& words, const std::string& answer) {
+    return Answered(6, answer, words);
 }
 
 struct MissionCombineTest : MissionFixture {
@@ -184,10 +181,11 @@ TEST_F(MissionCombineTest, ASentenceThatCannotBeBuiltIsPassedOverWithNothingCoun
 }
 
 TEST(MissionSentenceWords, TheFirstLetterIsCapitalisedAsAWholeLetter) {
+    // The last: a three-byte letter cut after its second byte is no letter and stays as it came.
     const std::pair<const char*, const char*> cases[] = {
-        {"is", "Is"},     {"Is", "Is"},       {"élan", "Élan"},     {"ÿes", "Ÿes"},
-        {"łódź", "Łódź"}, {"ωmega", "Ωmega"}, {"яблоко", "Яблоко"}, {"中文", "中文"},
-        {"3rd", "3rd"},   {"", ""},
+        {"is", "Is"},     {"Is", "Is"},       {"élan", "Élan"},           {"ÿes", "Ÿes"},
+        {"łódź", "Łódź"}, {"ωmega", "Ωmega"}, {"яблоко", "Яблоко"},       {"中文", "中文"},
+        {"3rd", "3rd"},   {"", ""},           {"\xE3\xA0x", "\xE3\xA0x"},
     };
     for (const auto& [word, capital] : cases) EXPECT_EQ(CapitalizeFirst(word), capital) << word;
 }
