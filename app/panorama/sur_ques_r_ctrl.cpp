@@ -88,7 +88,7 @@ void SurQuesRCtrl::SendRecording(const std::string& sentence) {
 float SurQuesRCtrl::Threshold() const {
     const SurMainCtrl* main = DriverOf(MyBtn);
     const api::PointData* course = main ? main->Course() : nullptr;
-    return PassMarkInForce(course ? course->score_level : std::vector<float>{}, WrongCount);
+    return PassMarkInForce(course, WrongCount);
 }
 
 void SurQuesRCtrl::GetVoiceResult(const api::VoiceResult& nowVoice) {
