@@ -166,17 +166,8 @@ TEST_F(MissionCombineTest, ASentenceThatCannotBeBuiltIsPassedOverWithNothingCoun
         engine::Debug::Clear();
         Course({unplayable, Question(1)});
         Start();
-        EXPECT_EQ(mission->nowQues, 1);
-        EXPECT_TRUE(mission->MyHelpCtrl->PanelShown());
-        EXPECT_FALSE(Shown(combine->MissionCombine));
-        EXPECT_FALSE(Shown(mission->MissionCharacterHint));
         EXPECT_TRUE(engine::Debug::Contains("passed over"));
-        mission->MyHelpCtrl->CloseUI();
-        ASSERT_TRUE(RunUntil([this] { return Shown(mission->MissionResultBG); }, 10));
-        EXPECT_EQ(
-            Requests("send_course_test_result").back().fieldValue("count_wrong_discover_sentence"),
-            "0");
-        mission->CloseUI(true);
+        ExpectPassedOver({combine->MissionCombine}, {"count_wrong_discover_sentence"});
     }
 }
 
