@@ -94,14 +94,12 @@ float SurQuesRCtrl::Threshold() const {
 void SurQuesRCtrl::GetVoiceResult(const api::VoiceResult& nowVoice) {
     if (MyCtrl && MyCtrl->SurMissionRecordBG) MyCtrl->SurMissionRecordBG->SetActive(false);
     if (!MyCtrl) return;
-    if (nowVoice.Score > Threshold()) {
+    const bool right = nowVoice.Score > Threshold();
+    if (right)
         WrongCount = 2;
-        MyCtrl->OpenRightUI();
-        CloseUI();
-    } else {
-        if (WrongCount > 0) --WrongCount;
-        MyCtrl->OpenWrongUI();
-    }
+    else if (WrongCount > 0)
+        --WrongCount;
+    ShowVerdict(right);
 }
 
 }  // namespace app
