@@ -126,7 +126,10 @@ engine::Task ARPhotoCtrl::WaitSaveMsg() {
     ClosePhotoUI();
 }
 
+// A save message's timer ends with the view it was shown on: left running after a retake, it
+// would close the next photo's view.
 void ARPhotoCtrl::ClosePhotoUI() {
+    ++round_;
     SetActive(ARPhotoSaveMsg, false);
     SetActive(ARPhotoViewRoot, false);
     if (MyLoader) MyLoader->OpenCamera();
