@@ -4,6 +4,7 @@
 
 #include "app/arlearn/ar_photo_touch.h"
 #include "app/arlearn/photo_file.h"
+#include "app/core/null_safe.h"
 #include "app/gesture/ui_ctrl_action.h"
 #include "app/media/audio_root.h"
 #include "app/tracking/dynamic_data_set_loader.h"
@@ -15,10 +16,6 @@
 namespace app {
 
 namespace {
-
-void SetShown(engine::GameObject* object, bool on) {
-    if (object) object->SetActive(on);
-}
 
 std::tm LocalNow() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -40,7 +37,7 @@ void ARPhotoCtrl::Pose(bool on) {
 
 void ARPhotoCtrl::SetUI(const engine::GameObject& nowObj) {
     if (MyAudio) MyAudio->StopAudio();
-    SetShown(ARPhotoRoot, true);
+    SetActive(ARPhotoRoot, true);
     Pose(true);
     DropTheme();
     if (!ARCameraPoint) return;
@@ -98,7 +95,7 @@ void ARPhotoCtrl::TakePic() {
 }
 
 void ARPhotoCtrl::OpenPhotoUI() {
-    SetShown(ARPhotoViewRoot, true);
+    SetActive(ARPhotoViewRoot, true);
     if (MyLoader) MyLoader->CloseCamera();
     Pose(false);
 }
@@ -106,7 +103,7 @@ void ARPhotoCtrl::OpenPhotoUI() {
 // The message tells what the write did; a failure also goes to the log with its reason.
 void ARPhotoCtrl::SavePic() {
     if (!NowPic || (ARPhotoSaveMsg && ARPhotoSaveMsg->activeSelf())) return;
-    SetShown(ARPhotoSaveMsg, true);
+    SetActive(ARPhotoSaveMsg, true);
     const PhotoSaved saved = SavePhoto(*NowPic, engine::MediaScanner::PicturesFolder(), LocalNow());
     lastSaved = saved.path;
     if (ARPhotoSaveMsgText) ARPhotoSaveMsgText->text = SaveMsgTexts[saved.ok ? 0 : 1];
@@ -125,13 +122,16 @@ engine::Task ARPhotoCtrl::WaitSaveMsg() {
     const int round = round_;
     co_await engine::WaitForSeconds(kSaveMsgSeconds);
     if (round != round_) co_return;
-    SetShown(ARPhotoSaveMsg, false);
+    SetActive(ARPhotoSaveMsg, false);
     ClosePhotoUI();
 }
 
+// A save message's timer ends with the view it was shown on: left running after a retake, it
+// would close the next photo's view.
 void ARPhotoCtrl::ClosePhotoUI() {
-    SetShown(ARPhotoSaveMsg, false);
-    SetShown(ARPhotoViewRoot, false);
+    ++round_;
+    SetActive(ARPhotoSaveMsg, false);
+    SetActive(ARPhotoViewRoot, false);
     if (MyLoader) MyLoader->OpenCamera();
     Pose(true);
 }
@@ -140,12 +140,12 @@ void ARPhotoCtrl::CloseUI() {
     ++round_;
     // Leaving from the photo view: the camera it stopped runs again for the AR screen.
     if (ARPhotoViewRoot && ARPhotoViewRoot->activeSelf()) {
-        SetShown(ARPhotoSaveMsg, false);
-        SetShown(ARPhotoViewRoot, false);
+        SetActive(ARPhotoSaveMsg, false);
+        SetActive(ARPhotoViewRoot, false);
         if (MyLoader) MyLoader->OpenCamera();
     }
     Pose(false);
-    SetShown(ARPhotoRoot, false);
+    SetActive(ARPhotoRoot, false);
     if (ARCameraPoint) ARCameraPoint->transform.localPosition = kAnchorHome;
     DropTheme();
 }

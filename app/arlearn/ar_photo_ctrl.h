@@ -66,7 +66,8 @@ class ARPhotoCtrl : public engine::Component {
     void Pose(bool on);
     void ApplyGestures();
     void DropTheme();
-    int round_ = 0;  // bumped when posing ends: a save message of before ends quietly
+    // Bumped when the photo view or posing ends: an older save message then ends quietly.
+    int round_ = 0;
 };
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/arlearn/ar_media_ctrl.h"
+#include "app/core/null_safe.h"
 #include "app/media/video_root.h"
 #include "engine/core/input.h"
 
@@ -16,16 +17,12 @@ namespace {
 
 constexpr float kTallRatio = 0.5625f;  // 9 : 16
 
-void SetShown(engine::GameObject* object, bool on) {
-    if (object) object->SetActive(on);
-}
-
 }  // namespace
 
 void ARShowFullScreen::SetUI(const std::string& nowcall) {
     CallFrom = nowcall;
-    SetShown(ARShowFullScreenBG, true);
-    SetShown(ARShowVideoState, false);
+    SetActive(ARShowFullScreenBG, true);
+    SetActive(ARShowVideoState, false);
     if (MyVideo) {
         MyVideo->MyBarRect = ARShowVideoPlayBarBG;
         if (ARShowVideoPicture && MyVideo->scrMedia)
@@ -54,7 +51,7 @@ void ARShowFullScreen::Update() {
     FitPicture();
 }
 
-// The picture keeps its own aspect, as large as the rectangle allows (in the rectangle's own
+// The picture keeps its own proportions, as large as the rectangle allows (in the rectangle's own
 // units: its parent's scale applies to both).
 void ARShowFullScreen::FitPicture() {
     if (!ARShowVideoPicture || !ARShowVideoframe) return;
@@ -67,8 +64,8 @@ void ARShowFullScreen::FitPicture() {
 }
 
 void ARShowFullScreen::ShowPaused(bool paused) {
-    SetShown(ARShowVideoState, paused);
-    SetShown(ARShowVideoPlayS, paused);
+    SetActive(ARShowVideoState, paused);
+    SetActive(ARShowVideoPlayS, paused);
 }
 
 void ARShowFullScreen::PlayVideo(const std::string& nowfunc) {
@@ -114,7 +111,7 @@ void ARShowFullScreen::CloseUI() {
 engine::Task ARShowFullScreen::WaitPortrait() {
     co_await engine::WaitForEndOfFrame();
     if (CallFrom == kFromARMedia && MyARMedia) MyARMedia->VideoLock();
-    SetShown(ARShowFullScreenBG, false);
+    SetActive(ARShowFullScreenBG, false);
     isClose = false;
 }
 

@@ -34,11 +34,14 @@ std::vector<std::string> SplitLetters(const std::string& word) {
     return letters;
 }
 
+size_t PickIndex(size_t count) {
+    return static_cast<size_t>(engine::Random::Range(0.0f, static_cast<float>(count) - 0.1f));
+}
+
 void ShuffleLetters(std::vector<std::string>& letters) {
-    const float top = static_cast<float>(letters.size()) - 0.1f;
     for (size_t swap = 0; swap < 5 * letters.size(); ++swap) {
-        const auto a = static_cast<size_t>(engine::Random::Range(0.0f, top));
-        const auto b = static_cast<size_t>(engine::Random::Range(0.0f, top));
+        const size_t a = PickIndex(letters.size());
+        const size_t b = PickIndex(letters.size());
         std::swap(letters[a], letters[b]);
     }
 }

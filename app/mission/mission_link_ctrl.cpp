@@ -5,7 +5,6 @@
 
 #include "app/mission/mission_ctrl.h"
 #include "app/mission/mission_letters.h"
-#include "engine/app/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
@@ -22,12 +21,6 @@ namespace {
 constexpr int kOffsets[] = {-6, -5, -4, -1, 1, 4, 5, 6};
 constexpr float kLineHeight = 10;
 constexpr float kNoTimeLimit = 99999;
-
-// An index drawn as the stage always draws them: the whole part of a number between 0 and
-// count - 0.1.
-size_t PickIndex(size_t count) {
-    return static_cast<size_t>(engine::Random::Range(0.0f, static_cast<float>(count) - 0.1f));
-}
 
 void Erase(std::vector<std::string>& letters, const std::string& letter) {
     auto found = std::find(letters.begin(), letters.end(), letter);

@@ -128,7 +128,7 @@ void MissionReadCtrl::ShowState(int index) {
 
 float MissionReadCtrl::PassMark() const {
     const api::PointData* course = MyCtrl ? MyCtrl->Course() : nullptr;
-    return PassMarkInForce(course ? course->score_level : std::vector<float>{}, WrongCount);
+    return PassMarkInForce(course, WrongCount);
 }
 
 void MissionReadCtrl::GetVoiceResult(const api::VoiceResult& nowVoice) {

@@ -8,17 +8,21 @@ namespace app {
 
 namespace {
 
-// The code point of one whole UTF-8 letter; -1 for a stray or cut sequence.
+// The code point of one whole UTF-8 letter; -1 for a stray or cut sequence (a lead byte
+// whose sequence is longer than the letter it leads).
 long Decode(const std::string& letter) {
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(letter[i]); };
     switch (letter.size()) {
         case 1:
             return byte(0) < 0x80 ? byte(0) : -1;
         case 2:
+            if ((byte(0) & 0xE0) != 0xC0) return -1;
             return ((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F);
         case 3:
+            if ((byte(0) & 0xF0) != 0xE0) return -1;
             return ((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
         case 4:
+            if ((byte(0) & 0xF8) != 0xF0) return -1;
             return ((byte(0) & 0x07) << 18) | ((byte(1) & 0x3F) << 12) | ((byte(2) & 0x3F) << 6) |
                    (byte(3) & 0x3F);
         default:

@@ -1,5 +1,6 @@
 #include "app/panorama/sur_diag_ctrl.h"
 
+#include "app/core/null_safe.h"
 #include "app/core/sys_value.h"
 #include "app/media/audio_root.h"
 #include "app/panorama/maker_btn.h"
@@ -9,12 +10,6 @@
 #include "engine/assets/resources.h"
 
 namespace app {
-
-namespace {
-void SetActive(engine::GameObject* obj, bool on) {
-    if (obj) obj->SetActive(on);
-}
-}  // namespace
 
 int SurDiagCtrl::LineCount() const {
     return MyBtn && MyBtn->MyData ? static_cast<int>(MyBtn->MyData->questions.size()) : 0;

@@ -1,5 +1,6 @@
 #include "app/panorama/sur_loc_menu_btn.h"
 
+#include "app/core/null_safe.h"
 #include "app/core/sys_value.h"
 #include "app/panorama/sur_loc_menu_ctrl.h"
 
@@ -11,19 +12,16 @@ const api::StageData* Record(int n) {
         return nullptr;
     return &SysValue::Mystagerec->data[static_cast<size_t>(n)];
 }
-void Show(engine::Text* label, const std::string& text) {
-    if (label) label->text = text;
-}
 }  // namespace
 
 void SurLocMenuBtn::SetUI(int nowNum) {
     MyNum = nowNum;
     const api::StageData* record = Record(nowNum);
     if (!record) return;
-    Show(ListPlaceText, record->stage_title);
-    Show(ListInfoText, record->pin_info_record);
-    Show(ListDiagText, record->pin_conversation_record);
-    Show(ListEventText, record->pin_game_record);
+    SetText(ListPlaceText, record->stage_title);
+    SetText(ListInfoText, record->pin_info_record);
+    SetText(ListDiagText, record->pin_conversation_record);
+    SetText(ListEventText, record->pin_game_record);
 }
 
 void SurLocMenuBtn::ClickAction() {

@@ -1,5 +1,6 @@
 #include "app/panorama/sur_loc_menu_ctrl.h"
 
+#include "app/core/null_safe.h"
 #include "app/core/re_layout.h"
 #include "app/core/sys_value.h"
 #include "app/core/template_list.h"
@@ -11,12 +12,6 @@
 #include "engine/core/log.h"
 
 namespace app {
-
-namespace {
-void SetActive(engine::GameObject* obj, bool on) {
-    if (obj) obj->SetActive(on);
-}
-}  // namespace
 
 void SurLocMenuCtrl::Awake() {
     if (auto* net = engine::Find(SysValue::NetCtrlObj)) MyNet = net->GetComponent<NetCenter>();

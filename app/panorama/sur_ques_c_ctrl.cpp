@@ -47,13 +47,7 @@ void SurQuesCCtrl::BuildOptions(const api::PinQues& question) {
 
 void SurQuesCCtrl::SetAns(bool nowRight, int /*nowNum*/) {
     if (MyAudio) MyAudio->StopAudio();
-    if (!MyCtrl) return;
-    if (nowRight) {
-        MyCtrl->OpenRightUI();
-        CloseUI();
-    } else {
-        MyCtrl->OpenWrongUI();
-    }
+    ShowVerdict(nowRight);
 }
 
 }  // namespace app

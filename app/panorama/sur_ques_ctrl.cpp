@@ -1,5 +1,6 @@
 #include "app/panorama/sur_ques_ctrl.h"
 
+#include "app/core/null_safe.h"
 #include "app/core/sys_value.h"
 #include "app/media/audio_root.h"
 #include "app/panorama/maker_btn.h"
@@ -9,12 +10,6 @@
 #include "engine/core/log.h"
 
 namespace app {
-
-namespace {
-void Show(engine::GameObject* object, bool on) {
-    if (object) object->SetActive(on);
-}
-}  // namespace
 
 int SurQuesCtrl::QuestionCount() const {
     return MyBtn && MyBtn->MyData ? static_cast<int>(MyBtn->MyData->questions.size()) : 0;
@@ -41,12 +36,12 @@ SurQuesKind* SurQuesCtrl::KindOf(int mode) const {
 void SurQuesCtrl::HideOverlays() {
     for (engine::GameObject* overlay : {SurMissionWrongBG, SurMissionRightBG, SurMissionRecordBG,
                                         SurMissionFinBG, SurMissionLeaveBG})
-        Show(overlay, false);
+        SetActive(overlay, false);
 }
 
 void SurQuesCtrl::SetUI(MakerBtn& nowBtn) {
     MyBtn = &nowBtn;
-    Show(SurMissionRoot, true);
+    SetActive(SurMissionRoot, true);
     QuesNum = 0;
     if (MyRCtrl) MyRCtrl->WrongCount = 2;
     // The overlays go before the first question is set: a pin with nothing to ask opens on its
@@ -70,7 +65,7 @@ void SurQuesCtrl::SetQues() {
                                   std::to_string(q.mode) + ") cannot be asked; passed over");
         ++QuesNum;
     }
-    Show(SurMissionFinBG, true);
+    SetActive(SurMissionFinBG, true);
     PlayEffect(PassSound);
 }
 
@@ -81,23 +76,23 @@ void SurQuesCtrl::PlayEffect(const std::shared_ptr<engine::AudioClip>& clip) {
 }
 
 void SurQuesCtrl::OpenRightUI() {
-    Show(SurMissionRightBG, true);
+    SetActive(SurMissionRightBG, true);
     PlayEffect(CorrectSound);
 }
 
 void SurQuesCtrl::OpenWrongUI() {
-    Show(SurMissionWrongBG, true);
+    SetActive(SurMissionWrongBG, true);
     PlayEffect(WrongSound);
 }
 
 void SurQuesCtrl::CloseRightUI() {
-    Show(SurMissionRightBG, false);
+    SetActive(SurMissionRightBG, false);
     ++QuesNum;
     SetQues();
 }
 
 void SurQuesCtrl::CloseWrongUI() {
-    Show(SurMissionWrongBG, false);
+    SetActive(SurMissionWrongBG, false);
     SetQues();
 }
 
@@ -108,11 +103,11 @@ void SurQuesCtrl::OpenLeaveUI() {
         !MyRCtrl->SurRecordSound->interactable)
         return;
     if (MyAudio) MyAudio->StopAudio();
-    Show(SurMissionLeaveBG, true);
+    SetActive(SurMissionLeaveBG, true);
 }
 
 void SurQuesCtrl::CloseLeaveUI() {
-    Show(SurMissionLeaveBG, false);
+    SetActive(SurMissionLeaveBG, false);
 }
 
 void SurQuesCtrl::LeaveConfirmUI() {
@@ -137,7 +132,7 @@ void SurQuesCtrl::CloseUI(bool isfin) {
     if (isfin && MyBtn && MyBtn->MyData && !MyBtn->MyData->is_finished) MyBtn->SendData();
     if (MyAudio) MyAudio->StopAudio();
     CloseKinds();
-    Show(SurMissionRoot, false);
+    SetActive(SurMissionRoot, false);
     HideOverlays();
     SysValue::TouchLock = false;
 }

@@ -64,6 +64,16 @@ void SurQuesKind::PlayClip(const std::shared_ptr<engine::AudioClip>& clip) {
     MyAudio->PlayAudio();
 }
 
+void SurQuesKind::ShowVerdict(bool right) {
+    if (!MyCtrl) return;
+    if (right) {
+        MyCtrl->OpenRightUI();
+        CloseUI();
+    } else {
+        MyCtrl->OpenWrongUI();
+    }
+}
+
 engine::Task SurQuesKind::ReLayout() {
     for (int i = 0; i < 2; ++i) co_await engine::WaitForEndOfFrame{};
     if (NameBG) NameBG->SetSpacing(0.1f);

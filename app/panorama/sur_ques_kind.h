@@ -46,6 +46,8 @@ class SurQuesKind : public engine::Component {
     const PinQuesMedia* QuestionMedia() const;
     // Stops what plays and plays the clip from its start; nothing for a missing clip.
     void PlayClip(const std::shared_ptr<engine::AudioClip>& clip);
+    // The judged answer's overlay; a right answer also closes this kind's panel.
+    void ShowVerdict(bool right);
     // The name tag's layout is computed again once its text has its size.
     engine::Task ReLayout();
 };

@@ -88,20 +88,18 @@ void SurQuesRCtrl::SendRecording(const std::string& sentence) {
 float SurQuesRCtrl::Threshold() const {
     const SurMainCtrl* main = DriverOf(MyBtn);
     const api::PointData* course = main ? main->Course() : nullptr;
-    return PassMarkInForce(course ? course->score_level : std::vector<float>{}, WrongCount);
+    return PassMarkInForce(course, WrongCount);
 }
 
 void SurQuesRCtrl::GetVoiceResult(const api::VoiceResult& nowVoice) {
     if (MyCtrl && MyCtrl->SurMissionRecordBG) MyCtrl->SurMissionRecordBG->SetActive(false);
     if (!MyCtrl) return;
-    if (nowVoice.Score > Threshold()) {
+    const bool right = nowVoice.Score > Threshold();
+    if (right)
         WrongCount = 2;
-        MyCtrl->OpenRightUI();
-        CloseUI();
-    } else {
-        if (WrongCount > 0) --WrongCount;
-        MyCtrl->OpenWrongUI();
-    }
+    else if (WrongCount > 0)
+        --WrongCount;
+    ShowVerdict(right);
 }
 
 }  // namespace app

@@ -68,12 +68,7 @@ void SurQuesSCtrl::CheckAns() {
     if (MyAudio) MyAudio->StopAudio();
     if (!SurSpellAnsText || SurSpellAnsText->text.empty() || !MyCtrl) return;
     const api::PinQues* q = Question();
-    if (q && SurSpellAnsText->text == q->answer_title) {
-        MyCtrl->OpenRightUI();
-        CloseUI();
-    } else {
-        MyCtrl->OpenWrongUI();
-    }
+    ShowVerdict(q && SurSpellAnsText->text == q->answer_title);
 }
 
 }  // namespace app

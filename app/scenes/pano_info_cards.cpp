@@ -23,9 +23,13 @@ constexpr float kBarHeight = 88;
 // The video and picture cards; the text card is smaller, its text beside a large mark.
 constexpr Vec2 kMediaCard{980, 620};
 constexpr Vec2 kTextCard{820, 400};
-constexpr float kInner = kMediaCard.x - 80;
-constexpr float kBodyHeight = kMediaCard.y - kBarHeight - 60;
 const Color kInfoColour{0.45f, 0.33f, 0.82f, 1};  // the info markers' colour
+
+// What a card of this size holds under its bar.
+constexpr Vec2 BodyOf(Vec2 card) {
+    return {card.x - 80, card.y - kBarHeight - 60};
+}
+constexpr Vec2 kMediaBody = BodyOf(kMediaCard);
 
 struct CardParts {
     GameObject* root;
@@ -53,7 +57,7 @@ CardParts BuildCard(GameObject& layer, Vec2 size, const std::string& rootName,
     mainui::IconButton(card, rootName + "CloseBtn", {{1, 1}, {-50, -kBarHeight / 2}, {84, 84}},
                        icons::kClose, 48, theme::kOnColour, Color::Clear(), closeOperation,
                        std::move(close));
-    const Vec2 body{size.x - 80, size.y - kBarHeight - 60};
+    const Vec2 body = BodyOf(size);
     GameObject& bodyObj =
         ui::Node(card, rootName + "Body", {{0.5f, 0}, {0, 30 + body.y / 2}, body});
     root.SetActive(false);
@@ -117,16 +121,16 @@ void BuildPictureCard(GameObject& layer, SurInfoCtrl& info) {
                 CardFields<SurInfoPCtrl>{&SurInfoPCtrl::SurPicInfoRoot, &SurInfoPCtrl::SurPicName,
                                          &SurInfoPCtrl::SurPicNameBG},
                 body);
-    const float side = kBodyHeight;
+    const float side = kMediaBody.y;
     Image& frame =
         ui::Panel(*body, "SurPicFrame", {{0, 0.5f}, {side / 2, 0}, {side, side}}, theme::kCardLine);
     frame.raycastTarget = false;
     card.SurPic = &ui::Panel(frame.gameObject(), "SurPic", ui::Fill(), Color::White());
     card.SurPic->preserveAspect = true;
     card.SurPic->raycastTarget = false;
-    const float textWidth = kInner - side - 40;
+    const float textWidth = kMediaBody.x - side - 40;
     card.SurPicText =
-        &ui::Label(*body, "SurPicText", {{1, 0.5f}, {-textWidth / 2, 0}, {textWidth, kBodyHeight}},
+        &ui::Label(*body, "SurPicText", {{1, 0.5f}, {-textWidth / 2, 0}, {textWidth, kMediaBody.y}},
                    "", theme::kBodySize, TextAnchor::UpperLeft, theme::kText);
 }
 
@@ -139,9 +143,9 @@ void BuildTextCard(GameObject& layer, SurInfoCtrl& info) {
                                          &SurInfoACtrl::SurTxtNameBG},
                 body);
     mainui::Icon(*body, "SurTxtMark", {{0, 1}, {60, -60}, {120, 120}}, icons::kInfo, 110,
-                 {0.45f, 0.33f, 0.82f, 0.25f});
-    const float width = kTextCard.x - 80 - 150;
-    const float height = kTextCard.y - kBarHeight - 60;
+                 {kInfoColour.r, kInfoColour.g, kInfoColour.b, 0.25f});
+    const float width = BodyOf(kTextCard).x - 150;
+    const float height = BodyOf(kTextCard).y;
     card.SurTxtText = &ui::Label(*body, "SurTxtText", {{1, 0.5f}, {-width / 2, 0}, {width, height}},
                                  "", theme::kHeadingSize, TextAnchor::UpperLeft, theme::kText);
 }

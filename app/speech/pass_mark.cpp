@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "api/records.h"
 #include "engine/core/log.h"
 
 namespace app {
@@ -13,6 +14,10 @@ float PassMarkInForce(const std::vector<float>& scoreLevels, int wrongCount) {
     }
     const int index = 2 - std::clamp(wrongCount, 0, 2);
     return scoreLevels[std::min<size_t>(static_cast<size_t>(index), scoreLevels.size() - 1)];
+}
+
+float PassMarkInForce(const api::PointData* course, int wrongCount) {
+    return PassMarkInForce(course ? course->score_level : std::vector<float>{}, wrongCount);
 }
 
 }  // namespace app

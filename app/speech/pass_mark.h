@@ -9,8 +9,14 @@
 #pragma once
 #include <vector>
 
+namespace api {
+struct PointData;
+}
+
 namespace app {
 
 float PassMarkInForce(const std::vector<float>& scoreLevels, int wrongCount);
+// The same for a course's marks; no course judges as a course with no marks.
+float PassMarkInForce(const api::PointData* course, int wrongCount);
 
 }  // namespace app

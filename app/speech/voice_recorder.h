@@ -1,5 +1,5 @@
 // The recording routine of every screen that lets the pupil speak an answer for scoring (the
-// illustrated dictionary, the mission's read-aloud stage, and later the panorama's speaking
+// illustrated dictionary, the mission's read-aloud stage and the panorama's speaking
 // question). One VoiceRecorder sits beside the owner's controller; the owner's screen builder
 // wires its record button, wave bars and labels, and the owner implements VoiceRecordOwner to
 // add what is its own (stopping its audio, hiding its controls, sending with itself as the

@@ -15,12 +15,6 @@ using namespace app;
 
 namespace {
 
-constexpr int kTracked = 3, kNoPose = 0;
-
-struct MenuStub : apptest::CallerStub, CourseRecordRefresher {
-    void ReNewRec() override { Called("LocMenuCtrl.ReNewRec"); }
-};
-
 api::PointQues Question(const std::string& title, const std::string& target) {
     api::PointQues q;
     q.question_title = title;
@@ -30,7 +24,7 @@ api::PointQues Question(const std::string& title, const std::string& target) {
 
 struct ARGameTest : trackingtest::ArFixture {
     ARGameCtrl* game = nullptr;
-    MenuStub* menu = nullptr;
+    apptest::CourseMenuStub* menu = nullptr;
     apptest::CallLog calls;
     // The targets in the package, in course order.
     std::vector<std::string> targets = {"leaf", "flower", "bench"};
@@ -41,7 +35,8 @@ struct ARGameTest : trackingtest::ArFixture {
               R"({"result":"success","data":{"school_id":1,"score":"85"}})");
         // The main scene's game, with a stand-in for the course menu.
         game = engine->Find("ARGameCtrl")->GetComponent<ARGameCtrl>();
-        menu = &apptest::AddStub<MenuStub>(engine->CreateObject("CourseMenu"), calls);
+        menu =
+            &apptest::AddStub<apptest::CourseMenuStub>(engine->CreateObject("CourseMenu"), calls);
         game->MyLocCtrl = menu;
         Frames(1);
         Course(75,

@@ -18,15 +18,10 @@ namespace armediatest {
 
 using namespace app;
 
-constexpr int kTracked = 3, kNoPose = 0;
 constexpr const char* kSingle = "/api/orvela/exam/send_single_test_result";
 constexpr const char* kCount = "/api/orvela/exam/keep_counting";
 
 using Records = std::vector<std::pair<std::string, std::string>>;
-
-struct MenuStub : apptest::CallerStub, CourseRecordRefresher {
-    void ReNewRec() override { Called("LocMenuCtrl.ReNewRec"); }
-};
 
 // A model built as the demo ones are (parts in metres under a root scaled 1000): a white box
 // 200 mm a side standing on its origin, with the animation component.
@@ -51,7 +46,7 @@ inline api::PointQues Question(int id, int mode, const std::string& target) {
 
 struct ARMediaTest : trackingtest::ArFixture {
     ARMediaCtrl* media = nullptr;
-    MenuStub* menu = nullptr;
+    apptest::CourseMenuStub* menu = nullptr;
     apptest::CallLog calls;
 
     void SetUp() override { OpenEdition(0); }
@@ -62,7 +57,8 @@ struct ARMediaTest : trackingtest::ArFixture {
         Reply("exam/send_course_test_result", 200,
               R"({"result":"success","data":{"school_id":1,"score":"0"}})");
         media = engine->Find("ARMediaCtrl")->GetComponent<ARMediaCtrl>();
-        menu = &apptest::AddStub<MenuStub>(engine->CreateObject("CourseMenu"), calls);
+        menu =
+            &apptest::AddStub<apptest::CourseMenuStub>(engine->CreateObject("CourseMenu"), calls);
         media->MyLocCtrl = menu;
         Frames(1);
         testsupport::WriteFile(std::filesystem::path(SysValue::locPath) / "media.zip",

@@ -183,6 +183,21 @@ TEST_F(ARPhotoTest, TheShutterTakesTheARViewAndSavingWritesItIntoThePicturesFold
     EXPECT_TRUE(photo->isCheck);
 }
 
+// Retaking while "saved" still shows: the message's timer ends with the view it was shown on, so
+// the next photo's view stays until the pupil leaves it.
+TEST_F(ARPhotoTest, ARetakeWhileSavedShowsKeepsTheNextPhotoOnScreen) {
+    StartPosing();
+    ASSERT_TRUE(Press("ARPhotoShutterBtn"));
+    ASSERT_TRUE(Press("ARPhotoSaveBtn"));
+    RunFor(0.5f);
+    ASSERT_TRUE(Press("ARPhotoRetakeBtn"));
+    EXPECT_FALSE(Active("ARPhotoSaveMsg"));
+    ASSERT_TRUE(Press("ARPhotoShutterBtn"));
+    RunFor(2);
+    EXPECT_TRUE(Active("ARPhotoViewRoot"));
+    EXPECT_FALSE(CameraRunning());
+}
+
 // A folder that cannot be formed or written: the photo stays on screen for another try, the
 // pupil is told it was not saved, and the log says why.
 TEST_F(ARPhotoTest, ASaveThatFailsSaysSoAndReturnsToPosing) {

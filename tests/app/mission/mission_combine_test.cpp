@@ -14,11 +14,8 @@ using namespace missiontest;
 
 namespace {
 
-api::PointQues Sentence(std::vector<std::string> words, const std::string& answer) {
-    api::PointQues q = Question(6);
-    for (auto& w : words) q.question_options.push_back({w});
-    q.answer_title = answer;
-    return q;
+api::PointQues Sentence(const std::vector<std::string>& words, const std::string& answer) {
+    return Answered(6, answer, words);
 }
 
 struct MissionCombineTest : MissionFixture {
@@ -169,25 +166,17 @@ TEST_F(MissionCombineTest, ASentenceThatCannotBeBuiltIsPassedOverWithNothingCoun
         engine::Debug::Clear();
         Course({unplayable, Question(1)});
         Start();
-        EXPECT_EQ(mission->nowQues, 1);
-        EXPECT_TRUE(mission->MyHelpCtrl->PanelShown());
-        EXPECT_FALSE(Shown(combine->MissionCombine));
-        EXPECT_FALSE(Shown(mission->MissionCharacterHint));
         EXPECT_TRUE(engine::Debug::Contains("passed over"));
-        mission->MyHelpCtrl->CloseUI();
-        ASSERT_TRUE(RunUntil([this] { return Shown(mission->MissionResultBG); }, 10));
-        EXPECT_EQ(
-            Requests("send_course_test_result").back().fieldValue("count_wrong_discover_sentence"),
-            "0");
-        mission->CloseUI(true);
+        ExpectPassedOver({combine->MissionCombine}, {"count_wrong_discover_sentence"});
     }
 }
 
 TEST(MissionSentenceWords, TheFirstLetterIsCapitalisedAsAWholeLetter) {
+    // The last: a three-byte letter cut after its second byte is no letter and stays as it came.
     const std::pair<const char*, const char*> cases[] = {
-        {"is", "Is"},     {"Is", "Is"},       {"élan", "Élan"},     {"ÿes", "Ÿes"},
-        {"łódź", "Łódź"}, {"ωmega", "Ωmega"}, {"яблоко", "Яблоко"}, {"中文", "中文"},
-        {"3rd", "3rd"},   {"", ""},
+        {"is", "Is"},     {"Is", "Is"},       {"élan", "Élan"},           {"ÿes", "Ÿes"},
+        {"łódź", "Łódź"}, {"ωmega", "Ωmega"}, {"яблоко", "Яблоко"},       {"中文", "中文"},
+        {"3rd", "3rd"},   {"", ""},           {"\xE3\xA0x", "\xE3\xA0x"},
     };
     for (const auto& [word, capital] : cases) EXPECT_EQ(CapitalizeFirst(word), capital) << word;
 }

@@ -2,8 +2,11 @@
 // served from memory under the media folder, the course result is answered with a grade, and
 // stages of the kinds still to come can be stood in for by a probe.
 #pragma once
+#include <initializer_list>
 #include <map>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "app/media/audio_root.h"
 #include "app/media/video_root.h"
@@ -46,6 +49,15 @@ inline api::PointQues Question(int mode) {
     api::PointQues q;
     q.mode = mode;
     q.question_title = "題目 " + std::to_string(mode);
+    return q;
+}
+
+// A question of `mode` answered by `answer`, offering `options` in this order.
+inline api::PointQues Answered(int mode, const std::string& answer,
+                               const std::vector<std::string>& options = {}) {
+    api::PointQues q = Question(mode);
+    for (const auto& o : options) q.question_options.push_back({o});
+    q.answer_title = answer;
     return q;
 }
 
@@ -135,6 +147,22 @@ struct MissionFixture : trackingtest::ArFixture {
         return out;
     }
     bool Shown(engine::GameObject* o) const { return o && o->activeInHierarchy(); }
+    // After Start() on a course whose first question no stage can play: the mission has gone
+    // straight on to the information page that follows, showing none of `stages` and no
+    // character hint; closing the page ends the mission with each of `counts` sent as 0.
+    void ExpectPassedOver(std::initializer_list<engine::GameObject*> stages,
+                          std::initializer_list<const char*> counts) {
+        EXPECT_EQ(mission->nowQues, 1);
+        EXPECT_TRUE(mission->MyHelpCtrl->PanelShown());
+        for (engine::GameObject* stage : stages) EXPECT_FALSE(Shown(stage));
+        EXPECT_FALSE(Shown(mission->MissionCharacterHint));
+        mission->MyHelpCtrl->CloseUI();
+        ASSERT_TRUE(RunUntil([this] { return Shown(mission->MissionResultBG); }, 10));
+        const auto sent = Requests("send_course_test_result");
+        ASSERT_FALSE(sent.empty());
+        for (const char* count : counts) EXPECT_EQ(sent.back().fieldValue(count), "0") << count;
+        mission->CloseUI(true);
+    }
     static Bytes Png() { return engine::Texture2D(8, 4).EncodeToPNG(); }
     static Bytes Mp3() { return media_test::ReadFixture("tone_1000hz_mono_22050.mp3"); }
     static Bytes Clip() {

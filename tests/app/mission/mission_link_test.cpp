@@ -24,9 +24,7 @@ namespace {
 constexpr int kColumns = MissionLinkCtrl::kColumns;
 
 api::PointQues Linking(const std::string& word) {
-    api::PointQues q = Question(4);
-    q.answer_title = word;
-    return q;
+    return Answered(4, word);
 }
 
 bool Touching(int a, int b) {
@@ -302,19 +300,10 @@ TEST_F(MissionLinkTest, AWordTheGridCannotHoldIsPassedOverWithNothingCounted) {
         link->MaxLayouts = c.layouts;
         Course({Linking(c.word), Question(1)});
         Start();
-        EXPECT_EQ(mission->nowQues, 1);  // straight on to the information page
-        EXPECT_TRUE(mission->MyHelpCtrl->PanelShown());
-        EXPECT_FALSE(Shown(link->MissionLink));
-        EXPECT_FALSE(Shown(mission->MissionCharacterHint));
         EXPECT_TRUE(engine::Debug::Contains("letter-link question 0"));
         if (c.layouts == 1) EXPECT_TRUE(engine::Debug::Contains("Failed Find"));
         for (int k = 0; k < kColumns * kColumns; ++k) EXPECT_EQ(Letter(k), "");
-        mission->MyHelpCtrl->CloseUI();
-        ASSERT_TRUE(RunUntil([this] { return Shown(mission->MissionResultBG); }, 10));
-        EXPECT_EQ(
-            Requests("send_course_test_result").back().fieldValue("count_wrong_discover_text"),
-            "0");
-        mission->CloseUI(true);
+        ExpectPassedOver({link->MissionLink}, {"count_wrong_discover_text"});
     }
 }
 

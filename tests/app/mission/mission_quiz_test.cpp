@@ -15,16 +15,11 @@ using namespace missiontest;
 namespace {
 
 api::PointQues Spelling(const std::string& word) {
-    api::PointQues q = Question(7);
-    q.answer_title = word;
-    return q;
+    return Answered(7, word);
 }
 
-api::PointQues Choice(std::vector<std::string> options, const std::string& answer) {
-    api::PointQues q = Question(5);
-    for (auto& o : options) q.question_options.push_back({o});
-    q.answer_title = answer;
-    return q;
+api::PointQues Choice(const std::vector<std::string>& options, const std::string& answer) {
+    return Answered(5, answer, options);
 }
 
 struct MissionQuizTest : MissionFixture {
@@ -204,17 +199,8 @@ TEST_F(MissionQuizTest, AQuestionThatCannotBeAnsweredIsPassedOverWithNothingCoun
                      std::to_string(unplayable.question_options.size()));
         Course({unplayable, Question(1)});
         Start();
-        EXPECT_EQ(mission->nowQues, 1);  // straight on to the information page
-        EXPECT_TRUE(mission->MyHelpCtrl->PanelShown());
-        EXPECT_FALSE(Shown(spell->MissionSpell));
-        EXPECT_FALSE(Shown(choose->MissionChoose));
-        EXPECT_FALSE(Shown(mission->MissionCharacterHint));
-        mission->MyHelpCtrl->CloseUI();
-        ASSERT_TRUE(RunUntil([this] { return Shown(mission->MissionResultBG); }, 10));
-        const auto sent = Requests("send_course_test_result");
-        EXPECT_EQ(sent.back().fieldValue("count_wrong_discover_choice"), "0");
-        EXPECT_EQ(sent.back().fieldValue("count_wrong_discover_spell"), "0");
-        mission->CloseUI(true);
+        ExpectPassedOver({spell->MissionSpell, choose->MissionChoose},
+                         {"count_wrong_discover_choice", "count_wrong_discover_spell"});
     }
 }
 

@@ -17,8 +17,7 @@ using namespace missiontest;
 namespace {
 
 api::PointQues Reading(const std::string& sentence) {
-    api::PointQues q = Question(3);
-    q.answer_title = sentence;
+    api::PointQues q = Answered(3, sentence);
     q.question_audio = "audio/prompt.mp3";
     return q;
 }

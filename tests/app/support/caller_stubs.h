@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/navigation/course_record_refresher.h"
 #include "app/net/net_center.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
@@ -25,6 +26,11 @@ struct CallerStub : engine::Component {
 struct LoginStub : CallerStub, app::UserLoginCaller {
     void LoginSuccess() override { Called("LoginSuccess"); }
     void LoginFaild(const std::string& type) override { Called("LoginFaild " + type); }
+};
+
+// The course menu a course screen tells to fetch its records again when it closes.
+struct CourseMenuStub : CallerStub, app::CourseRecordRefresher {
+    void ReNewRec() override { Called("LocMenuCtrl.ReNewRec"); }
 };
 
 // Adds a stub of type S to the object, writing into log.

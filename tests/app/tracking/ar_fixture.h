@@ -10,6 +10,10 @@
 namespace trackingtest {
 
 struct ArFixture : logintest::LoginFixture {
+    // Target states as See takes them.
+    static constexpr int kTracked = static_cast<int>(engine::ar::TargetStatus::Tracked);
+    static constexpr int kNoPose = static_cast<int>(engine::ar::TargetStatus::NoPose);
+
     app::DynamicDataSetLoader* loader = nullptr;
     engine::ar::Tracker* tracker = nullptr;
 
