@@ -1,19 +1,81 @@
 #include "engine/render/rasterizer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <numbers>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/object.h"
 
 namespace engine {
 namespace {
-// Rounds down for the values texturing meets, faster than std::floor.
-inline int FloorToInt(float f) {
-    int i = static_cast<int>(f);
-    return i - (f < static_cast<float>(i));
+// Four pixels side by side in a row, one per lane of the compiler's vector types: SSE2 on
+// x86-64, the target's own SIMD or plain scalar code elsewhere, all from this one source.
+// Comparisons give lanes of all ones (true) or zero.
+using F4 = float __attribute__((vector_size(16)));
+using I4 = int32_t __attribute__((vector_size(16)));
+constexpr F4 kLaneOffsets = {0, 1, 2, 3};
+constexpr I4 kLaneIndex = {0, 1, 2, 3};
+
+// Bit k set when lane k of a comparison's result is true.
+inline int LaneBits(I4 mask) {
+#if defined(__SSE2__)
+    return _mm_movemask_ps(_mm_castsi128_ps(reinterpret_cast<__m128i>(mask)));
+#else
+    return (mask[0] & 1) | (mask[1] & 2) | (mask[2] & 4) | (mask[3] & 8);
+#endif
 }
+
+inline I4 Select(I4 mask, I4 yes, I4 no) {
+    return (yes & mask) | (no & ~mask);
+}
+inline F4 Select(I4 mask, F4 yes, F4 no) {
+    return reinterpret_cast<F4>(Select(mask, reinterpret_cast<I4>(yes), reinterpret_cast<I4>(no)));
+}
+inline F4 Min(F4 a, F4 b) {
+#if defined(__SSE2__)
+    return _mm_min_ps(a, b);
+#else
+    return Select(a < b, a, b);
+#endif
+}
+inline F4 Max(F4 a, F4 b) {
+#if defined(__SSE2__)
+    return _mm_max_ps(a, b);
+#else
+    return Select(a > b, a, b);
+#endif
+}
+inline F4 Clamp(F4 f, float low, float high) {
+    return Min(Max(f, F4{} + low), F4{} + high);
+}
+// Rounds down; f must lie within int's range.
+inline I4 FloorToInt(F4 f) {
+    const I4 t = __builtin_convertvector(f, I4);
+    return t + (__builtin_convertvector(t, F4) > f);  // true is -1: one less where truncation rose
+}
+
+template <typename T>
+inline T Load4(const void* p) {
+    static_assert(sizeof(T) == 4 || sizeof(T) == 16);
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void Store4(void* p, auto v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+// Triangles up to this many pixels across have their edges tested exactly in 28.4 fixed
+// point with 32-bit integers: every difference of positions then stays below 2^15 sixteenths,
+// and every edge value below 2^31. Larger ones (a wall filling the view) go row by row.
+constexpr float kSmallTriangle = 1024;
+constexpr int kSubpixel = 16;
 }  // namespace
 
 Camera3D Camera3D::At(const GameObject& obj) {
@@ -34,7 +96,10 @@ Rasterizer::Rasterizer(uint8_t* rgba, int width, int height, PixelBox viewport, 
       viewport_(viewport),
       clip_(clip.Intersect({0, 0, width, height})) {
     if (clip_.Empty()) clip_ = {};
-    depth_.assign(static_cast<size_t>(clip_.x1 - clip_.x0) * (clip_.y1 - clip_.y0), 0.0f);
+    // Rows of the depth buffer start and end on whole blocks of four pixels, as blocks do.
+    depthX0_ = clip_.x0 & ~3;
+    depthStride_ = ((clip_.x1 + 3) & ~3) - depthX0_;
+    depth_.assign(static_cast<size_t>(depthStride_) * (clip_.y1 - clip_.y0), 0.0f);
     SetCamera({});
 }
 
@@ -59,6 +124,62 @@ Rasterizer::Corner Rasterizer::Project(const CameraVertex& v) const {
             v.lum * iz};
 }
 
+// What stays the same for every pixel of a mesh with one material.
+struct Rasterizer::Shading {
+    const uint8_t* texels = nullptr;  // none: white
+    int tw = 1, th = 1;
+    int rowShift = -1;  // log2(tw) when both sides are powers of two: wrapping is a mask
+    float r = 1, g = 1, b = 1, a = 1;  // material colour, 0..1
+    bool doubleSided = false;
+
+    explicit Shading(const MeshMaterial& material) : doubleSided(material.doubleSided) {
+        const Texture2D* tex = material.texture.get();
+        if (tex && tex->width() > 0 && tex->height() > 0 &&
+            tex->pixels().size() >= static_cast<size_t>(tex->width()) * tex->height() * 4) {
+            texels = tex->pixels().data();
+            tw = tex->width(), th = tex->height();
+            if (std::has_single_bit(static_cast<unsigned>(tw)) &&
+                std::has_single_bit(static_cast<unsigned>(th)))
+                rowShift = std::countr_zero(static_cast<unsigned>(tw));
+        }
+        auto unit = [](float c) { return std::clamp(c, 0.0f, 1.0f); };
+        r = unit(material.color.r), g = unit(material.color.g), b = unit(material.color.b);
+        a = unit(material.color.a);
+    }
+};
+
+// A value that is linear over the screen: at the centre of the bounding box's first pixel,
+// and its steps per pixel across and down.
+struct Plane {
+    float dx, dy, at;
+    // At four pixels of a row from column `col` of the bounding box.
+    F4 Along(float row, float col) const { return (at + dy * row + dx * col) + dx * kLaneOffsets; }
+};
+
+struct Rasterizer::Triangle {
+    Corner a, b, c;                      // clockwise on the screen
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // bounding box inside the clip box, x1, y1 past the end
+    Plane edges[3] = {};  // each the weight of the corner opposite it, times the area
+    Plane iz = {}, uz = {}, vz = {}, lz = {};
+};
+
+struct Rasterizer::Lanes {
+    I4 mask;
+};
+
+// Four pixels side by side: 1 / z and the attributes divided by z, stepped along a row.
+struct Rasterizer::PixelBlock {
+    F4 iz, uz, vz, lz;
+    PixelBlock(const Triangle& t, int x, int y) {
+        const float row = static_cast<float>(y - t.y0), col = static_cast<float>(x - t.x0);
+        iz = t.iz.Along(row, col), uz = t.uz.Along(row, col);
+        vz = t.vz.Along(row, col), lz = t.lz.Along(row, col);
+    }
+    void Next(const Triangle& t) {
+        iz += t.iz.dx * 4, uz += t.uz.dx * 4, vz += t.vz.dx * 4, lz += t.lz.dx * 4;
+    }
+};
+
 void Rasterizer::DrawMesh(const Mesh& mesh, const Matrix4x4& localToWorld,
                           const MeshMaterial& material) {
     if (clip_.Empty() || mesh.vertices.empty()) return;
@@ -66,6 +187,8 @@ void Rasterizer::DrawMesh(const Mesh& mesh, const Matrix4x4& localToWorld,
     const Matrix4x4 normals = localToWorld.NormalMatrix();
     const Vec3 towardsLight = -light.direction.Normalized();
     scratch_.resize(mesh.vertices.size());
+    projected_.resize(mesh.vertices.size());
+    // Each vertex is shared by about six triangles: transformed, lit and projected once.
     for (size_t i = 0; i < mesh.vertices.size(); ++i) {
         const MeshVertex& v = mesh.vertices[i];
         float lum = 1;
@@ -75,6 +198,7 @@ void Rasterizer::DrawMesh(const Mesh& mesh, const Matrix4x4& localToWorld,
                   light.diffuse * (material.doubleSided ? std::fabs(d) : std::max(d, 0.0f));
         }
         scratch_[i] = {toCamera.MultiplyPoint(v.position), v.uv, lum};
+        if (scratch_[i].p.z >= near_) projected_[i] = Project(scratch_[i]);
     }
     // A mirroring placement (negative scale) turns clockwise corners anticlockwise.
     const auto& m = localToWorld.m;
@@ -83,25 +207,26 @@ void Rasterizer::DrawMesh(const Mesh& mesh, const Matrix4x4& localToWorld,
                 m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
     const bool mirrored = det < 0;
     const size_t count = mesh.vertices.size();
+    const Shading shading(material);
     for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
-        uint32_t i0 = mesh.indices[t], i1 = mesh.indices[t + 1], i2 = mesh.indices[t + 2];
-        if (i0 >= count || i1 >= count || i2 >= count) continue;
+        uint32_t index[3] = {mesh.indices[t], mesh.indices[t + 1], mesh.indices[t + 2]};
+        if (index[0] >= count || index[1] >= count || index[2] >= count) continue;
         ++stats_.trianglesIn;
-        if (mirrored) std::swap(i1, i2);
-        DrawCameraTriangle(scratch_[i0], scratch_[i1], scratch_[i2], material);
+        if (mirrored) std::swap(index[1], index[2]);
+        DrawCameraTriangle(index, shading);
     }
 }
 
-void Rasterizer::DrawCameraTriangle(const CameraVertex& a, const CameraVertex& b,
-                                    const CameraVertex& c, const MeshMaterial& material) {
-    const CameraVertex* in[3] = {&a, &b, &c};
-    int behind = 0;
-    for (const CameraVertex* v : in) behind += v->p.z < near_;
-    if (behind == 3 || (a.p.z > far_ && b.p.z > far_ && c.p.z > far_)) {
+void Rasterizer::DrawCameraTriangle(const uint32_t (&index)[3], const Shading& shading) {
+    const CameraVertex* in[3] = {&scratch_[index[0]], &scratch_[index[1]], &scratch_[index[2]]};
+    int behind = 0, beyond = 0;
+    for (const CameraVertex* v : in) behind += v->p.z<near_, beyond += v->p.z> far_;
+    if (behind == 3 || beyond == 3) {
         ++stats_.trianglesCulled;
         return;
     }
-    if (behind == 0) return Fill(Project(a), Project(b), Project(c), material);
+    if (behind == 0)
+        return Fill(projected_[index[0]], projected_[index[1]], projected_[index[2]], shading);
     // Cut at the near plane: what is left is a triangle or a quad, drawn as a fan.
     CameraVertex kept[4];
     int n = 0;
@@ -117,10 +242,10 @@ void Rasterizer::DrawCameraTriangle(const CameraVertex& a, const CameraVertex& b
         }
     }
     for (int i = 1; i + 1 < n; ++i)
-        Fill(Project(kept[0]), Project(kept[i]), Project(kept[i + 1]), material);
+        Fill(Project(kept[0]), Project(kept[i]), Project(kept[i + 1]), shading);
 }
 
-void Rasterizer::Fill(Corner a, Corner b, Corner c, const MeshMaterial& material) {
+void Rasterizer::Fill(Corner a, Corner b, Corner c, const Shading& shading) {
     float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
     if (!std::isfinite(area)) {  // corners from a placement far beyond any screen
         ++stats_.trianglesCulled;
@@ -128,7 +253,7 @@ void Rasterizer::Fill(Corner a, Corner b, Corner c, const MeshMaterial& material
     }
     if (!(area > 0)) {
         // Clockwise on the screen (y down) is a front face; anticlockwise shows its back.
-        if (!material.doubleSided || !(area < 0)) {
+        if (!shading.doubleSided || !(area < 0)) {
             ++stats_.trianglesCulled;
             return;
         }
@@ -137,61 +262,179 @@ void Rasterizer::Fill(Corner a, Corner b, Corner c, const MeshMaterial& material
     }
     // Clamped before the conversion, which is undefined for floats beyond int's range.
     auto pixel = [](float f) { return std::clamp(f, -1e8f, 1e8f); };
-    int x0 = std::max(clip_.x0, static_cast<int>(std::floor(pixel(std::min({a.x, b.x, c.x})))));
-    int x1 = std::min(clip_.x1, static_cast<int>(std::ceil(pixel(std::max({a.x, b.x, c.x})))) + 1);
-    int y0 = std::max(clip_.y0, static_cast<int>(std::floor(pixel(std::min({a.y, b.y, c.y})))));
-    int y1 = std::min(clip_.y1, static_cast<int>(std::ceil(pixel(std::max({a.y, b.y, c.y})))) + 1);
-    if (x0 >= x1 || y0 >= y1) {
+    const float left = pixel(std::min({a.x, b.x, c.x})), right = pixel(std::max({a.x, b.x, c.x}));
+    const float top = pixel(std::min({a.y, b.y, c.y})), bottom = pixel(std::max({a.y, b.y, c.y}));
+    Triangle t{a, b, c};
+    t.x0 = std::max(clip_.x0, static_cast<int>(std::floor(left)));
+    t.x1 = std::min(clip_.x1, static_cast<int>(std::ceil(right)) + 1);
+    t.y0 = std::max(clip_.y0, static_cast<int>(std::floor(top)));
+    t.y1 = std::min(clip_.y1, static_cast<int>(std::ceil(bottom)) + 1);
+    if (t.x0 >= t.x1 || t.y0 >= t.y1) {
         ++stats_.trianglesCulled;
         return;
     }
     ++stats_.trianglesDrawn;
 
-    // Edge functions (each the weight of the corner opposite it, times the area) and the
-    // attributes as planes over the screen, all stepped per pixel.
+    // The attributes as planes over the screen, from the edge functions.
     const float inv = 1 / area;
-    struct Plane {
-        float dx, dy, at;  // value at the centre of pixel (x0, y0)
-    };
     auto edge = [&](const Corner& p, const Corner& q) {
         float dx = p.y - q.y, dy = q.x - p.x;
-        float at = (q.x - p.x) * (y0 + 0.5f - p.y) - (q.y - p.y) * (x0 + 0.5f - p.x);
+        float at = (q.x - p.x) * (t.y0 + 0.5f - p.y) - (q.y - p.y) * (t.x0 + 0.5f - p.x);
         return Plane{dx, dy, at};
     };
-    const Plane e0 = edge(b, c), e1 = edge(c, a), e2 = edge(a, b);
+    t.edges[0] = edge(b, c), t.edges[1] = edge(c, a), t.edges[2] = edge(a, b);
+    const Plane& e0 = t.edges[0];
+    const Plane& e1 = t.edges[1];
+    const Plane& e2 = t.edges[2];
     auto attribute = [&](float va, float vb, float vc) {
         return Plane{(e0.dx * va + e1.dx * vb + e2.dx * vc) * inv,
                      (e0.dy * va + e1.dy * vb + e2.dy * vc) * inv,
                      (e0.at * va + e1.at * vb + e2.at * vc) * inv};
     };
-    const Plane iz = attribute(a.iz, b.iz, c.iz), uz = attribute(a.u, b.u, c.u),
-                vz = attribute(a.v, b.v, c.v), lz = attribute(a.lum, b.lum, c.lum);
+    t.iz = attribute(a.iz, b.iz, c.iz), t.uz = attribute(a.u, b.u, c.u);
+    t.vz = attribute(a.v, b.v, c.v), t.lz = attribute(a.lum, b.lum, c.lum);
 
-    const Texture2D* tex = material.texture.get();
-    const bool textured =
-        tex && tex->width() > 0 && tex->height() > 0 &&
-        tex->pixels().size() >= static_cast<size_t>(tex->width()) * tex->height() * 4;
-    Span span;
-    span.texels = textured ? tex->pixels().data() : nullptr;
-    span.tw = textured ? tex->width() : 1;
-    span.th = textured ? tex->height() : 1;
-    span.invTw = 1.0f / span.tw, span.invTh = 1.0f / span.th;
-    span.powerOfTwo = (span.tw & (span.tw - 1)) == 0 && (span.th & (span.th - 1)) == 0;
-    auto fixed = [](float c) { return static_cast<int>(std::clamp(c, 0.0f, 1.0f) * 256 + 0.5f); };
-    span.r = fixed(material.color.r), span.g = fixed(material.color.g),
-    span.b = fixed(material.color.b), span.a = fixed(material.color.a);
-    const int clipWidth = clip_.x1 - clip_.x0;
+    if (right - left < kSmallTriangle && bottom - top < kSmallTriangle)
+        CoverSmall(t, shading);
+    else
+        CoverLarge(t, shading);
+}
 
-    const Plane* edges[3] = {&e0, &e1, &e2};
+// Depth test, texture, light and colour for four pixels of a row, writing those covered,
+// nearer than what is there and not cut out. Returns how many it wrote.
+[[gnu::always_inline]] inline int Rasterizer::ShadeBlock(const Shading& s, const PixelBlock& p,
+                                                         const Lanes& cover, float* depth,
+                                                         uint8_t* out) {
+    const F4 stored = Load4<F4>(depth);
+    const I4 nearer = cover.mask & (p.iz > stored);
+    if (!LaneBits(nearer)) return 0;
+    // Exact perspective at every pixel: one division for four. Lanes not drawn get z = 1, so
+    // nothing below meets an infinity.
+    const F4 z = 1.0f / Select(nearer, p.iz, F4{} + 1);
+    const F4 lum = Clamp(p.lz * z, 0, 1);
+    I4 texel = I4{} - 1;  // white, opaque
+    if (s.texels) {
+        // Coordinates repeat the texture; a million repeats either way is as far as they go.
+        const F4 u = Clamp(p.uz * z, -1e6f, 1e6f), v = Clamp(p.vz * z, -1e6f, 1e6f);
+        I4 at;
+        if (s.rowShift >= 0) {
+            const I4 tx = FloorToInt(u * static_cast<float>(s.tw)) & (s.tw - 1);
+            const I4 ty = FloorToInt(v * static_cast<float>(s.th)) & (s.th - 1);
+            at = (ty << s.rowShift) | tx;
+        } else {
+            // The fraction of a repeat, and the texel under it (not past the last one, where
+            // rounding would put a fraction just below one).
+            const I4 maxX = I4{} + (s.tw - 1), maxY = I4{} + (s.th - 1);
+            I4 tx = __builtin_convertvector(
+                (u - __builtin_convertvector(FloorToInt(u), F4)) * static_cast<float>(s.tw), I4);
+            I4 ty = __builtin_convertvector(
+                (v - __builtin_convertvector(FloorToInt(v), F4)) * static_cast<float>(s.th), I4);
+            tx = Select(tx > maxX, maxX, tx), ty = Select(ty > maxY, maxY, ty);
+            at = ty * s.tw + tx;  // below 2^24: sides are at most 4,096
+        }
+        // Built from four scalars rather than stored lane by lane: a vector read of four
+        // separate stores would stall the pipeline.
+        auto fetch = [&](int k) {
+            return Load4<int32_t>(s.texels + static_cast<size_t>(at[k]) * 4);
+        };
+        texel = I4{fetch(0), fetch(1), fetch(2), fetch(3)};
+    }
+    auto channel = [&](int shift) { return __builtin_convertvector((texel >> shift) & 255, F4); };
+    // Cut-out rather than blended: what is mostly transparent is not drawn at all.
+    const I4 drawn = nearer & (channel(24) * s.a >= 127.5f);
+    auto lit = [&](int shift, float colour) {
+        return __builtin_convertvector(channel(shift) * (lum * colour), I4) << shift;
+    };
+    const I4 colour = lit(0, s.r) | lit(8, s.g) | lit(16, s.b) | static_cast<int32_t>(0xFF000000u);
+    Store4(depth, Select(drawn, p.iz, stored));
+    Store4(out, Select(drawn, colour, Load4<I4>(out)));
+    static constexpr int kSetBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+    return kSetBits[LaneBits(drawn)];
+}
+
+// Blocks start at multiples of four on the screen, so the blocks of two triangles meeting
+// there read and write the very same sixteen bytes: a read overlapping part of a write just
+// before it would wait for that write to reach the cache.
+[[gnu::always_inline]] inline int Rasterizer::ShadeAt(const Shading& shading,
+                                                      const PixelBlock& block, int x, int y,
+                                                      const Lanes& cover) {
+    float* depth =
+        depth_.data() + static_cast<size_t>(y - clip_.y0) * depthStride_ + (x - depthX0_);
+    uint8_t* out = rgba_ + (static_cast<size_t>(y) * width_ + x) * 4;
+    if (x >= clip_.x0 && x + 4 <= clip_.x1) return ShadeBlock(shading, block, cover, depth, out);
+    // Across an edge of the clip box, whose lanes outside it are not drawn; past the frame's
+    // right edge they are not even read.
+    const I4 column = x + kLaneIndex;
+    const Lanes inside{cover.mask & (column >= clip_.x0) & (column < clip_.x1)};
+    const int inFrame = width_ - x;
+    if (inFrame >= 4) return ShadeBlock(shading, block, inside, depth, out);
+    uint8_t outLanes[16] = {};
+    std::memcpy(outLanes, out, inFrame * 4);
+    const int written = ShadeBlock(shading, block, inside, depth, outLanes);
+    std::memcpy(out, outLanes, inFrame * 4);
+    return written;
+}
+
+// Over the bounding box four pixels at a time, each pixel inside when all three edge
+// functions say so, exactly: corners are snapped to sixteenths of a pixel and the functions
+// kept in integers, so of two triangles sharing an edge one draws each pixel on it (the
+// usual top-left rule), never both or neither.
+void Rasterizer::CoverSmall(const Triangle& t, const Shading& shading) {
+    auto snap = [](float f) { return static_cast<int32_t>(std::lround(f * kSubpixel)); };
+    const int32_t ax = snap(t.a.x), ay = snap(t.a.y), bx = snap(t.b.x), by = snap(t.b.y),
+                  cx = snap(t.c.x), cy = snap(t.c.y);
+    if (int64_t{bx - ax} * (cy - ay) - int64_t{by - ay} * (cx - ax) <= 0) return;  // snapped flat
+    struct Edge {
+        int32_t start;   // at the centre of the first block's first pixel
+        int32_t across;  // per pixel to the right
+        int32_t down;    // per row
+    };
+    const int first = t.x0 & ~3;  // the first block's column
+    const int64_t px = int64_t{first} * kSubpixel + kSubpixel / 2;
+    const int64_t py = int64_t{t.y0} * kSubpixel + kSubpixel / 2;
+    // From p to q; positive inside. Pixels exactly on an edge belong to the triangle whose
+    // edge is a top one (flat, inside below) or a left one (inside to its right).
+    auto edge = [&](int32_t xp, int32_t yp, int32_t xq, int32_t yq) {
+        const int32_t dx = xq - xp, dy = yq - yp;
+        const bool topLeft = dy < 0 || (dy == 0 && dx > 0);
+        const int64_t at = int64_t{dx} * (py - yp) - int64_t{dy} * (px - xp);
+        return Edge{static_cast<int32_t>(at - (topLeft ? 0 : 1)), -dy * kSubpixel, dx * kSubpixel};
+    };
+    const Edge e[3] = {edge(bx, by, cx, cy), edge(cx, cy, ax, ay), edge(ax, ay, bx, by)};
+    I4 lane[3], block[3];
+    for (int k = 0; k < 3; ++k)
+        lane[k] = e[k].across * kLaneIndex, block[k] = lane[k] * 0 + e[k].across * 4;
+    int64_t written = 0;
+    for (int y = t.y0; y < t.y1; ++y) {
+        I4 w[3];
+        for (int k = 0; k < 3; ++k) w[k] = (e[k].start + e[k].down * (y - t.y0)) + lane[k];
+        bool entered = false;
+        for (int x = first; x < t.x1; x += 4) {
+            const Lanes cover{(w[0] | w[1] | w[2]) >= 0};
+            if (LaneBits(cover.mask)) {
+                written += ShadeAt(shading, PixelBlock(t, x, y), x, y, cover);
+                entered = true;
+            } else if (entered) {
+                break;  // a row crosses a triangle once
+            }
+            for (int k = 0; k < 3; ++k) w[k] += block[k];
+        }
+    }
+    stats_.pixelsWritten += written;
+}
+
+// Row by row from where each edge crosses the row, in floating point: for triangles too
+// large for exact integers, which are few and rarely share an edge on screen.
+void Rasterizer::CoverLarge(const Triangle& t, const Shading& shading) {
     float crossing[3];  // -1 / dx: where an edge crosses a row, per unit of its value there
-    for (int k = 0; k < 3; ++k) crossing[k] = edges[k]->dx != 0 ? -1 / edges[k]->dx : 0;
-    for (int y = y0; y < y1; ++y) {
-        const float row = static_cast<float>(y - y0);
-        // The span of this row inside all three edges, from where each edge crosses it.
-        float first = 0, last = static_cast<float>(x1 - 1 - x0);
+    for (int k = 0; k < 3; ++k) crossing[k] = t.edges[k].dx != 0 ? -1 / t.edges[k].dx : 0;
+    int64_t written = 0;
+    for (int y = t.y0; y < t.y1; ++y) {
+        const float row = static_cast<float>(y - t.y0);
+        float first = 0, last = static_cast<float>(t.x1 - 1 - t.x0);
         bool empty = false;
         for (int k = 0; k < 3; ++k) {
-            const Plane& e = *edges[k];
+            const Plane& e = t.edges[k];
             const float w = e.at + e.dy * row;
             if (e.dx > 0)
                 first = std::max(first, w * crossing[k] - 1e-4f);
@@ -200,91 +443,16 @@ void Rasterizer::Fill(Corner a, Corner b, Corner c, const MeshMaterial& material
             else
                 empty = empty || w < 0;
         }
-        if (empty || first > last) continue;
-        const int i0 = -FloorToInt(-first), i1 = FloorToInt(last);
-        if (i0 > i1) continue;
-        const float start = static_cast<float>(i0);
-        span.z = iz.at + iz.dy * row + iz.dx * start;
-        span.u = uz.at + uz.dy * row + uz.dx * start;
-        span.v = vz.at + vz.dy * row + vz.dx * start;
-        span.l = lz.at + lz.dy * row + lz.dx * start;
-        span.dz = iz.dx, span.du = uz.dx, span.dv = vz.dx, span.dl = lz.dx;
-        span.depth =
-            depth_.data() + static_cast<size_t>(y - clip_.y0) * clipWidth + (x0 - clip_.x0) + i0;
-        span.out = rgba_ + (static_cast<size_t>(y) * width_ + x0 + i0) * 4;
-        stats_.pixelsWritten += DrawSpan(span, i1 - i0 + 1);
-    }
-}
-
-// Exact perspective every few pixels and straight lines between: the division and the
-// conversions per pixel are what a software renderer's time goes to.
-int64_t Rasterizer::DrawSpan(const Span& s, int count) {
-    constexpr int kSegment = 8;
-    int64_t written = 0;
-    float z = s.z, u = s.u, v = s.v, l = s.l;
-    float* depth = s.depth;
-    uint8_t* out = s.out;
-    float czStart = 1 / z;
-    for (int done = 0; done < count;) {
-        const int n = std::min(kSegment, count - done);
-        const float zEnd = z + s.dz * n, uEnd = u + s.du * n, vEnd = v + s.dv * n,
-                    lEnd = l + s.dl * n;
-        const float czEnd = 1 / zEnd;
-        // Texel units, the whole part of the start moved into [0, size), 16.16 fixed point.
-        // Coordinates repeat the texture; a million repeats either way is as far as they go.
-        auto repeat = [](float c) { return std::clamp(c, -1e6f, 1e6f); };
-        float ta = repeat(u * czStart) * s.tw, tb = repeat(uEnd * czEnd) * s.tw;
-        float va = repeat(v * czStart) * s.th, vb = repeat(vEnd * czEnd) * s.th;
-        const float shiftU = static_cast<float>(FloorToInt(ta * s.invTw) * s.tw);
-        const float shiftV = static_cast<float>(FloorToInt(va * s.invTh) * s.th);
-        ta -= shiftU, tb -= shiftU, va -= shiftV, vb -= shiftV;
-        static constexpr float kInverse[kSegment + 1] = {
-            0, 1, 1 / 2.0f, 1 / 3.0f, 1 / 4.0f, 1 / 5.0f, 1 / 6.0f, 1 / 7.0f, 1 / 8.0f};
-        const float inv = kInverse[n];
-        int fu = static_cast<int>(ta * 65536), fv = static_cast<int>(va * 65536);
-        auto step = [](float d) { return static_cast<int>(std::clamp(d * 65536, -1e9f, 1e9f)); };
-        const int dfu = step((tb - ta) * inv), dfv = step((vb - va) * inv);
-        const float la = std::min(l * czStart, 1.0f), lb = std::min(lEnd * czEnd, 1.0f);
-        int fl = static_cast<int>(la * 65536);
-        const int dfl = static_cast<int>((lb - la) * inv * 65536);
-        const int tw16 = s.tw << 16, th16 = s.th << 16;
-        for (int k = 0; k < n; ++k, z += s.dz, fu += dfu, fv += dfv, fl += dfl) {
-            if (z <= depth[k]) continue;
-            // Colours come out as 255 x 65536 at full strength: colour x light x texel.
-            const int lum = fl >> 8;  // 0..256
-            int r = s.r * lum, g = s.g * lum, b = s.b * lum, a;
-            if (s.texels) {
-                if (s.powerOfTwo) {
-                    fu &= tw16 - 1;
-                    fv &= th16 - 1;
-                } else {
-                    while (fu >= tw16) fu -= tw16;
-                    while (fu < 0) fu += tw16;
-                    while (fv >= th16) fv -= th16;
-                    while (fv < 0) fv += th16;
-                }
-                const uint8_t* t =
-                    s.texels + (static_cast<size_t>(fv >> 16) * s.tw + (fu >> 16)) * 4;
-                r *= t[0], g *= t[1], b *= t[2], a = s.a * t[3];
-            } else {
-                r *= 255, g *= 255, b *= 255, a = s.a * 255;
-            }
-            // Cut-out rather than blended: what is mostly transparent is not drawn at all.
-            if (a < (128 << 8)) continue;
-            depth[k] = z;
-            // Each channel is at most 256 x 256 x 255 here, so its top byte is at most 255.
-            const uint8_t px[4] = {static_cast<uint8_t>(r >> 16), static_cast<uint8_t>(g >> 16),
-                                   static_cast<uint8_t>(b >> 16), 255};
-            std::memcpy(out + static_cast<size_t>(k) * 4, px, 4);
-            ++written;
+        if (empty || !(first <= last)) continue;
+        const int begin = t.x0 + static_cast<int>(std::ceil(first));
+        const int end = t.x0 + static_cast<int>(std::floor(last)) + 1;
+        PixelBlock block(t, begin & ~3, y);
+        for (int x = begin & ~3; x < end; x += 4, block.Next(t)) {
+            const I4 column = x + kLaneIndex;
+            written += ShadeAt(shading, block, x, y, {(column >= begin) & (column < end)});
         }
-        depth += n;
-        out += static_cast<size_t>(n) * 4;
-        done += n;
-        z = zEnd, u = uEnd, v = vEnd, l = lEnd;
-        czStart = czEnd;
     }
-    return written;
+    stats_.pixelsWritten += written;
 }
 
 }  // namespace engine
