@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numbers>
 
 #if defined(__SSE2__)
@@ -54,7 +55,11 @@ inline F4 Max(F4 a, F4 b) {
 inline F4 Clamp(F4 f, float low, float high) {
     return Min(Max(f, F4{} + low), F4{} + high);
 }
-// Rounds down; f must lie within int's range.
+// Round down, faster than std::floor; f must lie within int's range.
+inline int FloorToInt(float f) {
+    const int i = static_cast<int>(f);
+    return i - (f < static_cast<float>(i));
+}
 inline I4 FloorToInt(F4 f) {
     const I4 t = __builtin_convertvector(f, I4);
     return t + (__builtin_convertvector(t, F4) > f);  // true is -1: one less where truncation rose
@@ -99,7 +104,11 @@ Rasterizer::Rasterizer(uint8_t* rgba, int width, int height, PixelBox viewport, 
     // Rows of the depth buffer start and end on whole blocks of four pixels, as blocks do.
     depthX0_ = clip_.x0 & ~3;
     depthStride_ = ((clip_.x1 + 3) & ~3) - depthX0_;
-    depth_.assign(static_cast<size_t>(depthStride_) * (clip_.y1 - clip_.y0), 0.0f);
+    // Left unset until a triangle first reaches a row: a view's 3D content often covers a
+    // small part of it, and a row cleared just before its first use is still in the cache.
+    depth_ = std::make_unique_for_overwrite<float[]>(static_cast<size_t>(depthStride_) *
+                                                     (clip_.y1 - clip_.y0));
+    depthRowReady_.assign(clip_.y1 - clip_.y0, 0);
     SetCamera({});
 }
 
@@ -175,9 +184,20 @@ struct Rasterizer::PixelBlock {
         iz = t.iz.Along(row, col), uz = t.uz.Along(row, col);
         vz = t.vz.Along(row, col), lz = t.lz.Along(row, col);
     }
-    void Next(const Triangle& t) {
-        iz += t.iz.dx * 4, uz += t.uz.dx * 4, vz += t.vz.dx * 4, lz += t.lz.dx * 4;
+    // From one block to the next, four pixels on, and from one row to the next.
+    static PixelBlock Across(const Triangle& t) {
+        return PixelBlock{F4{} + t.iz.dx * 4, F4{} + t.uz.dx * 4, F4{} + t.vz.dx * 4,
+                          F4{} + t.lz.dx * 4};
     }
+    static PixelBlock Down(const Triangle& t) {
+        return PixelBlock{F4{} + t.iz.dy, F4{} + t.uz.dy, F4{} + t.vz.dy, F4{} + t.lz.dy};
+    }
+    void operator+=(const PixelBlock& step) {
+        iz += step.iz, uz += step.uz, vz += step.vz, lz += step.lz;
+    }
+
+  private:
+    PixelBlock(F4 z, F4 u, F4 v, F4 l) : iz(z), uz(u), vz(v), lz(l) {}
 };
 
 void Rasterizer::DrawMesh(const Mesh& mesh, const Matrix4x4& localToWorld,
@@ -265,10 +285,10 @@ void Rasterizer::Fill(Corner a, Corner b, Corner c, const Shading& shading) {
     const float left = pixel(std::min({a.x, b.x, c.x})), right = pixel(std::max({a.x, b.x, c.x}));
     const float top = pixel(std::min({a.y, b.y, c.y})), bottom = pixel(std::max({a.y, b.y, c.y}));
     Triangle t{a, b, c};
-    t.x0 = std::max(clip_.x0, static_cast<int>(std::floor(left)));
-    t.x1 = std::min(clip_.x1, static_cast<int>(std::ceil(right)) + 1);
-    t.y0 = std::max(clip_.y0, static_cast<int>(std::floor(top)));
-    t.y1 = std::min(clip_.y1, static_cast<int>(std::ceil(bottom)) + 1);
+    t.x0 = std::max(clip_.x0, FloorToInt(left));
+    t.x1 = std::min(clip_.x1, -FloorToInt(-right) + 1);
+    t.y0 = std::max(clip_.y0, FloorToInt(top));
+    t.y1 = std::min(clip_.y1, -FloorToInt(-bottom) + 1);
     if (t.x0 >= t.x1 || t.y0 >= t.y1) {
         ++stats_.trianglesCulled;
         return;
@@ -301,13 +321,14 @@ void Rasterizer::Fill(Corner a, Corner b, Corner c, const Shading& shading) {
 }
 
 // Depth test, texture, light and colour for four pixels of a row, writing those covered,
-// nearer than what is there and not cut out. Returns how many it wrote.
-[[gnu::always_inline]] inline int Rasterizer::ShadeBlock(const Shading& s, const PixelBlock& p,
-                                                         const Lanes& cover, float* depth,
-                                                         uint8_t* out) {
+// nearer than what is there and not cut out. Returns which it wrote.
+[[gnu::always_inline]] inline Rasterizer::Lanes Rasterizer::ShadeBlock(const Shading& s,
+                                                                       const PixelBlock& p,
+                                                                       const Lanes& cover,
+                                                                       float* depth, uint8_t* out) {
     const F4 stored = Load4<F4>(depth);
     const I4 nearer = cover.mask & (p.iz > stored);
-    if (!LaneBits(nearer)) return 0;
+    if (!LaneBits(nearer)) return {nearer};
     // Exact perspective at every pixel: one division for four. Lanes not drawn get z = 1, so
     // nothing below meets an infinity.
     const F4 z = 1.0f / Select(nearer, p.iz, F4{} + 1);
@@ -348,79 +369,109 @@ void Rasterizer::Fill(Corner a, Corner b, Corner c, const Shading& shading) {
     const I4 colour = lit(0, s.r) | lit(8, s.g) | lit(16, s.b) | static_cast<int32_t>(0xFF000000u);
     Store4(depth, Select(drawn, p.iz, stored));
     Store4(out, Select(drawn, colour, Load4<I4>(out)));
-    static constexpr int kSetBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
-    return kSetBits[LaneBits(drawn)];
+    return {drawn};
 }
 
 // Blocks start at multiples of four on the screen, so the blocks of two triangles meeting
 // there read and write the very same sixteen bytes: a read overlapping part of a write just
 // before it would wait for that write to reach the cache.
-[[gnu::always_inline]] inline int Rasterizer::ShadeAt(const Shading& shading,
-                                                      const PixelBlock& block, int x, int y,
-                                                      const Lanes& cover) {
-    float* depth =
-        depth_.data() + static_cast<size_t>(y - clip_.y0) * depthStride_ + (x - depthX0_);
-    uint8_t* out = rgba_ + (static_cast<size_t>(y) * width_ + x) * 4;
+Rasterizer::Row Rasterizer::RowsFrom(int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+        if (depthRowReady_[y - clip_.y0]) continue;
+        std::fill_n(depth_.get() + static_cast<size_t>(y - clip_.y0) * depthStride_, depthStride_,
+                    0.0f);
+        depthRowReady_[y - clip_.y0] = 1;
+    }
+    return {depth_.get() + static_cast<size_t>(y0 - clip_.y0) * depthStride_,
+            rgba_ + static_cast<size_t>(y0) * width_ * 4, depthX0_};
+}
+
+void Rasterizer::Row::Next(const Rasterizer& r) {
+    depth += r.depthStride_;
+    out += static_cast<size_t>(r.width_) * 4;
+}
+
+// A block wholly inside the clip box is drawn as it is; one across its edge without the lanes
+// outside it, which past the frame's right edge are not even read.
+[[gnu::always_inline]] inline Rasterizer::Lanes Rasterizer::ShadeAt(const Shading& shading,
+                                                                    const PixelBlock& block, int x,
+                                                                    Row row, const Lanes& cover) {
+    float* depth = row.Depth(x);
+    uint8_t* out = row.Out(x);
     if (x >= clip_.x0 && x + 4 <= clip_.x1) return ShadeBlock(shading, block, cover, depth, out);
-    // Across an edge of the clip box, whose lanes outside it are not drawn; past the frame's
-    // right edge they are not even read.
     const I4 column = x + kLaneIndex;
     const Lanes inside{cover.mask & (column >= clip_.x0) & (column < clip_.x1)};
     const int inFrame = width_ - x;
     if (inFrame >= 4) return ShadeBlock(shading, block, inside, depth, out);
     uint8_t outLanes[16] = {};
     std::memcpy(outLanes, out, inFrame * 4);
-    const int written = ShadeBlock(shading, block, inside, depth, outLanes);
+    const Lanes written = ShadeBlock(shading, block, inside, depth, outLanes);
     std::memcpy(out, outLanes, inFrame * 4);
     return written;
 }
 
+namespace {
+// Written lanes are counted as -1 each, summed once a triangle is done.
+int64_t Count(I4 written) {
+    return -int64_t{written[0] + written[1] + written[2] + written[3]};
+}
+}  // namespace
+
 // Over the bounding box four pixels at a time, each pixel inside when all three edge
 // functions say so, exactly: corners are snapped to sixteenths of a pixel and the functions
 // kept in integers, so of two triangles sharing an edge one draws each pixel on it (the
-// usual top-left rule), never both or neither.
+// usual top-left rule), never both or neither. The triangles of a fine mesh are a few
+// pixels across, so what is done per row is kept to a few additions.
 void Rasterizer::CoverSmall(const Triangle& t, const Shading& shading) {
-    auto snap = [](float f) { return static_cast<int32_t>(std::lround(f * kSubpixel)); };
+    auto snap = [](float f) { return FloorToInt(f * kSubpixel + 0.5f); };
     const int32_t ax = snap(t.a.x), ay = snap(t.a.y), bx = snap(t.b.x), by = snap(t.b.y),
                   cx = snap(t.c.x), cy = snap(t.c.y);
     if (int64_t{bx - ax} * (cy - ay) - int64_t{by - ay} * (cx - ax) <= 0) return;  // snapped flat
-    struct Edge {
-        int32_t start;   // at the centre of the first block's first pixel
-        int32_t across;  // per pixel to the right
-        int32_t down;    // per row
-    };
     const int first = t.x0 & ~3;  // the first block's column
     const int64_t px = int64_t{first} * kSubpixel + kSubpixel / 2;
     const int64_t py = int64_t{t.y0} * kSubpixel + kSubpixel / 2;
+    // Each edge's values at the first row's four first pixels, and their steps from one block
+    // to the next and from one row to the next.
+    struct Edge {
+        I4 at, across, down;
+    };
     // From p to q; positive inside. Pixels exactly on an edge belong to the triangle whose
     // edge is a top one (flat, inside below) or a left one (inside to its right).
     auto edge = [&](int32_t xp, int32_t yp, int32_t xq, int32_t yq) {
         const int32_t dx = xq - xp, dy = yq - yp;
         const bool topLeft = dy < 0 || (dy == 0 && dx > 0);
-        const int64_t at = int64_t{dx} * (py - yp) - int64_t{dy} * (px - xp);
-        return Edge{static_cast<int32_t>(at - (topLeft ? 0 : 1)), -dy * kSubpixel, dx * kSubpixel};
+        const int64_t at = int64_t{dx} * (py - yp) - int64_t{dy} * (px - xp) - (topLeft ? 0 : 1);
+        const int32_t perPixel = -dy * kSubpixel;
+        return Edge{static_cast<int32_t>(at) + perPixel * kLaneIndex, I4{} + perPixel * 4,
+                    I4{} + dx * kSubpixel};
     };
-    const Edge e[3] = {edge(bx, by, cx, cy), edge(cx, cy, ax, ay), edge(ax, ay, bx, by)};
-    I4 lane[3], block[3];
-    for (int k = 0; k < 3; ++k)
-        lane[k] = e[k].across * kLaneIndex, block[k] = lane[k] * 0 + e[k].across * 4;
-    int64_t written = 0;
+    Edge e0 = edge(bx, by, cx, cy), e1 = edge(cx, cy, ax, ay), e2 = edge(ax, ay, bx, by);
+    const PixelBlock across = PixelBlock::Across(t), down = PixelBlock::Down(t);
+    PixelBlock rowStart(t, first, t.y0);
+    const bool inside = first >= clip_.x0 && ((t.x1 + 3) & ~3) <= clip_.x1;
+    I4 written{};
+    Row row = RowsFrom(t.y0, t.y1);
     for (int y = t.y0; y < t.y1; ++y) {
-        I4 w[3];
-        for (int k = 0; k < 3; ++k) w[k] = (e[k].start + e[k].down * (y - t.y0)) + lane[k];
+        I4 w0 = e0.at, w1 = e1.at, w2 = e2.at;
+        PixelBlock block = rowStart;
         bool entered = false;
         for (int x = first; x < t.x1; x += 4) {
-            const Lanes cover{(w[0] | w[1] | w[2]) >= 0};
+            const Lanes cover{(w0 | w1 | w2) >= 0};
             if (LaneBits(cover.mask)) {
-                written += ShadeAt(shading, PixelBlock(t, x, y), x, y, cover);
+                written += inside ? ShadeBlock(shading, block, cover, row.Depth(x), row.Out(x)).mask
+                                  : ShadeAt(shading, block, x, row, cover).mask;
                 entered = true;
             } else if (entered) {
                 break;  // a row crosses a triangle once
             }
-            for (int k = 0; k < 3; ++k) w[k] += block[k];
+            w0 += e0.across, w1 += e1.across, w2 += e2.across;
+            block += across;
         }
+        e0.at += e0.down, e1.at += e1.down, e2.at += e2.down;
+        rowStart += down;
+        row.Next(*this);
     }
-    stats_.pixelsWritten += written;
+    stats_.pixelsWritten += Count(written);
 }
 
 // Row by row from where each edge crosses the row, in floating point: for triangles too
@@ -428,14 +479,16 @@ void Rasterizer::CoverSmall(const Triangle& t, const Shading& shading) {
 void Rasterizer::CoverLarge(const Triangle& t, const Shading& shading) {
     float crossing[3];  // -1 / dx: where an edge crosses a row, per unit of its value there
     for (int k = 0; k < 3; ++k) crossing[k] = t.edges[k].dx != 0 ? -1 / t.edges[k].dx : 0;
-    int64_t written = 0;
-    for (int y = t.y0; y < t.y1; ++y) {
-        const float row = static_cast<float>(y - t.y0);
+    const PixelBlock across = PixelBlock::Across(t);
+    I4 written{};
+    Row row = RowsFrom(t.y0, t.y1);
+    for (int y = t.y0; y < t.y1; ++y, row.Next(*this)) {
+        const float down = static_cast<float>(y - t.y0);
         float first = 0, last = static_cast<float>(t.x1 - 1 - t.x0);
         bool empty = false;
         for (int k = 0; k < 3; ++k) {
             const Plane& e = t.edges[k];
-            const float w = e.at + e.dy * row;
+            const float w = e.at + e.dy * down;
             if (e.dx > 0)
                 first = std::max(first, w * crossing[k] - 1e-4f);
             else if (e.dx < 0)
@@ -444,15 +497,15 @@ void Rasterizer::CoverLarge(const Triangle& t, const Shading& shading) {
                 empty = empty || w < 0;
         }
         if (empty || !(first <= last)) continue;
-        const int begin = t.x0 + static_cast<int>(std::ceil(first));
-        const int end = t.x0 + static_cast<int>(std::floor(last)) + 1;
+        const int begin = t.x0 - FloorToInt(-first);
+        const int end = t.x0 + FloorToInt(last) + 1;
         PixelBlock block(t, begin & ~3, y);
-        for (int x = begin & ~3; x < end; x += 4, block.Next(t)) {
+        for (int x = begin & ~3; x < end; x += 4, block += across) {
             const I4 column = x + kLaneIndex;
-            written += ShadeAt(shading, block, x, y, {(column >= begin) & (column < end)});
+            written += ShadeAt(shading, block, x, row, {(column >= begin) & (column < end)}).mask;
         }
     }
-    stats_.pixelsWritten += written;
+    stats_.pixelsWritten += Count(written);
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 // Depth is kept as 1 / z, which interpolates linearly across the screen; larger is nearer.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/assets/mesh.h"
@@ -82,14 +83,27 @@ class Rasterizer {
     void Fill(Corner a, Corner b, Corner c, const Shading& shading);
     void CoverSmall(const Triangle& t, const Shading& shading);
     void CoverLarge(const Triangle& t, const Shading& shading);
-    int ShadeAt(const Shading& shading, const PixelBlock& block, int x, int y, const Lanes& cover);
-    static int ShadeBlock(const Shading& s, const PixelBlock& p, const Lanes& cover, float* depth,
-                          uint8_t* out);
+    // One row of the depth buffer and of the frame.
+    struct Row {
+        float* depth;
+        uint8_t* out;
+        int depthX0;
+        float* Depth(int x) const { return depth + (x - depthX0); }
+        uint8_t* Out(int x) const { return out + static_cast<size_t>(x) * 4; }
+        void Next(const Rasterizer& r);
+    };
+    // Rows y0 to y1 of the depth buffer cleared if they were not yet; the first of them.
+    Row RowsFrom(int y0, int y1);
+    Lanes ShadeAt(const Shading& shading, const PixelBlock& block, int x, Row row,
+                  const Lanes& cover);
+    static Lanes ShadeBlock(const Shading& s, const PixelBlock& p, const Lanes& cover, float* depth,
+                            uint8_t* out);
 
     uint8_t* rgba_;
     int width_, height_;
     PixelBox viewport_, clip_;
-    std::vector<float> depth_;  // over the clip box, in whole blocks of four
+    std::unique_ptr<float[]> depth_;  // over the clip box, in whole blocks of four
+    std::vector<uint8_t> depthRowReady_;
     int depthX0_ = 0, depthStride_ = 0;
     Matrix4x4 worldToCamera_;
     float focalX_ = 1, focalY_ = 1, centreX_ = 0, centreY_ = 0;
