@@ -134,11 +134,16 @@ Rasterizer::Corner Rasterizer::Project(const CameraVertex& v) const {
 }
 
 // What stays the same for every pixel of a mesh with one material.
+// What stays the same for every pixel of a mesh with one material, already in lanes: the
+// pixel loop copies it, so nothing it writes could change these and they stay in registers.
 struct Rasterizer::Shading {
     const uint8_t* texels = nullptr;  // none: white
     int tw = 1, th = 1;
-    int rowShift = -1;  // log2(tw) when both sides are powers of two: wrapping is a mask
-    float r = 1, g = 1, b = 1, a = 1;  // material colour, 0..1
+    int rowShift = -1;           // log2(tw) when both sides are powers of two: wrapping is a mask
+    F4 width = {}, height = {};  // of the texture
+    I4 lastX = {}, lastY = {};   // its last column and row
+    F4 r = {}, g = {}, b = {};   // material colour, 0..1
+    I4 opaqueFrom = {};          // the least texel alpha drawn
     bool doubleSided = false;
 
     explicit Shading(const MeshMaterial& material) : doubleSided(material.doubleSided) {
@@ -151,9 +156,13 @@ struct Rasterizer::Shading {
                 std::has_single_bit(static_cast<unsigned>(th)))
                 rowShift = std::countr_zero(static_cast<unsigned>(tw));
         }
-        auto unit = [](float c) { return std::clamp(c, 0.0f, 1.0f); };
+        width = F4{} + static_cast<float>(tw), height = F4{} + static_cast<float>(th);
+        lastX = I4{} + (tw - 1), lastY = I4{} + (th - 1);
+        auto unit = [](float c) { return F4{} + std::clamp(c, 0.0f, 1.0f); };
         r = unit(material.color.r), g = unit(material.color.g), b = unit(material.color.b);
-        a = unit(material.color.a);
+        // Drawn where the texel's alpha times the material's reaches one half.
+        const float a = std::clamp(material.color.a, 0.0f, 1.0f);
+        opaqueFrom = I4{} + (a > 0 ? static_cast<int>(std::ceil(127.5f / a)) : 256);
     }
 };
 
@@ -214,8 +223,11 @@ void Rasterizer::DrawMesh(const Mesh& mesh, const Matrix4x4& localToWorld,
         float lum = 1;
         if (material.lit) {
             float d = Vec3::Dot(normals.MultiplyVector(v.normal).Normalized(), towardsLight);
-            lum = light.ambient +
-                  light.diffuse * (material.doubleSided ? std::fabs(d) : std::max(d, 0.0f));
+            // Kept within [0, 1] here, so whatever is interpolated from it inside a triangle is.
+            lum = std::clamp(
+                light.ambient +
+                    light.diffuse * (material.doubleSided ? std::fabs(d) : std::max(d, 0.0f)),
+                0.0f, 1.0f);
         }
         scratch_[i] = {toCamera.MultiplyPoint(v.position), v.uv, lum};
         if (scratch_[i].p.z >= near_) projected_[i] = Project(scratch_[i]);
@@ -332,25 +344,27 @@ void Rasterizer::Fill(Corner a, Corner b, Corner c, const Shading& shading) {
     // Exact perspective at every pixel: one division for four. Lanes not drawn get z = 1, so
     // nothing below meets an infinity.
     const F4 z = 1.0f / Select(nearer, p.iz, F4{} + 1);
-    const F4 lum = Clamp(p.lz * z, 0, 1);
-    I4 texel = I4{} - 1;  // white, opaque
+    const F4 lum = Min(p.lz * z, F4{} + 1);  // not above one where rounding would put it
+    I4 texel = I4{} - 1;                     // white, opaque
     if (s.texels) {
-        // Coordinates repeat the texture; a million repeats either way is as far as they go.
-        const F4 u = Clamp(p.uz * z, -1e6f, 1e6f), v = Clamp(p.vz * z, -1e6f, 1e6f);
+        // Coordinates repeat the texture; 2^18 repeats either way is as far as they go, which
+        // keeps them within int's range in texels of a side of up to 4,096.
+        constexpr float kFarthest = 262144;
+        const F4 u = Clamp(p.uz * z, -kFarthest, kFarthest);
+        const F4 v = Clamp(p.vz * z, -kFarthest, kFarthest);
         I4 at;
         if (s.rowShift >= 0) {
-            const I4 tx = FloorToInt(u * static_cast<float>(s.tw)) & (s.tw - 1);
-            const I4 ty = FloorToInt(v * static_cast<float>(s.th)) & (s.th - 1);
+            const I4 tx = FloorToInt(u * s.width) & s.lastX;
+            const I4 ty = FloorToInt(v * s.height) & s.lastY;
             at = (ty << s.rowShift) | tx;
         } else {
             // The fraction of a repeat, and the texel under it (not past the last one, where
             // rounding would put a fraction just below one).
-            const I4 maxX = I4{} + (s.tw - 1), maxY = I4{} + (s.th - 1);
             I4 tx = __builtin_convertvector(
-                (u - __builtin_convertvector(FloorToInt(u), F4)) * static_cast<float>(s.tw), I4);
+                (u - __builtin_convertvector(FloorToInt(u), F4)) * s.width, I4);
             I4 ty = __builtin_convertvector(
-                (v - __builtin_convertvector(FloorToInt(v), F4)) * static_cast<float>(s.th), I4);
-            tx = Select(tx > maxX, maxX, tx), ty = Select(ty > maxY, maxY, ty);
+                (v - __builtin_convertvector(FloorToInt(v), F4)) * s.height, I4);
+            tx = Select(tx > s.lastX, s.lastX, tx), ty = Select(ty > s.lastY, s.lastY, ty);
             at = ty * s.tw + tx;  // below 2^24: sides are at most 4,096
         }
         // Built from four scalars rather than stored lane by lane: a vector read of four
@@ -360,11 +374,13 @@ void Rasterizer::Fill(Corner a, Corner b, Corner c, const Shading& shading) {
         };
         texel = I4{fetch(0), fetch(1), fetch(2), fetch(3)};
     }
-    auto channel = [&](int shift) { return __builtin_convertvector((texel >> shift) & 255, F4); };
+    auto channel = [&](int shift) { return (texel >> shift) & 255; };
     // Cut-out rather than blended: what is mostly transparent is not drawn at all.
-    const I4 drawn = nearer & (channel(24) * s.a >= 127.5f);
-    auto lit = [&](int shift, float colour) {
-        return __builtin_convertvector(channel(shift) * (lum * colour), I4) << shift;
+    const I4 drawn = nearer & (channel(24) >= s.opaqueFrom);
+    auto lit = [&](int shift, F4 colour) {
+        return __builtin_convertvector(__builtin_convertvector(channel(shift), F4) * (lum * colour),
+                                       I4)
+               << shift;
     };
     const I4 colour = lit(0, s.r) | lit(8, s.g) | lit(16, s.b) | static_cast<int32_t>(0xFF000000u);
     Store4(depth, Select(drawn, p.iz, stored));
@@ -422,7 +438,8 @@ int64_t Count(I4 written) {
 // kept in integers, so of two triangles sharing an edge one draws each pixel on it (the
 // usual top-left rule), never both or neither. The triangles of a fine mesh are a few
 // pixels across, so what is done per row is kept to a few additions.
-void Rasterizer::CoverSmall(const Triangle& t, const Shading& shading) {
+void Rasterizer::CoverSmall(const Triangle& t, const Shading& material) {
+    const Shading shading = material;
     auto snap = [](float f) { return FloorToInt(f * kSubpixel + 0.5f); };
     const int32_t ax = snap(t.a.x), ay = snap(t.a.y), bx = snap(t.b.x), by = snap(t.b.y),
                   cx = snap(t.c.x), cy = snap(t.c.y);
@@ -476,7 +493,8 @@ void Rasterizer::CoverSmall(const Triangle& t, const Shading& shading) {
 
 // Row by row from where each edge crosses the row, in floating point: for triangles too
 // large for exact integers, which are few and rarely share an edge on screen.
-void Rasterizer::CoverLarge(const Triangle& t, const Shading& shading) {
+void Rasterizer::CoverLarge(const Triangle& t, const Shading& material) {
+    const Shading shading = material;
     float crossing[3];  // -1 / dx: where an edge crosses a row, per unit of its value there
     for (int k = 0; k < 3; ++k) crossing[k] = t.edges[k].dx != 0 ? -1 / t.edges[k].dx : 0;
     const PixelBlock across = PixelBlock::Across(t);
