@@ -204,6 +204,11 @@ struct Rasterizer::PixelBlock {
     void operator+=(const PixelBlock& step) {
         iz += step.iz, uz += step.uz, vz += step.vz, lz += step.lz;
     }
+    // `times` steps on.
+    PixelBlock Plus(const PixelBlock& step, float times) const {
+        return PixelBlock{iz + step.iz * times, uz + step.uz * times, vz + step.vz * times,
+                          lz + step.lz * times};
+    }
 
   private:
     PixelBlock(F4 z, F4 u, F4 v, F4 l) : iz(z), uz(u), vz(v), lz(l) {}
@@ -277,8 +282,11 @@ void Rasterizer::DrawCameraTriangle(const uint32_t (&index)[3], const Shading& s
         Fill(Project(kept[0]), Project(kept[i]), Project(kept[i + 1]), shading);
 }
 
-void Rasterizer::Fill(Corner a, Corner b, Corner c, const Shading& shading) {
-    float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+void Rasterizer::Fill(const Corner& a, const Corner& second, const Corner& third,
+                      const Shading& shading) {
+    const Corner* pb = &second;
+    const Corner* pc = &third;
+    float area = (pb->x - a.x) * (pc->y - a.y) - (pb->y - a.y) * (pc->x - a.x);
     if (!std::isfinite(area)) {  // corners from a placement far beyond any screen
         ++stats_.trianglesCulled;
         return;
@@ -289,9 +297,11 @@ void Rasterizer::Fill(Corner a, Corner b, Corner c, const Shading& shading) {
             ++stats_.trianglesCulled;
             return;
         }
-        std::swap(b, c);
+        std::swap(pb, pc);
         area = -area;
     }
+    const Corner& b = *pb;
+    const Corner& c = *pc;
     // Clamped before the conversion, which is undefined for floats beyond int's range.
     auto pixel = [](float f) { return std::clamp(f, -1e8f, 1e8f); };
     const float left = pixel(std::min({a.x, b.x, c.x})), right = pixel(std::max({a.x, b.x, c.x}));
@@ -470,11 +480,12 @@ void Rasterizer::CoverSmall(const Triangle& t, const Shading& material) {
     Row row = RowsFrom(t.y0, t.y1);
     for (int y = t.y0; y < t.y1; ++y) {
         I4 w0 = e0.at, w1 = e1.at, w2 = e2.at;
-        PixelBlock block = rowStart;
         bool entered = false;
         for (int x = first; x < t.x1; x += 4) {
             const Lanes cover{(w0 | w1 | w2) >= 0};
             if (LaneBits(cover.mask)) {
+                // Found only for blocks drawn: most of a small triangle's box is outside it.
+                const PixelBlock block = rowStart.Plus(across, static_cast<float>((x - first) / 4));
                 written += inside ? ShadeBlock(shading, block, cover, row.Depth(x), row.Out(x)).mask
                                   : ShadeAt(shading, block, x, row, cover).mask;
                 entered = true;
@@ -482,7 +493,6 @@ void Rasterizer::CoverSmall(const Triangle& t, const Shading& material) {
                 break;  // a row crosses a triangle once
             }
             w0 += e0.across, w1 += e1.across, w2 += e2.across;
-            block += across;
         }
         e0.at += e0.down, e1.at += e1.down, e2.at += e2.down;
         rowStart += down;

@@ -80,7 +80,7 @@ class Rasterizer {
     struct PixelBlock;
     void DrawCameraTriangle(const uint32_t (&index)[3], const Shading& shading);
     Corner Project(const CameraVertex& v) const;
-    void Fill(Corner a, Corner b, Corner c, const Shading& shading);
+    void Fill(const Corner& a, const Corner& b, const Corner& c, const Shading& shading);
     void CoverSmall(const Triangle& t, const Shading& shading);
     void CoverLarge(const Triangle& t, const Shading& shading);
     // One row of the depth buffer and of the frame.
