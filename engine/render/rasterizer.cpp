@@ -5,13 +5,13 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <numbers>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "engine/core/object.h"
+#include "engine/render/view_projection.h"
 
 namespace engine {
 namespace {
@@ -114,8 +114,13 @@ Rasterizer::Rasterizer(uint8_t* rgba, int width, int height, PixelBox viewport, 
 
 void Rasterizer::SetCamera(const Camera3D& camera) {
     worldToCamera_ = camera.WorldToCamera();
-    float fov = std::clamp(camera.fieldOfView, 1.0f, 179.0f) * std::numbers::pi_v<float> / 180;
-    focalY_ = (viewport_.y1 - viewport_.y0) * 0.5f / std::tan(fov / 2);
+    // The panorama's projection: the same field of view shows the same on either view. It
+    // measures rows upwards for touches; this one counts them down the frame.
+    ViewProjection projection;
+    projection.verticalFov = std::clamp(camera.fieldOfView, 1.0f, 179.0f);
+    projection.width = static_cast<float>(viewport_.x1 - viewport_.x0);
+    projection.height = static_cast<float>(viewport_.y1 - viewport_.y0);
+    focalY_ = projection.FocalLength();
     focalX_ = focalY_;
     centreX_ = (viewport_.x0 + viewport_.x1) * 0.5f;
     centreY_ = (viewport_.y0 + viewport_.y1) * 0.5f;
