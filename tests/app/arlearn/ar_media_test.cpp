@@ -2,6 +2,8 @@
 // the content folder and a loopback school server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/arlearn/ar_media_ctrl.h"
 #include "app/core/sys_value.h"
 #include "app/media/video_root.h"
@@ -155,8 +157,9 @@ TEST_F(ARMediaTest, AVideoIsWatchedOnlyAfterMoreThanFourFifthsOfAKnownLength) {
         Open();
         See("leaf", kTracked);
         RunFor(c.shownSeconds);
-        // The picture comes first in course order: its content replaces the video's, and its
-        // scanned record goes before the video's watched one.
+        // The picture comes first in course order: its content replaces the video's, which
+        // sends the picture's scanned record and the video's watched one in the same frame.
+        // Each is a request of its own, so the server may have them in either order.
         See("flower", kTracked);
         Frames(3);
         EXPECT_EQ(media->LTNum, 0);
@@ -164,7 +167,12 @@ TEST_F(ARMediaTest, AVideoIsWatchedOnlyAfterMoreThanFourFifthsOfAKnownLength) {
         Records expected{{"501", "scanned"}, {"502", "scanned"}};
         if (c.watched) expected.push_back({"501", "watched"});
         const Records all = Singles();
-        EXPECT_EQ(Records(all.begin() + before, all.end()), expected);
+        Records got(all.begin() + before, all.end());
+        ASSERT_FALSE(got.empty());
+        EXPECT_EQ(got.front(), expected.front());  // the video was seen first
+        std::sort(got.begin() + 1, got.end());
+        std::sort(expected.begin() + 1, expected.end());
+        EXPECT_EQ(got, expected);
         See("flower", kNoPose);
         See("leaf", kNoPose);
         media->CloseUI();
