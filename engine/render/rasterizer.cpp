@@ -385,7 +385,7 @@ void Rasterizer::Fill(const Corner& a, const Corner& second, const Corner& third
         // Built from four scalars rather than stored lane by lane: a vector read of four
         // separate stores would stall the pipeline.
         auto fetch = [&](int k) {
-            return Load4<int32_t>(s.texels + static_cast<size_t>(at[k]) * 4);
+            return Load4<int32_t>(s.texels + static_cast<uint32_t>(at[k]) * size_t{4});
         };
         texel = I4{fetch(0), fetch(1), fetch(2), fetch(3)};
     }
