@@ -403,9 +403,6 @@ void Rasterizer::Fill(const Corner& a, const Corner& second, const Corner& third
     return {drawn};
 }
 
-// Blocks start at multiples of four on the screen, so the blocks of two triangles meeting
-// there read and write the very same sixteen bytes: a read overlapping part of a write just
-// before it would wait for that write to reach the cache.
 Rasterizer::Row Rasterizer::RowsFrom(int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
         if (depthRowReady_[y - clip_.y0]) continue;
@@ -459,6 +456,9 @@ void Rasterizer::CoverSmall(const Triangle& t, const Shading& material) {
     const int32_t ax = snap(t.a.x), ay = snap(t.a.y), bx = snap(t.b.x), by = snap(t.b.y),
                   cx = snap(t.c.x), cy = snap(t.c.y);
     if (int64_t{bx - ax} * (cy - ay) - int64_t{by - ay} * (cx - ax) <= 0) return;  // snapped flat
+    // Blocks start at multiples of four on the screen, so the blocks of two triangles meeting
+    // there read and write the very same sixteen bytes: a read overlapping part of a write
+    // just before it would wait for that write to reach the cache.
     const int first = t.x0 & ~3;  // the first block's column
     const int64_t px = int64_t{first} * kSubpixel + kSubpixel / 2;
     const int64_t py = int64_t{t.y0} * kSubpixel + kSubpixel / 2;
