@@ -144,8 +144,15 @@ Rgba8 Frame::At(int x, int y) const {
 }
 
 void Frame::Clear(Rgba8 c) {
-    uint32_t v = Pack(c);
-    for (size_t i = 0; i < pixels_.size(); i += 4) Store(pixels_.data() + i, v);
+    // Sixteen bytes a store, and ordinary stores: memset and memcpy write a frame this large
+    // past the caches, and whatever is drawn next would have to fetch it back.
+    uint8_t pattern[16];
+    for (int i = 0; i < 16; i += 4) Store(pattern + i, Pack(c));
+    uint8_t* p = pixels_.data();
+    const size_t n = pixels_.size();
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) std::memcpy(p + i, pattern, 16);
+    for (; i + 4 <= n; i += 4) std::memcpy(p + i, pattern, 4);
 }
 
 void Frame::FillBox(PixelBox box, Rgba8 c) {

@@ -6,6 +6,7 @@
 // Depth is kept as 1 / z, which interpolates linearly across the screen; larger is nearer.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/assets/mesh.h"
@@ -71,31 +72,44 @@ class Rasterizer {
         Vec2 uv;
         float lum;
     };
-    void DrawCameraTriangle(const CameraVertex& a, const CameraVertex& b, const CameraVertex& c,
-                            const MeshMaterial& material);
+    // Defined with the pixel loop: a material's constants, one triangle's set-up, which of
+    // four pixels side by side a triangle covers, those pixels' attributes.
+    struct Shading;
+    struct Triangle;
+    struct Lanes;
+    struct PixelBlock;
+    void DrawCameraTriangle(const uint32_t (&index)[3], const Shading& shading);
     Corner Project(const CameraVertex& v) const;
-    void Fill(Corner a, Corner b, Corner c, const MeshMaterial& material);
-    // One row of a triangle: where it starts, its values there and their steps per pixel.
-    struct Span {
-        float z, u, v, l, dz, du, dv, dl;
+    void Fill(const Corner& a, const Corner& b, const Corner& c, const Shading& shading);
+    void CoverSmall(const Triangle& t, const Shading& shading);
+    void CoverLarge(const Triangle& t, const Shading& shading);
+    // One row of the depth buffer and of the frame.
+    struct Row {
         float* depth;
         uint8_t* out;
-        const uint8_t* texels;
-        int tw, th;
-        float invTw, invTh;
-        bool powerOfTwo;  // both sides: wrapping is a mask
-        int r, g, b, a;   // material colour, 0..256
+        int depthX0;
+        float* Depth(int x) const { return depth + (x - depthX0); }
+        uint8_t* Out(int x) const { return out + static_cast<size_t>(x) * 4; }
+        void Next(const Rasterizer& r);
     };
-    static int64_t DrawSpan(const Span& span, int count);
+    // Rows y0 to y1 of the depth buffer cleared if they were not yet; the first of them.
+    Row RowsFrom(int y0, int y1);
+    Lanes ShadeAt(const Shading& shading, const PixelBlock& block, int x, Row row,
+                  const Lanes& cover);
+    static Lanes ShadeBlock(const Shading& s, const PixelBlock& p, const Lanes& cover, float* depth,
+                            uint8_t* out);
 
     uint8_t* rgba_;
     int width_, height_;
     PixelBox viewport_, clip_;
-    std::vector<float> depth_;  // over the clip box
+    std::unique_ptr<float[]> depth_;  // over the clip box, in whole blocks of four
+    std::vector<uint8_t> depthRowReady_;
+    int depthX0_ = 0, depthStride_ = 0;
     Matrix4x4 worldToCamera_;
     float focalX_ = 1, focalY_ = 1, centreX_ = 0, centreY_ = 0;
     float near_ = 0.01f, far_ = 1000;
     std::vector<CameraVertex> scratch_;
+    std::vector<Corner> projected_;  // of the vertices in front of the near plane
     RasterStats stats_;
 };
 

@@ -271,4 +271,43 @@ TEST_F(View3DTest, ContentIsDrawnAtATargetPoseInTheCamerasSpace) {
     EXPECT_NEAR(bottom - top + 1, 323, 3);
 }
 
+// A fine mesh (a sphere of 20,000 triangles, most a few pixels across) crossing every edge of
+// a clip box at odd columns, in a frame whose width is no multiple of four: each pixel of its
+// outline is written once, none is left out between triangles, and nothing lands outside.
+TEST(RasterizerTest, AFineMeshLeavesNoGapsAndWritesEachPixelOnceUpToTheClipBox) {
+    Frame frame(359, 640);
+    frame.Clear({0, 0, 0, 0});
+    const PixelBox clip{3, 5, 357, 634};
+    Rasterizer raster(frame.pixels().data(), frame.width(), frame.height(), frame.Bounds(), clip);
+    Camera3D camera;
+    camera.fieldOfView = 60;
+    raster.SetCamera(camera);
+    MeshMaterial white;
+    white.lit = false;
+    raster.DrawMesh(*Mesh::Sphere({1, 1, 1}, 100, 100),
+                    Matrix4x4::TRS({0, -0.5f, 1.2f}, Quaternion::Euler(20, 30, 0), {1, 1, 1}),
+                    white);
+    int drawn = 0, outside = 0, gaps = 0;
+    for (int y = 0; y < frame.height(); ++y) {
+        int first = -1, last = -1;
+        for (int x = 0; x < frame.width(); ++x) {
+            if (frame.At(x, y).a == 0) continue;
+            ++drawn;
+            const bool inClip = x >= clip.x0 && x < clip.x1 && y >= clip.y0 && y < clip.y1;
+            outside += !inClip;
+            if (first < 0) first = x;
+            last = x;
+        }
+        // The outline is convex: a row of it has no background between its ends.
+        for (int x = first; first >= 0 && x <= last; ++x) gaps += frame.At(x, y).a == 0;
+    }
+    EXPECT_GT(drawn, 100000);  // the sphere fills most of the clip box
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(gaps, 0);
+    EXPECT_EQ(raster.stats().pixelsWritten, drawn);  // no pixel written twice
+    EXPECT_EQ(frame.At(clip.x0, 560).a, 255);        // up to the clip box's edges
+    EXPECT_EQ(frame.At(clip.x1 - 1, 560).a, 255);
+    EXPECT_EQ(frame.At(180, clip.y1 - 1).a, 255);
+}
+
 }  // namespace
