@@ -47,7 +47,7 @@ PhotoSaved SavePhoto(const engine::Texture2D& picture, const std::filesystem::pa
         out.why = "no pictures folder is known (no home folder)";
         return out;
     }
-    const std::vector<uint8_t> png = picture.EncodeToPNG();
+    const std::vector<uint8_t> png = picture.EncodeToPNG(/*keepAlpha=*/false);  // 24-bit RGB
     if (png.empty()) {
         out.why = "the photo has no pixels";
         return out;

@@ -125,8 +125,19 @@ bool DecodeImage(const std::vector<uint8_t>& bytes, DecodedImage& out, std::stri
     return false;
 }
 
+namespace {
+
+std::vector<uint8_t> DropAlpha(const std::vector<uint8_t>& rgba) {
+    std::vector<uint8_t> rgb;
+    rgb.reserve(rgba.size() / 4 * 3);
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) rgb.insert(rgb.end(), &rgba[i], &rgba[i] + 3);
+    return rgb;
+}
+
+}  // namespace
+
 std::vector<uint8_t> EncodePNG(int width, int height, const std::vector<uint8_t>& rgba,
-                               std::string& why) {
+                               std::string& why, bool keepAlpha) {
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) {
         why = "has no pixels to encode";
         return {};
@@ -135,14 +146,16 @@ std::vector<uint8_t> EncodePNG(int width, int height, const std::vector<uint8_t>
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGBA;
+    image.format = keepAlpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    const std::vector<uint8_t> rgb = keepAlpha ? std::vector<uint8_t>() : DropAlpha(rgba);
+    const uint8_t* pixels = keepAlpha ? rgba.data() : rgb.data();
     png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr)) {
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels, 0, nullptr)) {
         why = std::string("PNG encoding failed: ") + image.message;
         return {};
     }
     std::vector<uint8_t> out(size);
-    if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr)) {
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels, 0, nullptr)) {
         why = std::string("PNG encoding failed: ") + image.message;
         return {};
     }

@@ -15,8 +15,9 @@ bool IsPNG(const std::vector<uint8_t>& bytes);
 bool IsJPEG(const std::vector<uint8_t>& bytes);
 // False with the reason in `why` when the bytes are neither format or do not decode.
 bool DecodeImage(const std::vector<uint8_t>& bytes, DecodedImage& out, std::string& why);
-// Empty (and the reason in `why`) when the picture has no pixels or cannot be written.
+// Empty (and the reason in `why`) when the picture has no pixels or cannot be written. With
+// keepAlpha false the file is 24-bit RGB (the alpha channel dropped), as photos are.
 std::vector<uint8_t> EncodePNG(int width, int height, const std::vector<uint8_t>& rgba,
-                               std::string& why);
+                               std::string& why, bool keepAlpha = true);
 
 }  // namespace engine

@@ -19,9 +19,9 @@ bool Texture2D::LoadImage(const std::vector<uint8_t>& bytes, std::string* error)
     return true;
 }
 
-std::vector<uint8_t> Texture2D::EncodeToPNG() const {
+std::vector<uint8_t> Texture2D::EncodeToPNG(bool keepAlpha) const {
     std::string why;
-    auto png = EncodePNG(width_, height_, pixels_, why);
+    auto png = EncodePNG(width_, height_, pixels_, why, keepAlpha);
     if (png.empty()) Debug::LogError("Texture2D.EncodeToPNG: '" + name + "' " + why);
     return png;
 }

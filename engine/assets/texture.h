@@ -36,8 +36,8 @@ class Texture2D {
     // PNG or JPEG bytes into this texture; false (texture unchanged) when they do not decode.
     // Why goes to the log, or into *error when given (decoder threads do not log).
     bool LoadImage(const std::vector<uint8_t>& bytes, std::string* error = nullptr);
-    // 8-bit RGBA PNG; empty for a texture without pixels.
-    std::vector<uint8_t> EncodeToPNG() const;
+    // 8-bit RGBA PNG (RGB without keepAlpha); empty for a texture without pixels.
+    std::vector<uint8_t> EncodeToPNG(bool keepAlpha = true) const;
 
     // Every Texture2D alive in the process.
     static int LiveCount() { return LiveInstances<Texture2D>::Count(); }

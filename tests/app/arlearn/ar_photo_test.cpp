@@ -3,6 +3,8 @@
 // home made for the test, and what the pupil is told when the save fails.
 #include <unistd.h>
 
+#include <fstream>
+
 #include "app/arlearn/ar_photo_ctrl.h"
 #include "app/arlearn/ar_photo_touch.h"
 #include "app/arlearn/photo_file.h"
@@ -171,6 +173,10 @@ TEST_F(ARPhotoTest, TheShutterTakesTheARViewAndSavingWritesItIntoThePicturesFold
     engine::Frame read;
     ASSERT_TRUE(engine::ReadPng(saved.string(), read));
     EXPECT_EQ(read.pixels(), pic->pixels());
+    std::ifstream file(saved, std::ios::binary);
+    char header[26] = {};
+    ASSERT_TRUE(file.read(header, sizeof header));
+    EXPECT_EQ(header[25], 2) << "the photo is a 24-bit RGB picture (PNG colour type 2)";
     EXPECT_TRUE(engine::Debug::Contains("media scanner: new picture " + saved.string()));
 
     RunFor(1.9f);
