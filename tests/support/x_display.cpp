@@ -78,8 +78,36 @@ void KeepTheGlDriverLoaded() {
         const fs::path driver = fs::path(folders.substr(start, end - start)) / "swrast_dri.so";
         start = end + 1;
         if (!driver.has_parent_path() || !fs::exists(driver)) continue;
-        if (dlopen(driver.c_str(), RTLD_LAZY | RTLD_NODELETE)) return;
+        if (dlopen(driver.c_str(), RTLD_LAZY | RTLD_NODELETE)) break;
     }
+}
+
+// SDL loads the window system's libraries itself (X extensions, GL dispatch, and the Wayland
+// client it tries first) and unloads them when it quits; memory one of them keeps from a first
+// window to a second then shows up in the sanitizer build as a leak of an unnamed module. Kept
+// loaded, it stays theirs.
+void KeepTheWindowLibrariesLoaded() {
+    for (const char* library : {"libGL.so.1",
+                                "libGLX.so.0",
+                                "libGLdispatch.so.0",
+                                "libGLX_mesa.so.0",
+                                "libglapi.so.0",
+                                "libXrandr.so.2",
+                                "libXi.so.6",
+                                "libXcursor.so.1",
+                                "libXext.so.6",
+                                "libXfixes.so.3",
+                                "libXss.so.1",
+                                "libxkbcommon.so.0",
+                                "libudev.so.1",
+                                "libwayland-client.so.0",
+                                "libwayland-cursor.so.0",
+                                "libwayland-egl.so.1",
+                                "libdecor-0.so.0",
+                                "libEGL.so.1",
+                                "libgbm.so.1",
+                                "libdrm.so.2"})
+        dlopen(library, RTLD_LAZY | RTLD_NODELETE);  // a library that is missing is not needed
 }
 
 }  // namespace
@@ -87,6 +115,7 @@ void KeepTheGlDriverLoaded() {
 bool EnsureXDisplay() {
     static const bool ready = [] {
         KeepTheGlDriverLoaded();
+        KeepTheWindowLibrariesLoaded();
         if (DisplayAnswers(std::getenv("DISPLAY"))) return true;
         static PrivateXvfb server;
         return server.Start();
