@@ -4,6 +4,7 @@
 #include "app/arlearn/ar_show_full_screen.h"
 #include "app/content/question_media.h"
 #include "app/core/lang_zh.h"
+#include "app/core/null_safe.h"
 #include "app/core/sys_value.h"
 #include "app/core/widgets.h"
 #include "app/media/audio_root.h"
@@ -28,10 +29,6 @@ namespace {
 // Where a loaded model waits until its target takes it.
 constexpr engine::Vec3 kModelParking = MissionCtrl::kModelParking;
 constexpr float kWatchedShare = 0.8f;
-
-void SetShown(engine::GameObject* object, bool on) {
-    if (object) object->SetActive(on);
-}
 
 }  // namespace
 
@@ -58,10 +55,10 @@ void ARMediaCtrl::SetUI() {
     if (MyLoader) MyLoader->OpenCamera();
     for (engine::GameObject* o : {ARShowVideoPlay, ARShowVideoFrame, ARShowVideoLock,
                                   ARShowPhotoBtn, ARShowPicList, ARShowVideoBtn})
-        SetShown(o, false);
-    SetShown(ARShowPicBtn, true);
+        SetActive(o, false);
+    SetActive(ARShowPicBtn, true);
     SetPicBtnLook(0);
-    SetShown(ARShowScanHint, true);
+    SetActive(ARShowScanHint, true);
     isVideo = isLoad = isTrack = false;
     TrackTime = 0;
     NTNum = LTNum = -1;
@@ -130,7 +127,7 @@ void ARMediaCtrl::ReadXml(const std::string& fileName) {
 }
 
 void ARMediaCtrl::GenUI() {
-    SetShown(ARShowRoot, true);
+    SetActive(ARShowRoot, true);
     ClearObjs();
     const std::string& kind =
         SysValue::ischina ? LangZh::Texts().DetailAR : std::string("AR多媒體");
@@ -177,7 +174,7 @@ void ARMediaCtrl::SetPicBtnLook(int state) {
 
 void ARMediaCtrl::ShowPicHint() {
     const bool open = ARShowPicList && ARShowPicList->activeSelf();
-    SetShown(ARShowPicList, !open);
+    SetActive(ARShowPicList, !open);
     SetTrackState(open);
     SetPicBtnLook(open ? 0 : 1);
 }
@@ -194,10 +191,10 @@ void ARMediaCtrl::Update() {
     isTrack = false;
     if (isVideo) {
         // Watching full screen counts as showing.
-        SetShown(ARShowPicBtn, false);
+        SetActive(ARShowPicBtn, false);
         TrackTime += dt;
     } else if (ARShowPicList && ARShowPicList->activeSelf()) {
-        SetShown(ARShowScanHint, false);
+        SetActive(ARShowScanHint, false);
         TakeDownShown();
     } else {
         TrackStep(dt);
@@ -215,8 +212,8 @@ void ARMediaCtrl::TrackStep(float dt) {
         const UETrackableBehaviour* t = media_[i].Tracker();
         if (t && t->isTrack) found = i;
     }
-    SetShown(ARShowScanHint, found < 0);
-    SetShown(ARShowPicBtn, found < 0);
+    SetActive(ARShowScanHint, found < 0);
+    SetActive(ARShowPicBtn, found < 0);
     if (found < 0) {
         TakeDownShown();
         return;
@@ -249,9 +246,9 @@ void ARMediaCtrl::SetNowAction() {
         case kVideoMode:
             if (MyVideo) MyVideo->SetVideoMgn("file://" + SysValue::locPath + q.answer_video);
             ShowVideoOn(ARVideoRoot, *target);
-            SetShown(ARShowVideoPlay, false);
-            SetShown(ARShowVideoBtn, true);
-            SetShown(ARShowVideoLock, true);
+            SetActive(ARShowVideoPlay, false);
+            SetActive(ARShowVideoBtn, true);
+            SetActive(ARShowVideoLock, true);
             SetButtonPicture(ARShowVideoLock, VideoLockState[0]);
             break;
         case kModelMode:
@@ -260,7 +257,7 @@ void ARMediaCtrl::SetNowAction() {
                 model->SetActive(true);
                 engine::SetMeshesEnabled(*model, true);
                 PlayEffect();
-                SetShown(ARShowPhotoBtn, true);
+                SetActive(ARShowPhotoBtn, true);
             }
             break;
         case kPictureMode:
@@ -306,13 +303,13 @@ void ARMediaCtrl::SetLastToInitial() {
             if (WatchedLongEnough()) SendData(LTNum, true);
             if (MyVideo) MyVideo->UnSetVideoMgn();
             ParkAtOrigin(ARVideoRoot);
-            SetShown(ARShowVideoPlay, false);
-            SetShown(ARShowVideoBtn, false);
-            SetShown(ARShowVideoLock, false);
+            SetActive(ARShowVideoPlay, false);
+            SetActive(ARShowVideoBtn, false);
+            SetActive(ARShowVideoLock, false);
             break;
         case kModelMode:
             // The model stays under its target, which hides it when lost.
-            SetShown(ARShowPhotoBtn, false);
+            SetActive(ARShowPhotoBtn, false);
             break;
         case kPictureMode:
             ParkAtOrigin(ARImageRoot);
@@ -352,13 +349,13 @@ void ARMediaCtrl::VideoLock() {
     if (!isVideo) {
         if (MyFullScreen) MyFullScreen->SetUI(ARShowFullScreen::kFromARMedia);
         isVideo = true;
-        SetShown(ARShowVideoFrame, true);
+        SetActive(ARShowVideoFrame, true);
         SetTrackState(false);
         SetButtonPicture(ARShowVideoLock, VideoLockState[1]);
         return;
     }
     isVideo = false;
-    SetShown(ARShowVideoFrame, false);
+    SetActive(ARShowVideoFrame, false);
     SetTrackState(true);
     SetButtonPicture(ARShowVideoLock, VideoLockState[0]);
     if (WatchedLongEnough()) SendData(NTNum, true);
@@ -373,10 +370,10 @@ void ARMediaCtrl::PhotoOpen() {
 void ARMediaCtrl::PlayVideoLock() {
     if (!MyVideo || !MyVideo->scrMedia) return;
     if (MyVideo->playerPlaying()) {
-        SetShown(ARShowVideoPlay, true);
+        SetActive(ARShowVideoPlay, true);
         MyVideo->scrMedia->Pause();
     } else {
-        SetShown(ARShowVideoPlay, false);
+        SetActive(ARShowVideoPlay, false);
         MyVideo->scrMedia->Play();
     }
 }
@@ -402,7 +399,7 @@ void ARMediaCtrl::CloseUI() {
         MyLoader->CloseCamera();
     }
     isLoad = false;
-    SetShown(ARShowRoot, false);
+    SetActive(ARShowRoot, false);
     if (MyLocCtrl) MyLocCtrl->ReNewRec();
     api::SendCourse record;
     record.point_id = point_.point_id;

@@ -11,6 +11,10 @@ namespace app {
 inline void SetActive(engine::GameObject* object, bool on) {
     if (object) object->SetActive(on);
 }
+// A widget field shows or hides its whole object.
+inline void SetActive(engine::Component* widget, bool on) {
+    if (widget) widget->gameObject().SetActive(on);
+}
 inline void SetText(engine::Text* label, const std::string& text) {
     if (label) label->text = text;
 }

@@ -1,14 +1,9 @@
 #include "app/media/video_play_full_ctrl.h"
 
+#include "app/core/null_safe.h"
 #include "engine/core/engine.h"
 
 namespace app {
-
-namespace {
-void Show(engine::GameObject* obj, bool on) {
-    if (obj && obj->activeSelf() != on) obj->SetActive(on);
-}
-}  // namespace
 
 void VideoPlayFullCtrl::Update() {
     if (videoCtrl && videoCtrl->isFullScreen)
@@ -20,11 +15,11 @@ void VideoPlayFullCtrl::Update() {
 void VideoPlayFullCtrl::Windowed() {
     CountTime = 3;
     ShowDelay = 1;
-    Show(MyCtrlRoot, false);
+    SetActive(MyCtrlRoot, false);
     if (MyBtn && MyBtn->enabled()) {
         MyBtn->SetEnabled(false);
         if (MyImage) MyImage->SetEnabled(false);
-        Show(VideoCtrlsHide, false);
+        SetActive(VideoCtrlsHide, false);
     }
 }
 
@@ -33,13 +28,13 @@ void VideoPlayFullCtrl::FullScreen() {
     if (ShowDelay > 0) ShowDelay -= dt;
     if (CountTime > 0) {
         CountTime -= dt;
-        if (ShowDelay <= 0) Show(MyCtrlRoot, true);
+        if (ShowDelay <= 0) SetActive(MyCtrlRoot, true);
     }
-    if (CountTime <= 0) Show(MyCtrlRoot, false);
+    if (CountTime <= 0) SetActive(MyCtrlRoot, false);
     if (MyBtn && !MyBtn->enabled()) {
         MyBtn->SetEnabled(true);
         if (MyImage) MyImage->SetEnabled(true);
-        Show(VideoCtrlsHide, true);
+        SetActive(VideoCtrlsHide, true);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "app/mission/mission_ar_ctrl.h"
 
+#include "app/core/null_safe.h"
 #include "app/core/sys_value.h"
 #include "app/media/audio_root.h"
 #include "app/media/video_root.h"
@@ -11,12 +12,6 @@
 #include "engine/core/log.h"
 
 namespace app {
-
-namespace {
-void SetShown(engine::GameObject* object, bool on) {
-    if (object) object->SetActive(on);
-}
-}  // namespace
 
 bool MissionARCtrl::PanelShown() const {
     return MissionAR && MissionAR->activeSelf();
@@ -43,14 +38,14 @@ void MissionARCtrl::SetUI(int nowNum) {
     if (MissionARHintPic) MissionARHintPic->sprite = nullptr;
     isFin = isLoad = isTrack = isAction = false;
     hasTarget_ = false;
-    SetShown(MissionARBtn, false);
-    SetShown(MissionARNoTarget, false);
+    SetActive(MissionARBtn, false);
+    SetActive(MissionARNoTarget, false);
     if (MyLoader) MyLoader->OpenCamera();
     MyNum = nowNum;
     // A handler of an earlier run or stage is never read.
     MyCtrl->Media(MyNum).ar_tracker = {};
     MyCtrl->SetCharacter(Question()->mode);
-    SetShown(MissionAR, true);
+    SetActive(MissionAR, true);
     StartTask(LoadResource());
 }
 
@@ -94,8 +89,8 @@ void MissionARCtrl::GenUI() {
     isLoad = true;
     if (!hasTarget_) {
         isFin = true;
-        SetShown(MissionARNoTarget, true);
-        SetShown(MissionARBtn, true);
+        SetActive(MissionARNoTarget, true);
+        SetActive(MissionARBtn, true);
     }
 }
 
@@ -113,9 +108,9 @@ void MissionARCtrl::Update() {
     UETrackableBehaviour* tracker = Media()->Tracker();
     if (tracker && tracker->isTrack) {
         isTrack = true;
-        SetShown(MissionARBtn, true);
+        SetActive(MissionARBtn, true);
     } else if (!SysValue::isTestMode) {
-        SetShown(MissionARBtn, false);
+        SetActive(MissionARBtn, false);
     }
     if (isTrack && !isAction) {
         SetNowAction();
@@ -127,7 +122,7 @@ void MissionARCtrl::Update() {
     }
     if (SysValue::isTestMode && MissionARBtn && !MissionARBtn->activeSelf()) {
         isFin = true;
-        SetShown(MissionARBtn, true);
+        SetActive(MissionARBtn, true);
     }
 }
 
@@ -184,8 +179,8 @@ void MissionARCtrl::SetLastToInitial() {
 // objects with everything under them, and the model belongs to the mission, which releases it.
 void MissionARCtrl::EndStage() {
     StopAllTasks();
-    SetShown(MissionAR, false);
-    SetShown(MissionARNoTarget, false);
+    SetActive(MissionAR, false);
+    SetActive(MissionARNoTarget, false);
     SetLastToInitial();
     if (MyAudio) MyAudio->StopAudio();
     if (MyVideo) MyVideo->UnSetVideoMgn();

@@ -1,5 +1,6 @@
 #include "app/mission/mission_help_ctrl.h"
 
+#include "app/core/null_safe.h"
 #include "app/core/sys_value.h"
 #include "app/media/audio_root.h"
 #include "app/media/video_root.h"
@@ -7,16 +8,6 @@
 #include "engine/assets/texture.h"
 
 namespace app {
-
-namespace {
-void SetShown(engine::GameObject* object, bool on) {
-    if (object) object->SetActive(on);
-}
-template <typename Widget>
-void SetShown(Widget* widget, bool on) {
-    if (widget) widget->gameObject().SetActive(on);
-}
-}  // namespace
 
 bool MissionHelpCtrl::PanelShown() const {
     return MissionHelp && MissionHelp->activeSelf();
@@ -30,14 +21,14 @@ bool MissionHelpCtrl::VideoShown() const {
 void MissionHelpCtrl::SetUI(int nowNum) {
     if (!MyCtrl || nowNum < 0 || nowNum >= MyCtrl->QuestionCount()) return;
     MyNum = nowNum;
-    SetShown(MissionHelp, true);
+    SetActive(MissionHelp, true);
     const api::PointQues& q = MyCtrl->Questions()[MyNum];
     const MissionQuesMedia& media = MyCtrl->Media(MyNum);
     if (!q.question_video.empty()) {
         if (MyVideo) MyVideo->SetVideoMgn("file://" + SysValue::locPath + q.question_video);
-        SetShown(MissionHelpMediaVideo, true);
+        SetActive(MissionHelpMediaVideo, true);
     } else if (media.question_audioWav) {
-        SetShown(MissionHelpMediaAudio, true);
+        SetActive(MissionHelpMediaAudio, true);
         if (MissionHelpMediaAudio)
             MissionHelpMediaAudio->sprite = media.question_picture2D
                                                 ? engine::Sprite::Create(media.question_picture2D)
@@ -47,7 +38,7 @@ void MissionHelpCtrl::SetUI(int nowNum) {
             MyAudio->PlayAudio();
         }
     } else if (media.question_picture2D) {
-        SetShown(MissionHelpMediaPic, true);
+        SetActive(MissionHelpMediaPic, true);
         if (MissionHelpMediaPic)
             MissionHelpMediaPic->sprite = engine::Sprite::Create(media.question_picture2D);
     }
@@ -67,13 +58,13 @@ engine::Task MissionHelpCtrl::ReLayout() {
 void MissionHelpCtrl::Update() {
     if (!PanelShown()) return;
     const bool audioPlaying = MyAudio && MyAudio->source && MyAudio->source->isPlaying();
-    if (VideoShown()) SetShown(MissionHelpMediaVideoPlay, !(MyVideo && MyVideo->playerPlaying()));
-    SetShown(MissionHelpMediaAudioPlay, !audioPlaying);
+    if (VideoShown()) SetActive(MissionHelpMediaVideoPlay, !(MyVideo && MyVideo->playerPlaying()));
+    SetActive(MissionHelpMediaAudioPlay, !audioPlaying);
     if (MyCtrl && MyCtrl->isPause) {
         if (MyVideo && MyVideo->playerPlaying()) MyVideo->scrMedia->Pause();
         if (audioPlaying) MyAudio->source->Pause();
-        SetShown(MissionHelpMediaVideoPlay, true);
-        SetShown(MissionHelpMediaAudioPlay, true);
+        SetActive(MissionHelpMediaVideoPlay, true);
+        SetActive(MissionHelpMediaAudioPlay, true);
     }
 }
 
@@ -81,9 +72,9 @@ void MissionHelpCtrl::PlayVideo() {
     if (!MyVideo || !MyVideo->scrMedia) return;
     if (MyVideo->playerPlaying()) {
         MyVideo->scrMedia->Pause();
-        SetShown(MissionHelpMediaVideoPlay, true);
+        SetActive(MissionHelpMediaVideoPlay, true);
     } else {
-        SetShown(MissionHelpMediaVideoPlay, false);
+        SetActive(MissionHelpMediaVideoPlay, false);
         MyVideo->scrMedia->Play();
     }
 }
@@ -92,9 +83,9 @@ void MissionHelpCtrl::PlayAudio() {
     if (!MyAudio || !MyAudio->source) return;
     if (MyAudio->source->isPlaying()) {
         MyAudio->source->Pause();
-        SetShown(MissionHelpMediaAudioPlay, true);
+        SetActive(MissionHelpMediaAudioPlay, true);
     } else {
-        SetShown(MissionHelpMediaAudioPlay, false);
+        SetActive(MissionHelpMediaAudioPlay, false);
         MyAudio->PlayAudio();
     }
 }
@@ -103,12 +94,12 @@ void MissionHelpCtrl::Hide() {
     StopAllTasks();
     if (MyVideo) MyVideo->UnSetVideoMgn();
     if (MyAudio) MyAudio->StopAudio();
-    SetShown(MissionHelp, false);
-    SetShown(MissionHelpMediaPic, false);
-    SetShown(MissionHelpMediaVideo, false);
-    SetShown(MissionHelpMediaAudio, false);
-    SetShown(MissionHelpMediaVideoPlay, false);
-    SetShown(MissionHelpMediaAudioPlay, false);
+    SetActive(MissionHelp, false);
+    SetActive(MissionHelpMediaPic, false);
+    SetActive(MissionHelpMediaVideo, false);
+    SetActive(MissionHelpMediaAudio, false);
+    SetActive(MissionHelpMediaVideoPlay, false);
+    SetActive(MissionHelpMediaAudioPlay, false);
     // The pictures go with the mission's media; the page keeps no hold on them.
     if (MissionHelpMediaPic) MissionHelpMediaPic->sprite = nullptr;
     if (MissionHelpMediaAudio) MissionHelpMediaAudio->sprite = nullptr;

@@ -4,18 +4,13 @@
 
 #include "app/content/content_fetch.h"
 #include "app/content/content_picture.h"
+#include "app/core/null_safe.h"
 #include "app/core/re_layout.h"
 #include "app/core/sys_value.h"
 #include "app/core/widgets.h"
 #include "engine/assets/resources.h"
 
 namespace app {
-
-namespace {
-void SetActive(engine::GameObject* object, bool on) {
-    if (object) object->SetActive(on);
-}
-}  // namespace
 
 int ExtCtrl::ItemCount() const {
     return SysValue::Myext ? static_cast<int>(SysValue::Myext->data.size()) : 0;

@@ -4,6 +4,7 @@
 
 #include "app/content/content_fetch.h"
 #include "app/content/content_picture.h"
+#include "app/core/null_safe.h"
 #include "app/core/re_layout.h"
 #include "app/core/sys_value.h"
 #include "app/core/template_list.h"
@@ -15,12 +16,6 @@
 #include "engine/core/engine.h"
 
 namespace app {
-
-namespace {
-void SetActive(engine::GameObject* object, bool on) {
-    if (object) object->SetActive(on);
-}
-}  // namespace
 
 void ShowRecCtrl::Awake() {
     if (auto* net = engine::Find(SysValue::NetCtrlObj)) MyNet = net->GetComponent<NetCenter>();

@@ -1,5 +1,6 @@
 #include "app/panorama/sur_main_ctrl.h"
 
+#include "app/core/null_safe.h"
 #include "app/core/sys_value.h"
 #include "app/core/widgets.h"
 #include "app/net/net_center.h"
@@ -17,9 +18,6 @@ namespace app {
 using engine::Time;
 
 namespace {
-void SetActive(engine::GameObject* obj, bool on) {
-    if (obj) obj->SetActive(on);
-}
 
 std::string PinLabel(size_t stage, size_t pin, const char* field) {
     return "stage " + std::to_string(stage) + " pin " + std::to_string(pin) + " " + field;

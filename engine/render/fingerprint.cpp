@@ -44,8 +44,13 @@ void AddPlacement(Digest& d, const UiPlacement& at) {
     if (at.clipped) d.Add(at.clip);
 }
 
+void AddColor(Digest& d, const Graphic& graphic) {
+    d.Add(graphic.color);
+    d.Add(InteractionTint(graphic));
+}
+
 void AddImage(Digest& d, const Image& image) {
-    d.Add(image.color);
+    AddColor(d, image);
     d.Add(image.filled);
     d.Add(image.fillMethod);
     d.Add(image.fillAmount);
@@ -63,7 +68,7 @@ void AddText(Digest& d, const Text& text) {
     d.Add(text.fontSize);
     d.Add(text.alignment);
     d.Add(text.richText);
-    d.Add(text.color);
+    AddColor(d, text);
 }
 
 }  // namespace
@@ -92,7 +97,7 @@ uint64_t Renderer::Fingerprint(int width, int height) {
             if (auto* image = dynamic_cast<const Image*>(&c))
                 AddImage(d, *image);
             else if (auto* raw = dynamic_cast<const RawImage*>(&c)) {
-                d.Add(raw->color);
+                AddColor(d, *raw);
                 AddTexture(d, raw->texture.get());
             } else if (auto* text = dynamic_cast<const Text*>(&c))
                 AddText(d, *text);

@@ -59,6 +59,15 @@ InverseMap MapOnto(const Affine2D& inverse, const Rect& r) {
             -n.b / r.height, -n.d / r.height, (r.y + r.height - n.ty) / r.height};
 }
 
+Color Times(const Color& a, const Color& b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+// The graphic's colour as drawn: its own, with its button's look multiplied in.
+Rgba8 TintOf(const Graphic& graphic) {
+    return Rgba8::From(Times(graphic.color, InteractionTint(graphic)));
+}
+
 // Radial 360 fill as the engine does it by default: from the bottom, clockwise on screen.
 Frame::Keep RadialKeep(float amount) {
     float limit = amount * 2 * std::numbers::pi_v<float>;
@@ -139,7 +148,7 @@ struct Renderer::Pass {
         if (amount <= 0) return;
         Picture p;
         p.local = at.local;
-        p.tint = Rgba8::From(image.color);
+        p.tint = TintOf(image);
         const Sprite* sprite = image.sprite.get();
         if (sprite && sprite->texture) {
             p.texture = sprite->texture.get();
@@ -161,7 +170,7 @@ struct Renderer::Pass {
     void DrawRawImage(const RawImage& raw, const UiPlacement& at, const Affine2D& m) {
         Picture p;
         p.local = at.local;
-        p.tint = Rgba8::From(raw.color);
+        p.tint = TintOf(raw);
         if (raw.texture && raw.texture->width() > 0) {
             p.texture = raw.texture.get();
             p.source = WholeOf(*raw.texture);
@@ -170,7 +179,8 @@ struct Renderer::Pass {
     }
 
     void DrawText(const Text& text, const UiPlacement& at, const Affine2D& m) {
-        if (text.text.empty() || text.color.a <= 0) return;
+        const Color tint = InteractionTint(text);
+        if (text.text.empty() || text.color.a * tint.a <= 0) return;
         float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
         TextBox box{at.local.width * sx, at.local.height * sy, sx, text.alignment, text.fontSize};
         if (box.width <= 0 || box.height <= 0) return;
@@ -191,7 +201,7 @@ struct Renderer::Pass {
             int x = static_cast<int>(std::lround(origin.x + g.penX)) + glyph.left;
             int y = static_cast<int>(std::lround(origin.y + g.baseline)) - glyph.top;
             frame.BlendMask(glyph.coverage.data(), glyph.width, glyph.height, glyph.width, x, y,
-                            Rgba8::From(g.color));
+                            Rgba8::From(Times(g.color, tint)));
         }
     }
 

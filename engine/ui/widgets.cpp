@@ -41,6 +41,19 @@ void Button::OnDisable() {
     EventSystem::Forget(this);
 }
 
+Color InteractionTint(const Graphic& graphic) {
+    const Graphic* target = nullptr;
+    const Button* button = nullptr;
+    for (const auto& owned : graphic.gameObject().components()) {
+        const Component* c = owned.get();
+        if (c->IsDestroyed()) continue;
+        if (!target) target = dynamic_cast<const Graphic*>(c);
+        if (!button) button = dynamic_cast<const Button*>(c);
+    }
+    bool dimmed = target == &graphic && button && button->enabled() && !button->interactable;
+    return dimmed ? kNotInteractableTint : Color::White();
+}
+
 // --- InputField ---
 
 InputField::~InputField() {

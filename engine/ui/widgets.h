@@ -74,6 +74,14 @@ class Button : public Component {
     void OnDisable() override;  // a press under way is dropped
 };
 
+// A button that cannot be pressed looks it: an enabled Button with interactable false has the
+// first graphic on its own object (its target graphic) drawn with this colour multiplied in.
+// Its children (the label) keep their colours, and a disabled Button shows its normal look.
+inline constexpr Color kNotInteractableTint{0.784f, 0.784f, 0.784f, 0.502f};
+// What the renderer multiplies into the graphic's colour for its object's button: white, or
+// kNotInteractableTint when the graphic is the target of a button that is not interactable.
+Color InteractionTint(const Graphic& graphic);
+
 class InputField : public Component {
   public:
     ~InputField() override;

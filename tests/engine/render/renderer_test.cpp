@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/render/reference_images.h"
 #include "tests/engine/render/render_fixture.h"
 
 using namespace engine;
@@ -234,3 +235,31 @@ TEST_F(RendererTest, CustomDrawAndDrawersPaintInTheirPlaceInTheOrder) {
 }
 
 }  // namespace
+
+TEST_F(RendererTest, AButtonThatCannotBePressedDimsItsOwnGraphicButNotItsLabel) {
+    Panel(*canvas, "Back", {0, 0}, {720, 1280}, {0.2f, 0.4f, 0.6f});
+    const Color face{1, 0.5f, 0.25f, 1};
+    Image& image = Panel(*canvas, "Send", {100, 500}, {520, 200}, face);
+    auto& button = image.gameObject().AddComponent<Button>();
+    Text& label = Label(image.gameObject(), "Label", {20, 40}, {480, 120}, "Send", 60);
+    label.color = {0, 0, 0, 1};
+    const Frame pressable = Render();
+
+    button.interactable = false;
+    const Frame dimmed = Render();
+    EXPECT_GT(Compare(dimmed, pressable, 0).differing, 0);
+    EXPECT_EQ(InteractionTint(label), Color::White());
+
+    // The same picture as a pressable button whose face carries the tint itself: the face
+    // alone changed, by exactly the tint, and the label is drawn as before.
+    button.interactable = true;
+    image.color = {face.r * kNotInteractableTint.r, face.g * kNotInteractableTint.g,
+                   face.b * kNotInteractableTint.b, face.a * kNotInteractableTint.a};
+    EXPECT_EQ(Compare(Render(), dimmed, 0).differing, 0);
+
+    // A disabled button shows its normal look, whatever interactable says.
+    image.color = face;
+    button.interactable = false;
+    button.SetEnabled(false);
+    EXPECT_EQ(Compare(Render(), pressable, 0).differing, 0);
+}

@@ -214,6 +214,7 @@ TEST_F(WindowTest, ItRedrawsOnlyWhenSomethingVisibleChangedOrInputArrived) {
     auto picture = QuadrantTexture();
     auto& raw = Box(*canvas, "Picture", {100, 100}, {200, 200}).AddComponent<RawImage>();
     raw.texture = picture;
+    auto& button = raw.gameObject().AddComponent<Button>();
     auto& spinner = Box(*canvas, "Spinner", {400, 100}, {200, 200}).AddComponent<Spinner>();
     spinner.still = true;
     backend.Frames(2);
@@ -232,6 +233,7 @@ TEST_F(WindowTest, ItRedrawsOnlyWhenSomethingVisibleChangedOrInputArrived) {
          1},
         {"an object hidden", [&] { raw.gameObject().SetActive(false); }, 1},
         {"an object shown", [&] { raw.gameObject().SetActive(true); }, 1},
+        {"a button no longer interactable", [&] { button.interactable = false; }, 1},
         {"pixels written", [&] { picture->pixels()[0] = 7; }, 1},
         {"a redraw request", [] { Renderer::Get().RequestRedraw(); }, 1},
         {"a still custom drawing's version", [&] { ++spinner.version; }, 1},
