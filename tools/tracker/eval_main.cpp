@@ -2,7 +2,9 @@
 // table of viewing cases and target-free frames) and on a clip recorded from them.
 //   sorvanta-tracker-eval [--quick] [--clip FILE.avi]   print the tables (Markdown)
 //   sorvanta-tracker-eval --write-clip FILE.avi          write the demo clip the game scripts play
+//       [--hold SECONDS]                                  each card that long in view (1.5)
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -23,11 +25,21 @@ void PrintTable(const std::vector<EvaluationRow>& rows) {
                     r.misplaced, r.medianCornerError());
 }
 
+// A hold between 0.5 s and 60 s; anything else is refused.
+bool HoldFrom(const char* text, double& hold) {
+    char* end = nullptr;
+    const double seconds = std::strtod(text, &end);
+    if (end == text || *end || !(seconds >= 0.5 && seconds <= 60)) return false;
+    hold = seconds;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     bool quick = false;
     std::string clip, writeClip;
+    double hold = 1.5;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--quick"))
             quick = true;
@@ -35,10 +47,12 @@ int main(int argc, char** argv) {
             clip = argv[++i];
         else if (!std::strcmp(argv[i], "--write-clip") && i + 1 < argc)
             writeClip = argv[++i];
+        else if (!std::strcmp(argv[i], "--hold") && i + 1 < argc && HoldFrom(argv[++i], hold))
+            continue;
         else {
             std::fputs(
                 "usage: sorvanta-tracker-eval [--quick] [--clip FILE.avi] [--write-clip "
-                "FILE.avi]\n",
+                "FILE.avi [--hold SECONDS]]\n",
                 stderr);
             return 2;
         }
@@ -46,7 +60,7 @@ int main(int argc, char** argv) {
     const auto targets = DemoTargetPictures();
     const auto schedule = ClipSchedule(DemoClipSegments(), kFps);
     if (!writeClip.empty()) {
-        if (!WriteClip(writeClip, targets, schedule, kFps)) {
+        if (!WriteClip(writeClip, targets, ClipSchedule(DemoClipSegments(hold), kFps), kFps)) {
             std::fprintf(stderr, "cannot write %s\n", writeClip.c_str());
             return 1;
         }

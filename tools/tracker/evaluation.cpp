@@ -110,10 +110,10 @@ std::vector<ClipFrame> ClipSchedule(const std::vector<ClipSegment>& segments, do
     return out;
 }
 
-std::vector<ClipSegment> DemoClipSegments() {
+std::vector<ClipSegment> DemoClipSegments(double hold) {
     // The app takes a few seconds from opening the camera to its first hint.
-    return {{-1, 4.0}, {0, 1.5}, {-1, 1.0}, {1, 1.5}, {-1, 2.5}, {2, 1.5},
-            {-1, 2.5}, {3, 1.5}, {-1, 2.5}, {0, 1.5}, {-1, 4.0}};
+    return {{-1, 4.0}, {0, hold}, {-1, 1.0}, {1, hold}, {-1, 2.5}, {2, hold},
+            {-1, 2.5}, {3, hold}, {-1, 2.5}, {0, hold}, {-1, 4.0}};
 }
 
 bool WriteClip(const std::string& path, const std::vector<NamedPicture>& targets,

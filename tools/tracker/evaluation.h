@@ -48,8 +48,9 @@ struct ClipFrame {
 };
 std::vector<ClipFrame> ClipSchedule(const std::vector<ClipSegment>& segments, double fps);
 // The segments of the demo clip: the matching game's hunt (leaf, flower, bench, clock, leaf)
-// with pauses between, as tests/scripts play it.
-std::vector<ClipSegment> DemoClipSegments();
+// with pauses between, each card in view for `hold` seconds (1.5 as tests/scripts play it; a
+// person at the window needs longer to reach a card's controls).
+std::vector<ClipSegment> DemoClipSegments(double hold = 1.5);
 // Writes the clip (Motion JPEG in AVI, 640 x 480); false when the writer cannot.
 bool WriteClip(const std::string& path, const std::vector<NamedPicture>& targets,
                const std::vector<ClipFrame>& schedule, double fps);
