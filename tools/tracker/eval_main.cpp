@@ -58,7 +58,6 @@ int main(int argc, char** argv) {
         }
     }
     const auto targets = DemoTargetPictures();
-    const auto schedule = ClipSchedule(DemoClipSegments(), kFps);
     if (!writeClip.empty()) {
         if (!WriteClip(writeClip, targets, ClipSchedule(DemoClipSegments(hold), kFps), kFps)) {
             std::fprintf(stderr, "cannot write %s\n", writeClip.c_str());
@@ -81,7 +80,7 @@ int main(int argc, char** argv) {
     std::printf("\nmoderate cases: %d frames, %.1f %% found, median corner error %.2f px\n", frames,
                 frames ? 100.0 * found / frames : 0, Median(errors));
     if (!clip.empty()) {
-        const ClipResult r = EvaluateClip(clip, targets, schedule);
+        const ClipResult r = EvaluateClip(clip, targets, ClipSchedule(DemoClipSegments(), kFps));
         std::printf(
             "\nclip %s: target in %d frames, reported right in %.1f %%, in another place or "
             "another target in %d; %d frames without a target, something reported in %d; "

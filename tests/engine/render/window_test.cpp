@@ -43,6 +43,18 @@ struct WindowTest : RenderTest {
     }
     void TearDown() override { window.reset(); }
 
+    // Opens the window again as the app does, sized to the display; `usable` gets the display's
+    // usable bounds.
+    void ReopenFittedToTheDisplay(SDL_Rect& usable) {
+        window.reset();
+        SdlWindow::Options options;
+        options.sound = options.microphone = false;
+        options.fitToDisplay = true;
+        window = SdlWindow::Open(engine, backend, options);
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+    }
+
     void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
     void Mouse(Uint32 type, int x, int y) {
         SDL_Event e{};
@@ -319,14 +331,8 @@ TEST_F(WindowTest, AResizedWindowKeepsItsShapeLetterboxedAndDrawsAtItsOwnSize) {
 }
 
 TEST_F(WindowTest, TheFirstSizeFitsTheDisplay) {
-    window.reset();
-    SdlWindow::Options options;
-    options.sound = options.microphone = false;
-    options.fitToDisplay = true;
-    window = SdlWindow::Open(engine, backend, options);
-    ASSERT_NE(window, nullptr);
     SDL_Rect usable{};
-    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+    ASSERT_NO_FATAL_FAILURE(ReopenFittedToTheDisplay(usable));
     EXPECT_LE(window->height(), usable.h * 9 / 10);
     EXPECT_LE(window->width(), usable.w * 9 / 10);
     // Not needlessly small: the display's height or width limits it.
@@ -336,14 +342,8 @@ TEST_F(WindowTest, TheFirstSizeFitsTheDisplay) {
 }
 
 TEST_F(WindowTest, ATallWindowTurnedStaysOnTheDisplay) {
-    window.reset();
-    SdlWindow::Options options;
-    options.sound = options.microphone = false;
-    options.fitToDisplay = true;
-    window = SdlWindow::Open(engine, backend, options);
-    ASSERT_NE(window, nullptr);
     SDL_Rect usable{};
-    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+    ASSERT_NO_FATAL_FAILURE(ReopenFittedToTheDisplay(usable));
     // Portrait and taller than the display is wide (a portrait display, or one enlarged by
     // hand): swapped as it is, the turned window would reach past the display's edge.
     const int tall = usable.w + 160;
