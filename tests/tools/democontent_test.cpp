@@ -20,7 +20,9 @@
 #include "tests/support/demo_media.h"
 #include "tools/democontent/media.h"
 #include "tools/democontent/package.h"
+#include "tools/democontent/pictures.h"
 #include "tools/democontent/process.h"
+#include "tools/democontent/script.h"
 #include "tools/democontent/sounds.h"
 
 namespace democontent {
@@ -234,6 +236,37 @@ TEST(DemoContentSounds, EverySentenceToSayAloudHasItsOwnSpokenSound) {
     };
     visit(school);
     EXPECT_EQ(sentences, 2);
+}
+
+// The simplified school: every text in mainland characters, everything else as it was.
+TEST(DemoContentScript, SimplifiedSchoolConvertsTextsAndKeepsTheRest) {
+    const auto school = nlohmann::json::parse(R"({
+        "title": "圖書館 Library", "cover": "points/library.png", "cover_scale": 1.0,
+        "questions": [{"title_chi": "蘋果", "mode": 3, "question_options": ["樹", "貓", "cat"],
+                       "content": "我在圖書館借了一本書。I borrowed a book."}],
+        "news": [{"content": "可以在「學習紀錄」看到自己的成績。", "highlight": true}]})");
+    const auto simplified = simplifiedSchool(school);
+    EXPECT_EQ(simplified, nlohmann::json::parse(R"({
+        "title": "图书馆 Library", "cover": "points/library.png", "cover_scale": 1.0,
+        "questions": [{"title_chi": "苹果", "mode": 3, "question_options": ["树", "猫", "cat"],
+                       "content": "我在图书馆借了一本书。I borrowed a book."}],
+        "news": [{"content": "可以在「学习纪录」看到自己的成绩。", "highlight": true}]})"));
+}
+
+// Pictures drawn in simplified characters differ from the traditional ones only where a label
+// changes script: a picture whose text reads the same in both stays byte for byte.
+TEST(DemoContentScript, PicturesTakeTheChosenScript) {
+    const PictureRecipe& apple = *findPicture("dict/apple.png");
+    const PictureRecipe& flowerTarget = *findPicture("targets/flower.jpg");  // "花 flower"
+    const Bytes appleTraditional = renderPicture(apple);
+    const Bytes flowerTraditional = renderPicture(flowerTarget);
+    useScript(Script::Simplified);
+    const Bytes appleSimplified = renderPicture(apple);
+    const Bytes flowerSimplified = renderPicture(flowerTarget);
+    useScript(Script::Traditional);
+    EXPECT_NE(appleSimplified, appleTraditional);  // 蘋果 / 苹果
+    EXPECT_EQ(flowerSimplified, flowerTraditional);
+    EXPECT_EQ(renderPicture(apple), appleTraditional);
 }
 
 TEST(DemoContentTools, MissingEncoderFailsClearlyAndLeavesNoFolder) {
