@@ -2,7 +2,7 @@
 //
 //   sorvanta-server --data DIR [--port N] [--host H] [--media DIR] [--demo] [--threads N]
 //                   [--token-hours N] [--hash-iterations N] [--deep-link sorvanta://login]
-//                   [--connections-per-address N]
+//                   [--connections-per-address N] [--demo-file FILE.json]
 //   sorvanta-server add-pupil --data DIR --account NAME --password PW|- [--suspended]
 //                   [--school NAME] [--hash-iterations N]
 //   sorvanta-server sso-code --data DIR --account NAME
@@ -13,7 +13,9 @@
 
 #include <charconv>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -66,7 +68,7 @@ struct Options {
 const std::map<std::string, Options> kOptions = {
     {"",
      {{"data", "database", "port", "host", "media", "threads", "connections-per-address",
-       "token-hours", "hash-iterations", "deep-link"},
+       "token-hours", "hash-iterations", "deep-link", "demo-file"},
       {"demo"}}},
     {"add-pupil",
      {{"data", "database", "account", "password", "school", "hash-iterations"}, {"suspended"}}},
@@ -153,14 +155,25 @@ int SignOnCode(const Args& args) {
     return 0;
 }
 
-void LoadDemo(server::SchoolServer& school, uint32_t iterations, const std::string& data_dir) {
+// The built-in demo school, or with --demo-file another description of the same format (the
+// demo in simplified characters, say).
+std::string DemoSchool(const Args& args) {
+    auto file = args.Value("demo-file");
+    if (!file) return std::string(server::BuiltInDemoSchool());
+    std::ifstream in(*file, std::ios::binary);
+    if (!in) throw std::invalid_argument("--demo-file: cannot read " + *file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void LoadDemo(server::SchoolServer& school, const std::string& description, uint32_t iterations,
+              const std::string& data_dir) {
     auto db = school.store().WriteAlone();
     if (server::HasSchool(*db)) {
         std::cerr << "the demo school is already in " << data_dir
                   << "; its passwords were shown when it was loaded" << std::endl;
         return;
     }
-    for (const auto& pupil : server::LoadSchool(*db, server::BuiltInDemoSchool(), iterations))
+    for (const auto& pupil : server::LoadSchool(*db, description, iterations))
         std::cout << "demo pupil: " << pupil.account << " / " << pupil.password << "\n";
     std::cout.flush();
 }
@@ -193,6 +206,8 @@ int Serve(const Args& args) {
     options.token_lifetime_seconds = args.Number("token-hours", 30 * 24) * 3600;
     if (auto link = args.Value("deep-link")) options.deep_link = *link;
     if (options.port > 65535) throw std::invalid_argument("--port is out of range");
+    if (args.Value("demo-file") && !args.Flag("demo"))
+        throw std::invalid_argument("--demo-file goes with --demo");
 
     // Signals are taken by one thread with sigwait(); every other thread has them blocked.
     sigset_t signals;
@@ -205,7 +220,7 @@ int Serve(const Args& args) {
     RaiseOpenFileLimit();
     server::SchoolServer school(options);
     if (args.Flag("demo"))
-        LoadDemo(school, HashIterations(args),
+        LoadDemo(school, DemoSchool(args), HashIterations(args),
                  options.database.empty() ? options.data_dir.string() : "the database");
     int port = school.Bind();
     std::thread waiter([&] {
@@ -231,7 +246,7 @@ int main(int argc, char** argv) {
     } catch (const std::invalid_argument& error) {
         std::cerr << "sorvanta-server: " << error.what() << "\n"
                   << "usage: sorvanta-server --data DIR [--database URL] [--port N] [--host H] "
-                     "[--media DIR] [--demo]\n"
+                     "[--media DIR] [--demo [--demo-file FILE.json]]\n"
                      "       sorvanta-server add-pupil --data DIR --account NAME --password PW "
                      "[--suspended]\n"
                      "       sorvanta-server sso-code --data DIR --account NAME\n";

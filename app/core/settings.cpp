@@ -8,8 +8,12 @@ namespace app {
 namespace {
 int g_editionOverride = -1;
 }
-bool SimplifiedEdition() { return g_editionOverride >= 0 ? g_editionOverride == 1 : kSimplifiedEdition; }
-void OverrideEditionForTests(int simplified) { g_editionOverride = simplified; }
+bool SimplifiedEdition() {
+    return g_editionOverride >= 0 ? g_editionOverride == 1 : kSimplifiedEdition;
+}
+void OverrideEditionForTests(int simplified) {
+    g_editionOverride = simplified;
+}
 
 AppSettings AppSettings::Defaults() {
     AppSettings s;
@@ -47,17 +51,21 @@ void AppSettings::SetServer(std::string url) {
     url = WithClosingSlash(std::move(url));
     cloudLink = testLink = chinaLink = url;
     voiceLink = url + "api/";
+    if (!ssoLinkNamed) ssoLink = url + "sso";
+    if (!storeLinkNamed) storeLink = url + "store";
 }
 
 std::string AppSettings::Set(const std::string& key, const std::string& value) {
-    std::string* fields[] = {&productName, &version, &cloudLink, &testLink, &chinaLink, &voiceLink,
-                             &tokenKey, &tokenIv, &ssoLink, &storeLink};
-    const char* names[] = {"productName", "version", "cloudLink", "testLink", "chinaLink", "voiceLink",
-                           "tokenKey", "tokenIv", "ssoLink", "storeLink"};
+    std::string* fields[] = {&productName, &version,  &cloudLink, &testLink, &chinaLink,
+                             &voiceLink,   &tokenKey, &tokenIv,   &ssoLink,  &storeLink};
+    const char* names[] = {"productName", "version",  "cloudLink", "testLink", "chinaLink",
+                           "voiceLink",   "tokenKey", "tokenIv",   "ssoLink",  "storeLink"};
     if (key == "server") {
         SetServer(value);
         return {};
     }
+    ssoLinkNamed |= key == "ssoLink";
+    storeLinkNamed |= key == "storeLink";
     for (size_t i = 0; i < std::size(names); ++i)
         if (key == names[i]) {
             *fields[i] = IsBaseUrl(key) ? WithClosingSlash(value) : value;
@@ -85,7 +93,8 @@ std::string AppSettings::LoadConfigFile(const std::string& path) {
         std::string t = Trim(line);
         if (t.empty() || t[0] == '#') continue;
         size_t eq = t.find('=');
-        if (eq == std::string::npos) return path + ":" + std::to_string(n) + ": expected key = value";
+        if (eq == std::string::npos)
+            return path + ":" + std::to_string(n) + ": expected key = value";
         std::string err = Set(Trim(t.substr(0, eq)), Trim(t.substr(eq + 1)));
         if (!err.empty()) return path + ":" + std::to_string(n) + ": " + err;
     }

@@ -17,6 +17,8 @@ struct AppSettings {
     std::string cloudLink, testLink, chinaLink, voiceLink;
     std::string tokenKey, tokenIv;  // secrets: never logged
     std::string ssoLink, storeLink;
+    // Set when a config file or Set() named the page itself; SetServer() then leaves it alone.
+    bool ssoLinkNamed = false, storeLinkNamed = false;
 
     // The build's defaults.
     static AppSettings Defaults();
@@ -27,7 +29,9 @@ struct AppSettings {
     // Returns an error text, empty on success.
     std::string LoadConfigFile(const std::string& path);
     std::string Set(const std::string& key, const std::string& value);
-    // The three school base URLs become url, the speech base url + "api/".
+    // The three school base URLs become url, the speech base url + "api/", and the sign-on
+    // portal and store page, unless named on their own, the server's url + "sso" and "store"
+    // (where the reference server serves them).
     void SetServer(std::string url);
 };
 

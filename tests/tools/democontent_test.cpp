@@ -1,23 +1,29 @@
 // The demo media generator: the agreed file list, the self-check, determinism, the target
 // database format and the failure when an encoder is missing.
 #include <gtest/gtest.h>
-
-#include "tests/support/demo_media.h"
 #include <tinyxml2.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
-#include "tools/democontent/media.h"
 #include "engine/ar/data_set_file.h"
+#include "tests/support/demo_media.h"
+#include "tools/democontent/media.h"
 #include "tools/democontent/package.h"
+#include "tools/democontent/pictures.h"
 #include "tools/democontent/process.h"
+#include "tools/democontent/script.h"
+#include "tools/democontent/sounds.h"
 
 namespace democontent {
 namespace {
@@ -153,6 +159,114 @@ TEST_F(DemoContent, PackageHoldsTheDataSetAndTheTargetDatabase) {
     EXPECT_EQ((*targets)[0].name, "leaf");
     EXPECT_EQ((*targets)[0].widthMillimetres, 200u);
     EXPECT_TRUE((*targets)[0].image == readBytes(first_ / "targets/leaf.jpg"));
+}
+
+// How much there is to say: English words and Chinese characters (one syllable each).
+int spokenUnits(const std::vector<Utterance>& spoken) {
+    int units = 0;
+    for (const Utterance& u : spoken) {
+        bool inWord = false;
+        for (size_t i = 0; i < u.text.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(u.text[i]);
+            const bool letter = std::isalpha(byte) || byte == '\'';
+            units += letter && !inWord;
+            inWord = letter;
+            // Lead bytes 0xE4..0xE9 start the three-byte forms of U+4E00..U+9FFF.
+            units += byte >= 0xE4 && byte <= 0xE9;
+        }
+    }
+    return units;
+}
+
+TEST_F(DemoContent, SpokenSoundsLastAsLongAsWhatTheySay) {
+    struct Spoken {
+        std::string path;
+        int units;
+        double seconds;
+    };
+    std::vector<Spoken> sounds;
+    for (const SoundRecipe& recipe : soundSpecs()) {
+        if (recipe.spoken.empty()) continue;
+        std::string error;
+        const auto seconds = decodeMp3Seconds(readBytes(first_ / recipe.path), &error);
+        ASSERT_TRUE(seconds) << recipe.path << ": " << error;
+        sounds.push_back({recipe.path, spokenUnits(recipe.spoken), *seconds});
+    }
+    ASSERT_GE(sounds.size(), 6u);
+    const double pauses = 0.3;
+    for (const Spoken& s : sounds) {
+        // Well beyond a tone of half a second, and at a speaking pace: neither a clipped
+        // syllable nor a stretch of silence.
+        EXPECT_GT(s.seconds, 1.5) << s.path;
+        EXPECT_GE(s.seconds, 0.15 * s.units) << s.path << " " << s.units << " units";
+        EXPECT_LE(s.seconds, 0.9 * s.units + 2 * pauses) << s.path << " " << s.units << " units";
+    }
+    for (const Spoken& longer : sounds)
+        for (const Spoken& shorter : sounds)
+            if (longer.units * 2 >= shorter.units * 3)
+                EXPECT_GT(longer.seconds, shorter.seconds) << longer.path << " vs " << shorter.path;
+}
+
+// The school's sentences a pupil reads or says aloud come with a sound that says exactly them,
+// so the listen button plays the sentence and not a tone.
+TEST(DemoContentSounds, EverySentenceToSayAloudHasItsOwnSpokenSound) {
+    std::ifstream in(SORVANTA_DEMO_SCHOOL_JSON);
+    ASSERT_TRUE(in) << SORVANTA_DEMO_SCHOOL_JSON;
+    const nlohmann::json school = nlohmann::json::parse(in);
+    std::map<std::string, std::string> saidBy;  // audio path -> English it says
+    for (const SoundRecipe& recipe : soundSpecs())
+        for (const Utterance& u : recipe.spoken)
+            if (u.voice == "en-us") saidBy[recipe.path] = u.text;
+    int sentences = 0;
+    std::function<void(const nlohmann::json&)> visit = [&](const nlohmann::json& node) {
+        if (node.is_array())
+            for (const auto& item : node) visit(item);
+        if (!node.is_object()) return;
+        const int mode = node.value("mode", 0);
+        // Reading aloud in a mission (3) and saying a sentence at a panorama pin (50401).
+        const char* audioKey = mode == 3 && node.contains("answer_title") ? "question_audio"
+                               : mode == 50401                            ? "answer_audio"
+                                                                          : nullptr;
+        if (audioKey) {
+            ++sentences;
+            const std::string audio = node.value(audioKey, "");
+            EXPECT_EQ(saidBy[audio], node.value("answer_title", "")) << audio;
+        }
+        for (const auto& [key, value] : node.items()) visit(value);
+    };
+    visit(school);
+    EXPECT_EQ(sentences, 2);
+}
+
+// The simplified school: every text in mainland characters, everything else as it was.
+TEST(DemoContentScript, SimplifiedSchoolConvertsTextsAndKeepsTheRest) {
+    const auto school = nlohmann::json::parse(R"({
+        "title": "圖書館 Library", "cover": "points/library.png", "cover_scale": 1.0,
+        "questions": [{"title_chi": "蘋果", "mode": 3, "question_options": ["樹", "貓", "cat"],
+                       "content": "我在圖書館借了一本書。I borrowed a book."}],
+        "news": [{"content": "可以在「學習紀錄」看到自己的成績。", "highlight": true}]})");
+    const auto simplified = simplifiedSchool(school);
+    EXPECT_EQ(simplified, nlohmann::json::parse(R"({
+        "title": "图书馆 Library", "cover": "points/library.png", "cover_scale": 1.0,
+        "questions": [{"title_chi": "苹果", "mode": 3, "question_options": ["树", "猫", "cat"],
+                       "content": "我在图书馆借了一本书。I borrowed a book."}],
+        "news": [{"content": "可以在「学习纪录」看到自己的成绩。", "highlight": true}]})"));
+}
+
+// Pictures drawn in simplified characters differ from the traditional ones only where a label
+// changes script: a picture whose text reads the same in both stays byte for byte.
+TEST(DemoContentScript, PicturesTakeTheChosenScript) {
+    const PictureRecipe& apple = *findPicture("dict/apple.png");
+    const PictureRecipe& flowerTarget = *findPicture("targets/flower.jpg");  // "花 flower"
+    const Bytes appleTraditional = renderPicture(apple);
+    const Bytes flowerTraditional = renderPicture(flowerTarget);
+    useScript(Script::Simplified);
+    const Bytes appleSimplified = renderPicture(apple);
+    const Bytes flowerSimplified = renderPicture(flowerTarget);
+    useScript(Script::Traditional);
+    EXPECT_NE(appleSimplified, appleTraditional);  // 蘋果 / 苹果
+    EXPECT_EQ(flowerSimplified, flowerTraditional);
+    EXPECT_EQ(renderPicture(apple), appleTraditional);
 }
 
 TEST(DemoContentTools, MissingEncoderFailsClearlyAndLeavesNoFolder) {

@@ -1,4 +1,5 @@
 // Dictionary word pictures and the two character faces.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -98,39 +99,57 @@ void drawWordPicture(Canvas& c, Word word) {
     labelFont().drawCentred(c, e.english, 256, 455, 46, rgb(0x546E7A));
 }
 
+// Ms. Wang: shoulder-length hair with a fringe, glasses, earrings and a coral blouse with a
+// round collar and a small necklace.
 void drawTeacher(Canvas& c) {
     drawBadge(c, rgb(0xB3E5FC));
     const Rgba skin = rgb(0xFFCC99), hair = rgb(0x3E2723), ink = rgb(0x263238);
+    const auto insideBadge = [](float x, float y) { return std::hypot(x - 128, y - 128) - 122; };
+    // Hair falling behind the shoulders, drawn first so the face and blouse lie over it.
     c.fillDistance(
-        20, 180, 236, 256,
-        [](float x, float y) {
-            const float d = std::hypot((x - 128) / 100, (y - 262) / 78) - 1;
-            const float inBadge = std::hypot(x - 128, y - 128) - 122;
-            return std::max(d * 78, inBadge);
-        },
-        rgb(0x37474F));
-    c.fillPolygon({{108, 184}, {148, 184}, {128, 220}}, rgb(0xFFFFFF));
-    c.fillPolygon({{122, 192}, {134, 192}, {138, 240}, {128, 250}, {118, 240}}, rgb(0xC62828));
-    c.fillRect(114, 160, 28, 28, shade(skin, 0.92f));
-    c.fillEllipse(128, 112, 58, 66, hair);
-    c.fillEllipse(128, 122, 50, 58, skin);
-    c.fillDistance(
-        70, 46, 186, 100,
-        [](float x, float y) {
-            const float head = std::hypot((x - 128) / 56, (y - 104) / 60) - 1;
-            return std::max(head * 56, y - 92 + 10 * std::sin((x - 70) / 18));
+        52, 50, 204, 214,
+        [&](float x, float y) {
+            const float d = std::hypot((x - 128) / 74, (y - 128) / 86) - 1;
+            return std::max({d * 74, y - 206, insideBadge(x, y)});
         },
         hair);
-    c.fillEllipse(76, 124, 8, 13, skin);
-    c.fillEllipse(180, 124, 8, 13, skin);
+    c.fillDistance(
+        20, 176, 236, 256,
+        [&](float x, float y) {
+            const float d = std::hypot((x - 128) / 96, (y - 262) / 80) - 1;
+            return std::max(d * 80, insideBadge(x, y));
+        },
+        rgb(0xF06A6A));
+    c.fillRect(114, 158, 28, 30, shade(skin, 0.92f));
+    // A round white collar and a necklace.
+    c.fillEllipse(112, 190, 20, 11, rgb(0xFFFFFF));
+    c.fillEllipse(144, 190, 20, 11, rgb(0xFFFFFF));
+    c.fillEllipse(128, 184, 16, 8, shade(skin, 0.92f));
+    c.strokeArc(128, 180, 18, 0.35f, kPi - 0.35f, 2, rgb(0xFFD54F));
+    c.fillCircle(128, 199, 4, rgb(0xFFD54F));
+    c.fillEllipse(128, 120, 48, 56, skin);
+    // The fringe: a cap of hair over the forehead, its lower edge in soft waves.
+    c.fillDistance(
+        74, 56, 182, 112,
+        [](float x, float y) {
+            const float head = std::hypot((x - 128) / 54, (y - 112) / 58) - 1;
+            return std::max(head * 54, y - 92 - 5 * std::sin((x - 74) / 9));
+        },
+        hair);
+    c.fillEllipse(80, 124, 7, 12, skin);
+    c.fillEllipse(176, 124, 7, 12, skin);
+    c.fillCircle(80, 140, 4.5f, rgb(0xFFD54F));
+    c.fillCircle(176, 140, 4.5f, rgb(0xFFD54F));
     for (float side : {-1.0f, 1.0f}) {
-        c.fillCircle(128 + side * 20, 118, 5, ink);
-        c.strokeCircle(128 + side * 20, 118, 15, 3, ink);
-        c.strokeLine({128 + side * 13, 99}, {128 + side * 30, 97}, 4, hair);
+        c.fillCircle(128 + side * 20, 120, 5, ink);
+        c.strokeCircle(128 + side * 20, 120, 14, 2.5f, ink);
+        c.strokeLine({128 + side * 16, 108}, {128 + side * 26, 110}, 2, ink);  // lashes
+        c.strokeArc(128 + side * 20, 104, 10, kPi + 0.5f, 2 * kPi - 0.5f, 2.5f, hair);
+        c.fillEllipse(128 + side * 30, 142, 9, 5, rgb(0xF48FB1, 150));  // blush
     }
-    c.strokeLine({114, 118}, {142, 118}, 3, ink);
-    c.strokeArc(128, 130, 10, 0.3f, kPi - 0.3f, 3, shade(skin, 0.7f));
-    c.strokeArc(128, 140, 20, 0.4f, kPi - 0.4f, 4, rgb(0xB71C1C));
+    c.strokeLine({114, 120}, {142, 120}, 2.5f, ink);
+    c.strokeArc(128, 132, 8, 0.3f, kPi - 0.3f, 2.5f, shade(skin, 0.7f));
+    c.strokeArc(128, 140, 15, 0.45f, kPi - 0.45f, 4, rgb(0xD81B60));
 }
 
 void drawOwl(Canvas& c) {

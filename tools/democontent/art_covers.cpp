@@ -1,4 +1,4 @@
-// Point covers, news pictures, extension covers and the info card.
+// Point covers, news pictures and extension covers.
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -171,49 +171,68 @@ void drawReadingWeekNews(Canvas& c) {
     drawCaptionBand(c, 280, "閱讀週", "Reading Week", rgb(0x4E342E, 215));
 }
 
-void drawNatureExtension(Canvas& c) {
-    c.verticalGradient(0, 360, rgb(0xDCEDC8), rgb(0x7CB342));
-    drawLeaf(c, {60, 300}, 230, 120, -0.7f, rgb(0x388E3C));
-    drawLeaf(c, {580, 320}, 200, 100, -2.3f, rgb(0x689F38));
-    drawLeaf(c, {300, 330}, 150, 70, -1.6f, rgb(0x2E7D32));
-    // A magnifying glass over the leaves.
-    c.fillCircle(430, 150, 70, rgb(0xE1F5FE, 120));
-    c.strokeCircle(430, 150, 70, 14, rgb(0x455A64));
-    c.strokeLine({480, 200}, {560, 280}, 22, rgb(0x5D4037));
-    labelFont().drawCentred(c, "自然探索", 180, 70, 54, rgb(0x1B5E20));
-    labelFont().drawCentred(c, "Nature Explorer", 180, 125, 32, rgb(0x33691E));
-}
-
-void drawScienceExtension(Canvas& c) {
-    c.verticalGradient(0, 360, rgb(0x1A237E), rgb(0x283593));
-    Random random(4);
-    for (int i = 0; i < 50; ++i)
-        c.fillCircle(random.uniform(0, 640), random.uniform(0, 360), random.uniform(1, 2.5f),
-                     rgb(0xFFFFFF, 200));
-    const Point atom{470, 170};
-    for (int k = 0; k < 3; ++k)
-        c.strokePolyline(ellipseOutline(atom, 120, 40, k * kPi / 3), 5, rgb(0x80DEEA));
-    c.fillCircle(atom.x, atom.y, 22, rgb(0xFF7043));
-    for (int k = 0; k < 3; ++k) {
-        const float a = k * kPi / 3;
-        c.fillCircle(atom.x + 120 * std::cos(a), atom.y + 120 * std::sin(a), 10, rgb(0xFFF176));
+// English picture books: a stack of books beside an open one whose pages show a sun over a
+// house and "ABC".
+void drawPictureBookExtension(Canvas& c) {
+    c.verticalGradient(0, 360, rgb(0xFFF8E1), rgb(0xFFE082));
+    c.fillRect(0, 300, 640, 60, rgb(0xA1887F));
+    const Rgba covers[] = {rgb(0x1E88E5), rgb(0xE53935), rgb(0x43A047), rgb(0x8E24AA)};
+    for (int i = 0; i < 4; ++i) {
+        const float y = 280 - i * 26.f, x = 40 + (i % 2) * 10.f;
+        c.fillRoundedRect(x, y, 170, 24, 4, covers[i]);
+        c.fillRect(x + 150, y + 3, 16, 18, rgb(0xFFFDF5));
     }
-    drawFlask(c, 130, 330, 150, rgb(0x76FF03));
-    labelFont().drawCentred(c, "科學小實驗", 260, 60, 50, rgb(0xFFFFFF));
-    labelFont().drawCentred(c, "Little Science", 260, 110, 30, rgb(0xB3E5FC));
+    const float cx = 440, top = 150;
+    c.fillPolygon({{cx - 165, top - 10},
+                   {cx, top + 8},
+                   {cx + 165, top - 10},
+                   {cx + 165, top + 150},
+                   {cx, top + 168},
+                   {cx - 165, top + 150}},
+                  rgb(0xC62828));
+    c.fillPolygon({{cx - 156, top - 22}, {cx - 4, top}, {cx - 4, top + 156}, {cx - 156, top + 136}},
+                  rgb(0xFFFDF5));
+    c.fillPolygon({{cx + 156, top - 22}, {cx + 4, top}, {cx + 4, top + 156}, {cx + 156, top + 136}},
+                  rgb(0xFFFDF5));
+    // Left page: a house under the sun.
+    c.fillCircle(cx - 120, top + 20, 16, rgb(0xFFB300));
+    c.fillRect(cx - 110, top + 70, 70, 50, rgb(0x64B5F6));
+    c.fillPolygon({{cx - 118, top + 72}, {cx - 75, top + 36}, {cx - 32, top + 72}}, rgb(0xE53935));
+    c.fillRect(cx - 84, top + 92, 18, 28, rgb(0x6D4C41));
+    c.fillRect(cx - 150, top + 120, 140, 8, rgb(0x66BB6A));
+    // Right page: big letters.
+    labelFont().drawCentred(c, "ABC", cx + 78, top + 50, 44, rgb(0x1565C0));
+    for (int i = 0; i < 3; ++i)
+        c.strokeLine({cx + 26, top + 96 + i * 16.f}, {cx + 136, top + 92 + i * 16.f}, 4,
+                     rgb(0xB0BEC5));
+    labelFont().drawCentred(c, "英語繪本", 320, 56, 52, rgb(0x4E342E));
+    labelFont().drawCentred(c, "English Picture Books", 320, 108, 30, rgb(0x6D4C41));
 }
 
-void drawInfoCard(Canvas& c) {
-    c.verticalGradient(0, 512, rgb(0xE8F5E9), rgb(0xC8E6C9));
-    c.fillRoundedRect(44, 44, 432, 432, 28, rgb(0x000000, 45));
-    c.fillRoundedRect(36, 36, 432, 432, 28, rgb(0xFFFFFF));
-    c.fillRoundedRect(36, 36, 432, 80, 28, rgb(0x43A047));
-    c.fillRect(36, 90, 432, 26, rgb(0x43A047));
-    labelFont().drawCentred(c, "知識卡  Info Card", 252, 76, 34, rgb(0xFFFFFF));
-    drawLeaf(c, {130, 300}, 230, 120, -0.75f, rgb(0x66BB6A));
-    labelFont().drawCentred(c, "葉子 Leaf", 252, 360, 36, rgb(0x1B5E20));
-    labelFont().drawCentred(c, "葉子用陽光製造養分。", 252, 405, 24, rgb(0x37474F));
-    labelFont().drawCentred(c, "Leaves make food from sunlight.", 252, 440, 22, rgb(0x546E7A));
+// Growing a plant at home: a seedling in a cup of soil, a watering can pouring on it and the
+// sun.
+void drawGrowAPlantExtension(Canvas& c) {
+    drawSkyAndGround(c, 290, rgb(0x8D6E63));
+    c.fillRect(0, 284, 640, 10, rgb(0xD7CCC8));
+    const float cx = 230;
+    c.fillPolygon({{cx - 70, 190}, {cx + 70, 190}, {cx + 54, 290}, {cx - 54, 290}}, rgb(0xFFFFFF));
+    c.strokePolyline({{cx - 70, 190}, {cx - 54, 290}, {cx + 54, 290}, {cx + 70, 190}}, 4,
+                     rgb(0x90A4AE));
+    c.fillEllipse(cx, 190, 70, 12, rgb(0x5D4037));
+    c.strokePolyline({{cx, 190}, {cx - 4, 160}, {cx + 2, 120}}, 7, rgb(0x558B2F));
+    drawLeaf(c, {cx - 2, 150}, 70, 34, -kPi + 0.5f, rgb(0x7CB342));
+    drawLeaf(c, {cx + 2, 124}, 80, 38, -0.5f, rgb(0x8BC34A));
+    // The watering can, tipped towards the cup, and its drops.
+    const float wx = 440, wy = 150;
+    c.fillRoundedRect(wx - 50, wy - 36, 100, 72, 14, rgb(0x26A69A));
+    c.strokeArc(wx, wy - 36, 34, kPi, 2 * kPi, 9, rgb(0x00897B));
+    c.strokeLine({wx - 46, wy - 10}, {wx - 110, wy - 44}, 12, rgb(0x26A69A));
+    c.fillEllipse(wx - 116, wy - 46, 12, 16, rgb(0x00897B));
+    for (int i = 0; i < 5; ++i)
+        c.fillEllipse(wx - 132 - i * 12.f, wy - 20 + i * 16.f, 4, 7, rgb(0x4FC3F7));
+    c.fillRoundedRect(350, 232, 240, 112, 18, rgb(0x33691E, 215));
+    labelFont().drawCentred(c, "在家種植物", 470, 270, 40, rgb(0xFFFFFF));
+    labelFont().drawCentred(c, "Grow a Plant", 470, 318, 28, rgb(0xFFF9C4));
 }
 
 }  // namespace democontent

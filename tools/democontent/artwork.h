@@ -38,9 +38,11 @@ enum class PointKind { Library, Garden, Gym, Lab };
 void drawPointCover(Canvas& c, PointKind kind);
 void drawSportsDayNews(Canvas& c);
 void drawReadingWeekNews(Canvas& c);
-void drawNatureExtension(Canvas& c);
-void drawScienceExtension(Canvas& c);
-void drawInfoCard(Canvas& c);
+void drawPictureBookExtension(Canvas& c);
+void drawGrowAPlantExtension(Canvas& c);
+
+enum class CardTopic { Leaf, Gate, Flower, Bench };
+void drawInfoCard(Canvas& c, CardTopic topic);
 
 enum class Word { Apple, Book, Tree, Cat };
 void drawWordPicture(Canvas& c, Word word);

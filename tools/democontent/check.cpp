@@ -50,7 +50,7 @@ Verdict checkSound(const Bytes& bytes) {
     std::string error;
     const auto seconds = decodeMp3Seconds(bytes, &error);
     if (!seconds) return "does not decode as MP3: " + error;
-    if (*seconds < 0.2 || *seconds > 10) return "lasts " + std::to_string(*seconds) + " s";
+    if (*seconds < 0.2 || *seconds > 15) return "lasts " + std::to_string(*seconds) + " s";
     return {};
 }
 

@@ -62,34 +62,47 @@ int part(GlbWriter& w, const std::string& name, int parent, Vec3 at, std::shared
     return node;
 }
 
-// A low-poly cat: striped body, head, ears, legs and a tail. "play": two hops while the head
-// looks left and right and the tail wags.
+// A round-bodied cat: an egg-shaped striped body with a white chest, a round head with pointed
+// ears, a muzzle, eyes and a nose, four paws and a tail curling up behind. "play": two hops
+// while the head looks left and right and the tail wags.
 std::vector<uint8_t> cat() {
     auto fur = paint("fur", 32, [](int, int y) {
-        return (y / 4) % 3 == 0 ? Color(0.78f, 0.42f, 0.12f) : Color(0.96f, 0.62f, 0.25f);
+        return (y / 3) % 3 == 0 ? Color(0.78f, 0.42f, 0.12f) : Color(0.96f, 0.62f, 0.25f);
     });
-    const MeshMaterial furred{Color::White(), fur};
-    const MeshMaterial white{{0.97f, 0.95f, 0.9f}}, eye{{0.15f, 0.35f, 0.12f}},
-        nose{{0.95f, 0.5f, 0.6f}};
+    const MeshMaterial furred{Color::White(), fur}, ginger{{0.93f, 0.58f, 0.22f}};
+    const MeshMaterial white{{0.97f, 0.95f, 0.9f}}, eye{{0.12f, 0.3f, 0.1f}},
+        nose{{0.95f, 0.5f, 0.6f}}, earInside{{0.98f, 0.75f, 0.78f}};
+    const auto ball = [](Vec3 size) { return Mesh::Sphere(size, 10, 14); };
+    // Two rings and four segments: a flat diamond, whose upper half stands out as an ear.
+    const auto earShape = [](Vec3 size) { return Mesh::Sphere(size, 2, 4); };
     GlbWriter w;
     int root = w.AddNode("Hopping", unitNode(w, "Cat"));
-    part(w, "Body", root, {0, 0.1f, 0}, Mesh::Box({0.095f, 0.085f, 0.19f}), furred);
+    part(w, "Body", root, {0, 0.085f, -0.01f}, ball({0.1f, 0.1f, 0.18f}), furred);
+    part(w, "Chest", root, {0, 0.09f, 0.055f}, ball({0.07f, 0.08f, 0.06f}), white);
     for (int i = 0; i < 4; ++i) {
-        float x = i % 2 ? 0.03f : -0.03f, z = i < 2 ? 0.065f : -0.065f;
-        part(w, "Leg" + std::to_string(i + 1), root, {x, 0.03f, z},
-             Mesh::Box({0.026f, 0.06f, 0.026f}), white);
+        float x = i % 2 ? 0.03f : -0.03f, z = i < 2 ? 0.055f : -0.06f;
+        part(w, "Leg" + std::to_string(i + 1), root, {x, 0.035f, z}, ball({0.03f, 0.07f, 0.03f}),
+             ginger);
+        part(w, "Paw" + std::to_string(i + 1), root, {x, 0.008f, z + 0.006f},
+             ball({0.032f, 0.016f, 0.04f}), white);
     }
-    int head = w.AddNode("Head", root, {0, 0.165f, 0.105f});
-    part(w, "Face", head, {}, Mesh::Box({0.09f, 0.078f, 0.075f}), furred);
-    part(w, "EarL", head, {-0.026f, 0.05f, -0.01f}, Mesh::Box({0.024f, 0.036f, 0.012f}), furred,
-         turn(0, 0, 18));
-    part(w, "EarR", head, {0.026f, 0.05f, -0.01f}, Mesh::Box({0.024f, 0.036f, 0.012f}), furred,
-         turn(0, 0, -18));
-    part(w, "EyeL", head, {-0.02f, 0.01f, 0.038f}, Mesh::Box({0.016f, 0.016f, 0.004f}), eye);
-    part(w, "EyeR", head, {0.02f, 0.01f, 0.038f}, Mesh::Box({0.016f, 0.016f, 0.004f}), eye);
-    part(w, "Nose", head, {0, -0.01f, 0.039f}, Mesh::Box({0.014f, 0.01f, 0.004f}), nose);
-    int tail = w.AddNode("Tail", root, {0, 0.13f, -0.09f}, turn(-40, 0, 0));
-    part(w, "TailTip", tail, {0, 0, -0.05f}, Mesh::Box({0.018f, 0.018f, 0.1f}), furred);
+    int head = w.AddNode("Head", root, {0, 0.165f, 0.085f});
+    part(w, "Face", head, {}, ball({0.1f, 0.088f, 0.085f}), furred);
+    part(w, "Muzzle", head, {0, -0.018f, 0.036f}, ball({0.046f, 0.03f, 0.025f}), white);
+    for (float side : {-1.0f, 1.0f}) {
+        const std::string s = side < 0 ? "L" : "R";
+        part(w, "Ear" + s, head, {side * 0.03f, 0.04f, -0.005f}, earShape({0.036f, 0.07f, 0.014f}),
+             ginger, turn(0, 0, -side * 15));
+        part(w, "EarInside" + s, head, {side * 0.03f, 0.042f, 0.0025f},
+             earShape({0.022f, 0.05f, 0.004f}), earInside, turn(0, 0, -side * 15));
+        part(w, "Eye" + s, head, {side * 0.021f, 0.008f, 0.036f}, ball({0.016f, 0.019f, 0.01f}),
+             eye);
+    }
+    part(w, "Nose", head, {0, -0.006f, 0.049f}, ball({0.012f, 0.008f, 0.006f}), nose);
+    int tail = w.AddNode("Tail", root, {0, 0.1f, -0.095f}, turn(-40, 0, 0));
+    part(w, "TailBase", tail, {0, 0, -0.03f}, ball({0.022f, 0.022f, 0.07f}), furred);
+    part(w, "TailTip", tail, {0, 0.035f, -0.06f}, ball({0.02f, 0.07f, 0.02f}), furred,
+         turn(-20, 0, 0));
 
     const std::vector<float> t = {0, 0.35f, 0.7f, 1.05f, 1.4f};
     w.AddClip({"play",

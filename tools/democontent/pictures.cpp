@@ -22,8 +22,8 @@ const std::vector<PictureRecipe>& pictureRecipes() {
         {"points/lab.png", 512, 512, with(drawPointCover, PointKind::Lab)},
         {"news/news1.jpg", 640, 360, drawSportsDayNews},
         {"news/news2.jpg", 640, 360, drawReadingWeekNews},
-        {"ext/ext1.png", 640, 360, drawNatureExtension},
-        {"ext/ext2.png", 640, 360, drawScienceExtension},
+        {"ext/ext1.png", 640, 360, drawPictureBookExtension},
+        {"ext/ext2.png", 640, 360, drawGrowAPlantExtension},
         {"dict/apple.png", 512, 512, with(drawWordPicture, Word::Apple)},
         {"dict/book.png", 512, 512, with(drawWordPicture, Word::Book)},
         {"dict/tree.png", 512, 512, with(drawWordPicture, Word::Tree)},
@@ -37,7 +37,10 @@ const std::vector<PictureRecipe>& pictureRecipes() {
         {"pano/pano_field.jpg", 2048, 1024, with(drawPanorama, PanoramaPlace::Field), 80},
         {"npc/teacher.png", 256, 256, drawTeacher},
         {"npc/owl.png", 256, 256, drawOwl},
-        {"cards/card1.png", 512, 512, drawInfoCard},
+        {"cards/card1.png", 512, 512, with(drawInfoCard, CardTopic::Leaf)},
+        {"cards/gate.png", 512, 512, with(drawInfoCard, CardTopic::Gate)},
+        {"cards/flower.png", 512, 512, with(drawInfoCard, CardTopic::Flower)},
+        {"cards/bench.png", 512, 512, with(drawInfoCard, CardTopic::Bench)},
     };
     return recipes;
 }

@@ -83,35 +83,71 @@ void appendWav(Pcm& pcm, const Bytes& wav) {
     throw ToolError("espeak-ng produced no audio data");
 }
 
-void appendSpeech(Pcm& pcm, const std::string& voice, const std::string& text) {
-    appendWav(pcm, runOrThrow({"espeak-ng", "-v", voice, "-s", "130", "--stdout", text}));
+const std::string kEnglish = "en-us", kMandarin = "cmn-latn-pinyin";
+
+// Words per minute: English slow and clear for learners; Mandarin syllables at the pace of a
+// teacher reading aloud (espeak-ng's Mandarin drags at the English pace).
+std::string speedOf(const std::string& voice) {
+    return voice == kMandarin ? "170" : "130";
 }
 
-// The word in English, a pause, then in Mandarin.
-std::function<Pcm()> spokenWord(std::string english, std::string chinese) {
-    return [english = std::move(english), chinese = std::move(chinese)] {
+void appendSpeech(Pcm& pcm, const Utterance& utterance) {
+    appendWav(pcm, runOrThrow({"espeak-ng", "-v", utterance.voice, "-s", speedOf(utterance.voice),
+                               "--stdout", utterance.text}));
+}
+
+// Each utterance in turn, with a short pause between them.
+SoundRecipe speech(std::string path, std::vector<Utterance> utterances) {
+    auto make = [utterances] {
         Pcm pcm;
-        appendSpeech(pcm, "en-us", english);
-        appendSilence(pcm, 0.3f);
-        appendSpeech(pcm, "cmn-latn-pinyin", chinese);
+        for (size_t i = 0; i < utterances.size(); ++i) {
+            if (i > 0) appendSilence(pcm, 0.3f);
+            appendSpeech(pcm, utterances[i]);
+        }
         return pcm;
     };
+    return {std::move(path), std::move(make), std::move(utterances)};
+}
+
+// A dictionary word: in English, then in Mandarin.
+SoundRecipe spokenWord(const std::string& path, const std::string& english,
+                       const std::string& chinese) {
+    return speech(path, {{kEnglish, english}, {kMandarin, chinese}});
+}
+
+// A sentence of the school's content: the Chinese text, then the English one.
+SoundRecipe bilingual(const std::string& path, const std::string& chinese,
+                      const std::string& english) {
+    return speech(path, {{kMandarin, chinese}, {kEnglish, english}});
 }
 
 }  // namespace
 
 const std::vector<SoundRecipe>& soundSpecs() {
     static const std::vector<SoundRecipe> recipes = {
-        {"dict/apple.mp3", spokenWord("apple", "蘋果")},
-        {"dict/book.mp3", spokenWord("book", "書")},
-        {"dict/tree.mp3", spokenWord("tree", "樹")},
-        {"dict/cat.mp3", spokenWord("cat", "貓")},
-        {"audio/right.mp3", melody({{880.0f, 0.12f}, {1318.5f, 0.35f}}, kBell)},
-        {"audio/wrong.mp3", melody({{233.1f, 0.2f}, {174.6f, 0.4f}}, kBuzz)},
+        spokenWord("dict/apple.mp3", "apple", "蘋果"),
+        spokenWord("dict/book.mp3", "book", "書"),
+        spokenWord("dict/tree.mp3", "tree", "樹"),
+        spokenWord("dict/cat.mp3", "cat", "貓"),
+        {"audio/right.mp3", melody({{880.0f, 0.12f}, {1318.5f, 0.35f}}, kBell), {}},
+        {"audio/wrong.mp3", melody({{233.1f, 0.2f}, {174.6f, 0.4f}}, kBuzz), {}},
         {"audio/pass.mp3",
-         melody({{523.3f, 0.13f}, {659.3f, 0.13f}, {784.0f, 0.13f}, {1046.5f, 0.6f}}, kBell)},
-        {"audio/hint1.mp3", melody({{1046.5f, 0.5f}}, kBell)},
-        {"audio/hint2.mp3", melody({{659.3f, 0.14f}, {659.3f, 0.4f}}, kBell)},
+         melody({{523.3f, 0.13f}, {659.3f, 0.13f}, {784.0f, 0.13f}, {1046.5f, 0.6f}}, kBell),
+         {}},
+        // The panorama teacher's greeting.
+        bilingual("audio/hint1.mp3", "早安！歡迎來到我們的學校。",
+                  "Good morning! Welcome to our school."),
+        // The sentences a pupil reads or says aloud: only the English the pupil repeats.
+        speech("audio/hint2.mp3", {{kEnglish, "Plants need water and sunlight."}}),
+        speech("audio/welcome.mp3", {{kEnglish, "Welcome to our school."}}),
+        bilingual("audio/lab_welcome.mp3", "歡迎來到自然實驗室！今天我們要認識植物。",
+                  "Welcome to the science lab! Today we learn about plants."),
+        bilingual("audio/flower.mp3", "花。蜜蜂最喜歡拜訪花。",
+                  "A flower. Bees love to visit flowers."),
+        bilingual("audio/clock.mp3", "時鐘告訴我們現在幾點。", "A clock tells us the time."),
+        bilingual("audio/bench.mp3", "長椅。在公園裡可以坐下來休息。",
+                  "A bench. You can sit and rest on it in the park."),
+        bilingual("audio/cat.mp3", "喵！你好，我是小貓。", "Meow! Hello, I am a little cat."),
     };
     return recipes;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The demo sounds: spoken dictionary words (English then Mandarin, by espeak-ng) and short
+// The demo sounds: spoken words and sentences (English and Mandarin, by espeak-ng) and short
 // tones synthesised here, all encoded to MP3 by lame.
 #include <cstdint>
 #include <functional>
@@ -17,9 +17,16 @@ struct Pcm {
     std::vector<int16_t> samples;  // mono, kSampleRate
 };
 
+// One stretch of speech: an espeak-ng voice and the text it reads.
+struct Utterance {
+    std::string voice;  // "en-us" or "cmn-latn-pinyin" (reads Chinese characters in Mandarin)
+    std::string text;
+};
+
 struct SoundRecipe {
     std::string path;
     std::function<Pcm()> make;
+    std::vector<Utterance> spoken;  // what the sound says, in order; empty for a tone
 };
 const std::vector<SoundRecipe>& soundSpecs();
 

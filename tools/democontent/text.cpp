@@ -2,6 +2,8 @@
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
+
+#include "tools/democontent/script.h"
 #include FT_FREETYPE_H
 
 #include <cmath>
@@ -111,8 +113,9 @@ bool Font::available() const {
     return face_->face != nullptr;
 }
 
-float Font::measure(std::string_view utf8, float pixelSize) {
+float Font::measure(std::string_view traditional, float pixelSize) {
     if (!available()) return 0;
+    const std::string utf8 = inScript(traditional);
     FT_Set_Pixel_Sizes(face_->face, 0, static_cast<FT_UInt>(std::lround(pixelSize)));
     float width = 0;
     for (char32_t ch : decodeUtf8(utf8))
@@ -121,9 +124,10 @@ float Font::measure(std::string_view utf8, float pixelSize) {
     return width;
 }
 
-void Font::draw(Canvas& canvas, std::string_view utf8, float x, float baselineY, float pixelSize,
-                Rgba colour) {
+void Font::draw(Canvas& canvas, std::string_view traditional, float x, float baselineY,
+                float pixelSize, Rgba colour) {
     if (!available()) return;
+    const std::string utf8 = inScript(traditional);
     FT_Face face = face_->face;
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(std::lround(pixelSize)));
     float penX = x;

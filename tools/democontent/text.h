@@ -22,6 +22,7 @@ class Font {
     // True when the font has glyphs for traditional Chinese.
     bool hasChinese() const { return hasChinese_; }
 
+    // Texts are given in traditional characters and drawn in the current script (script.h).
     float measure(std::string_view utf8, float pixelSize);
     // Draws text with its baseline at y, starting at x.
     void draw(Canvas& canvas, std::string_view utf8, float x, float baselineY, float pixelSize,

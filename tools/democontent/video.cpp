@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "tools/democontent/process.h"
+#include "tools/democontent/script.h"
 
 namespace democontent {
 namespace {
@@ -17,7 +18,7 @@ std::string quotedFilterValue(const std::string& value) {
 std::string captionFilter(const ClipRecipe& clip, const std::string& fontFile) {
     if (fontFile.empty()) return "null";
     return "drawtext=fontfile=" + quotedFilterValue(fontFile) +
-           ":text=" + quotedFilterValue(clip.caption) +
+           ":text=" + quotedFilterValue(inScript(clip.caption)) +
            ":expansion=none:fontsize=22:fontcolor=white:box=1:boxcolor=black@0.6:boxborderw=6"
            ":x=(w-text_w)/2:y=h-text_h-14";
 }

@@ -50,3 +50,29 @@ TEST(Settings, BaseUrlsFromTheConfigFileEndWithASlash) {
         EXPECT_EQ(settings.*c.field, c.expected) << c.line;
     }
 }
+
+// The reference server serves the sign-on portal and the store page beside its API, so giving
+// the server points them there, unless the config file names them itself, before or after.
+TEST(Settings, TheServerBringsItsPortalPagesUnlessTheyAreNamed) {
+    struct Case {
+        const char* lines;
+        const char* sso;
+        const char* store;
+    } cases[] = {
+        {"server = http://host:8099", "http://host:8099/sso", "http://host:8099/store"},
+        {"ssoLink = https://portal.test/login\nserver = http://host:8099/",
+         "https://portal.test/login", "http://host:8099/store"},
+        {"server = http://host:8099\nstoreLink = https://store.test", "http://host:8099/sso",
+         "https://store.test"},
+    };
+    for (const auto& c : cases) {
+        AppSettings settings = FromConfig(std::string(c.lines) + "\n");
+        EXPECT_EQ(settings.ssoLink, c.sso) << c.lines;
+        EXPECT_EQ(settings.storeLink, c.store) << c.lines;
+    }
+    // --server comes after the config file: a portal the file names stays.
+    AppSettings named = FromConfig("ssoLink = https://portal.test/login\n");
+    named.SetServer("http://127.0.0.1:41234/");
+    EXPECT_EQ(named.ssoLink, "https://portal.test/login");
+    EXPECT_EQ(named.storeLink, "http://127.0.0.1:41234/store");
+}
