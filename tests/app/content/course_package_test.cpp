@@ -231,6 +231,17 @@ TEST_F(CoursePackageTest, AFetchThatKeepsFailingBacksOffGivesUpAndTellsThePupil)
     EXPECT_EQ(TextOf("DownLoadHintText"), "下載資源中，請稍候...");
 }
 
+TEST_F(CoursePackageTest, AReplyFarLargerThanTheListedSizeFailsAtTheDownloadCap) {
+    Serve(Bytes(3 << 20, 'z'));  // a 100-byte package may come as 1 MB and a half, not as 3 MB
+    SetUpdateList({{"argame.zip", 100}});
+    Open();
+    EXPECT_EQ(activity->unavailable, 1);
+    EXPECT_EQ(downloads, kFetchAttempts);
+    EXPECT_FALSE(fs::exists(Content("argame.zip")));
+    EXPECT_TRUE(engine::Debug::Contains("could not fetch argame.zip: reply larger than " +
+                                        std::to_string(DownloadCap(100)) + " bytes"));
+}
+
 TEST_F(CoursePackageTest, AFetchedFileThatCannotBeWrittenIsAFailedFetchAndStaysListed) {
     Serve(testsupport::PackageOf("argame", {{"leaf"}}));
     fs::create_directories(Content("argame.zip") / "in-the-way");  // the rename cannot replace it
