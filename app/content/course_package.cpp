@@ -72,7 +72,7 @@ class Unpacking {
     uint64_t bytesWritten() const { return bytes_; }
 
   private:
-    // Copies one entry into path through the buffer, by a temporary file renamed into place.
+    // Copies one entry's data through the buffer into out (path's temporary file), and closes it.
     std::string CopyEntry(size_t index, const std::string& path, std::FILE* out);
 
     const engine::ZipReader& zip_;

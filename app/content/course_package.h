@@ -34,7 +34,7 @@ struct UnpackLimits {
 };
 
 struct UnpackResult {
-    int written = 0;            // files written, in archive order
+    int written = 0;            // files written, in archive order; 0 when the package was refused
     int skipped = 0;            // entries named like one of the app's own files (logged)
     uint64_t bytesWritten = 0;  // data bytes written, the files removed again included
     std::string error;          // why unpacking stopped; empty when every entry was written
