@@ -18,6 +18,19 @@ namespace {
 // answering is given up on instead of holding the hint up for ever.
 constexpr double kFetchTimeoutSeconds = 120;
 
+// A file that neither list names (a question's media named by its course) may bring this much.
+constexpr int64_t kUnlistedFetchBytes = int64_t{256} << 20;
+
+// The size the content lists give the file: the stale-file list first, then the whole list.
+int64_t ListedSize(const std::string& file) {
+    for (const auto* list : {&SysValue::UpdateList, &SysValue::Myfile}) {
+        if (!*list) continue;
+        for (const auto& entry : (*list)->data)
+            if (entry.file == file) return entry.byte_size;
+    }
+    return kUnlistedFetchBytes;
+}
+
 void ForgetUpdate(const std::string& file) {
     if (!SysValue::UpdateList) return;
     auto& data = SysValue::UpdateList->data;
@@ -71,9 +84,11 @@ engine::Task FetchContent(std::string file, FetchResult& result) {
         co_return;
     }
     const std::string url = MediaFileUrl(file);
+    const size_t cap = DownloadCap(ListedSize(file));  // as the download panel's
     for (int attempt = 1;; ++attempt) {
         auto request = engine::WebRequest::Get(url);
         request->SetTimeout(kFetchTimeoutSeconds);
+        request->SetMaxBytes(cap);
         co_await request;
         if (Store(*request, file, *path)) {
             ForgetUpdate(file);

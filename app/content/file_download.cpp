@@ -78,6 +78,7 @@ void ContentDownloadPanel::SetBar(float fill) {
 
 engine::Task ContentDownloadPanel::DownloadUpdateList() {
     int fetched = 0;
+    unwritten_.clear();
     // The list is read afresh at every step: screens of the main scene may fetch entries of it
     // on demand meanwhile.
     for (size_t index = 0; SysValue::UpdateList && index < SysValue::UpdateList->data.size();) {
@@ -100,7 +101,11 @@ engine::Task ContentDownloadPanel::DownloadUpdateList() {
         }
         const auto& bytes = request->bytes();
         const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        if (!ReplaceFile(*target, data)) engine::Debug::LogError("could not write " + file);
+        if (!ReplaceFile(*target, data)) {
+            // Not tried again now: a full disk stays full. The owner says so at the end.
+            engine::Debug::LogError("could not write " + file);
+            unwritten_.push_back(SysValue::UpdateList->data[index]);
+        }
         request.reset();
         ++fetched;
         if (SysValue::UpdateList && !SysValue::UpdateList->data.empty())
@@ -118,13 +123,23 @@ std::string FileDownLoad::Megabytes(int64_t bytes) {
     return api::FormatTwoDecimals(static_cast<float>(bytes) * 0.0009765625f * 0.0009765625f);
 }
 
-void FileDownLoad::SetUI() {
-    SetActive(FileCheckRoot, true);
-    SetActive(FileCancelBtn, false);
+const std::string& FileDownLoad::WriteFailureText() {
+    static const std::string traditional = "資料下載失敗，請確認裝置空間後再試一次";
+    static const std::string simplified = "资料下载失败，请确认装置空间后再试一次";
+    return SysValue::Pick(traditional, simplified);
+}
+
+void FileDownLoad::SumPending() {
     UpdateSize = 0;
     if (SysValue::UpdateList)
         for (const auto& entry : SysValue::UpdateList->data)
             UpdateSize = AddByteSize(UpdateSize, entry.byte_size);
+}
+
+void FileDownLoad::SetUI() {
+    SetActive(FileCheckRoot, true);
+    SetActive(FileCancelBtn, false);
+    SumPending();
     if (UpdateSize <= 0) {
         ShowMessage(SysValue::Pick("已更新為最新資料", LangZh::Texts().ScriptFileCheckNew));
     } else {
@@ -153,10 +168,17 @@ void FileDownLoad::CloseUI() {
 
 void FileDownLoad::FilesLoaded() {
     SetActive(FileCheckDownloading, false);
-    SetBar(1);
-    ShowMessage(SysValue::Pick("已更新為最新資料", LangZh::Texts().ScriptFileCheckNew));
     SysValue::UpdateList = api::FileList{};
-    UpdateSize = 0;
+    SysValue::UpdateList->data = unwritten();
+    SumPending();
+    if (!unwritten().empty()) {
+        // The confirm button downloads what is left again; cancel closes the panel.
+        ShowMessage(WriteFailureText());
+        SetActive(FileCancelBtn, true);
+    } else {
+        SetBar(1);
+        ShowMessage(SysValue::Pick("已更新為最新資料", LangZh::Texts().ScriptFileCheckNew));
+    }
     SetActive(FileCheckBtn, true);
 }
 

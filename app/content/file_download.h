@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "api/records.h"
 #include "engine/core/object.h"
 #include "engine/ui/widgets.h"
 
@@ -40,13 +42,18 @@ class ContentDownloadPanel : public engine::Component {
     void LoadFiles();
 
   protected:
+    // When the bulk download has ended; unwritten() lists what could not be written.
     virtual void FilesLoaded() = 0;
+    // Entries of the last bulk download whose file was fetched but could not be written (a full
+    // disk), in list order.
+    const std::vector<api::FileListData>& unwritten() const { return unwritten_; }
     void ShowMessage(const std::string& text);
     static void SetActive(engine::GameObject* object, bool on);
     void SetBar(float fill);
 
   private:
     engine::Task DownloadUpdateList();
+    std::vector<api::FileListData> unwritten_;
 };
 
 // The resource download panel of the main scene, opened from the title menu.
@@ -62,9 +69,17 @@ class FileDownLoad : public ContentDownloadPanel {
 
     // The size in megabytes as the panel shows it: ".50" for half a megabyte.
     static std::string Megabytes(int64_t bytes);
+    // What the panel says when files could not be written: the download failed.
+    static const std::string& WriteFailureText();
 
   protected:
+    // Everything written: "updated" and nothing left. Otherwise the failure message, with what
+    // was not written still listed, so that the confirm button tries it again.
     void FilesLoaded() override;
+
+  private:
+    // UpdateSize from SysValue::UpdateList.
+    void SumPending();
 };
 
 }  // namespace app

@@ -1,10 +1,6 @@
 #include "app/mission/mission_ctrl.h"
 
-#include <filesystem>
-
 #include "app/content/content_fetch.h"
-#include "app/content/content_path.h"
-#include "app/content/file_download.h"
 #include "app/content/question_media.h"
 #include "app/core/lang_zh.h"
 #include "app/core/sys_value.h"
@@ -21,7 +17,6 @@
 #include "engine/assets/resources.h"
 #include "engine/audio/audio_codecs.h"
 #include "engine/core/log.h"
-#include "engine/web/web_request.h"
 
 namespace app {
 
@@ -96,32 +91,17 @@ engine::Task MissionCtrl::LoadQuestionMedia(size_t index) {
         co_await FetchContentModel(q.answer_3d, kModelParking, media_[index].answer_3dObj);
 }
 
-// Entries the content list does not have are simply absent: their videos are not shown.
+// Entries the content list does not have are simply absent: their videos are not shown. Each
+// comes through the shared content fetch, as every other content file does.
 engine::Task MissionCtrl::LoadHelpVideo() {
     const std::vector<api::FileListData> files =
         SysValue::Myfile ? SysValue::Myfile->data : std::vector<api::FileListData>{};
     for (size_t i = 0; i < static_cast<size_t>(kHintKinds) && i < files.size(); ++i) {
-        const auto& entry = files[i];
-        if (!IsSafeContentName(entry.file)) {
-            engine::Debug::LogWarning("character video name refused: " + entry.file);
-            continue;
-        }
-        const std::string local = SysValue::locPath + entry.file;
-        std::error_code ec;
-        const auto size = std::filesystem::file_size(local, ec);
-        if (!ec && static_cast<int64_t>(size) == entry.byte_size) continue;
-        auto request = engine::WebRequest::Get(MediaFileUrl(entry.file));
-        co_await request;
-        if (!request->failed()) {
-            const auto& bytes = request->bytes();
-            if (!ReplaceFile(local, std::string_view(reinterpret_cast<const char*>(bytes.data()),
-                                                     bytes.size())))
-                engine::Debug::LogWarning("cannot write " + entry.file);
-        } else {
-            engine::Debug::LogWarning("character video not downloaded: " + entry.file);
-        }
-        request.reset();
-        co_await engine::WaitForEndOfFrame{};
+        const std::string file = files[i].file;
+        FetchResult fetched = FetchResult::Ready;
+        co_await FetchContent(file, fetched);
+        if (fetched != FetchResult::Ready)
+            engine::Debug::LogWarning("character video not downloaded: " + file);
     }
     isHelpLoad = true;
 }

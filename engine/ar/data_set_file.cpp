@@ -190,18 +190,25 @@ std::vector<uint8_t> WriteTargetDatabase(const std::vector<TargetPicture>& targe
     return out;
 }
 
-std::optional<std::vector<TargetPicture>> ReadTargetDatabase(std::span<const uint8_t> bytes,
-                                                             std::string& why) {
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), kMagic, 4) != 0) {
+bool IsTargetDatabaseHeader(std::span<const uint8_t> start, std::string& why) {
+    if (start.size() < kTargetDatabaseHeaderBytes || std::memcmp(start.data(), kMagic, 4) != 0) {
         why = "not a target database (no SVTD header)";
-        return std::nullopt;
+        return false;
     }
-    Reader reader(bytes);
+    Reader reader(start);
     reader.Take(4);
     if (const uint32_t version = reader.U(4); version != kVersion) {
         why = "unknown target database version " + std::to_string(version);
-        return std::nullopt;
+        return false;
     }
+    return true;
+}
+
+std::optional<std::vector<TargetPicture>> ReadTargetDatabase(std::span<const uint8_t> bytes,
+                                                             std::string& why) {
+    if (!IsTargetDatabaseHeader(bytes, why)) return std::nullopt;
+    Reader reader(bytes);
+    reader.Take(8);
     const uint32_t count = reader.U(4);
     std::vector<TargetPicture> targets;
     for (uint32_t i = 0; i < count && reader.ok(); ++i) {

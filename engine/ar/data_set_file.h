@@ -43,7 +43,15 @@ struct TargetPicture {
     std::vector<uint8_t> image;                            // JPEG or PNG bytes
 };
 
+// The fixed start of a target database: its magic and version, then the number of targets.
+inline constexpr size_t kTargetDatabaseHeaderBytes = 12;
+// The largest target database read: hundreds of full-size reference pictures.
+inline constexpr uint64_t kMaxTargetDatabaseBytes = uint64_t{256} << 20;
+
 std::vector<uint8_t> WriteTargetDatabase(const std::vector<TargetPicture>& targets);
+// False, with the reason, when the first bytes of a file are not a target database's header
+// of the version we read; a file's body need not be read before this says yes.
+bool IsTargetDatabaseHeader(std::span<const uint8_t> start, std::string& why);
 std::optional<std::vector<TargetPicture>> ReadTargetDatabase(std::span<const uint8_t> bytes,
                                                              std::string& why);
 

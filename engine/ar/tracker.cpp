@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "engine/app/application.h"
 #include "engine/ar/data_set_file.h"
@@ -13,10 +12,30 @@ namespace engine::ar {
 
 namespace {
 
-std::optional<std::vector<uint8_t>> ReadFile(const std::string& path) {
+// The target database's bytes, its header looked at before the rest is read: a file that is
+// not one, or is larger than any real one, is refused without reading it whole.
+std::optional<std::vector<uint8_t>> ReadTargetDatabaseFile(const std::string& path,
+                                                           std::string& why) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!in || ec) {
+        why = "cannot read the target database " + path;
+        return std::nullopt;
+    }
+    if (size > kMaxTargetDatabaseBytes) {
+        why = "the target database " + path + " is larger than " +
+              std::to_string(kMaxTargetDatabaseBytes) + " bytes";
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes(std::min<uintmax_t>(size, kTargetDatabaseHeaderBytes));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!IsTargetDatabaseHeader(bytes, why)) return std::nullopt;
+    bytes.resize(static_cast<size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()) + kTargetDatabaseHeaderBytes,
+            static_cast<std::streamsize>(size - kTargetDatabaseHeaderBytes));
+    bytes.resize(kTargetDatabaseHeaderBytes + static_cast<size_t>(in.gcount()));
+    return bytes;
 }
 
 bool HasPose(TargetStatus status) {
@@ -74,11 +93,8 @@ bool DataSet::Load(const std::string& path, PathStorage storage) {
     if (!description) return false;
     const std::string folder = std::filesystem::path(path_).parent_path().string();
     const std::string databasePath = folder + "/" + description->database;
-    const auto bytes = ReadFile(databasePath);
-    if (!bytes) {
-        error_ = "cannot read the target database " + databasePath;
-        return false;
-    }
+    const auto bytes = ReadTargetDatabaseFile(databasePath, error_);
+    if (!bytes) return false;
     auto pictures = ReadTargetDatabase(*bytes, error_);
     if (!pictures) return false;
     for (const auto& target : description->targets) {

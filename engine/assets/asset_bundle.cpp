@@ -21,6 +21,11 @@ constexpr const char* kManifest = "manifest.json";
 constexpr const char* kFormat = "sorvanta-bundle";
 constexpr int kVersion = 1;
 constexpr time_t kEntryTime = 1577836800;  // 2020-01-01
+// What one entry may unpack to: far past any model, picture or clip for a phone, and no more
+// than kMaxEntryRatio times the bundle's own size once past kEntryRatioFloor.
+constexpr uint64_t kMaxEntryBytes = uint64_t{256} << 20;
+constexpr uint64_t kMaxEntryRatio = 20;
+constexpr uint64_t kEntryRatioFloor = uint64_t{16} << 20;
 
 std::string Lower(std::string s) {
     for (char& c : s)
@@ -171,6 +176,16 @@ bool AssetBundle::Read(const Entry& entry, std::vector<uint8_t>& bytes) {
     zip_stat_init(&st);
     if (zip_stat(archive_->zip, entry.file.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
         return false;
+    // The claimed size is allocated before a byte is read: a small bundle claiming gigabytes
+    // is refused here.
+    const uint64_t allowance = std::min(
+        kMaxEntryBytes, std::max(kEntryRatioFloor, kMaxEntryRatio * archive_->bytes.size()));
+    if (st.size > allowance) {
+        Debug::LogError("AssetBundle: '" + name + "' entry '" + entry.file + "' claims " +
+                        std::to_string(st.size) + " bytes, more than the " +
+                        std::to_string(allowance) + " allowed");
+        return false;
+    }
     zip_file_t* f = zip_fopen(archive_->zip, entry.file.c_str(), 0);
     if (!f) return false;
     bytes.resize(st.size);

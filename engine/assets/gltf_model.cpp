@@ -143,8 +143,9 @@ class Reader {
     bool ReadMesh(int meshIndex, ModelNode& node) {
         auto cached = meshes_.find(meshIndex);
         if (cached != meshes_.end()) {
+            // Read once, drawn at every node that uses it: each use counts against the limits.
             node.parts = cached->second;
-            return true;
+            return CountAgain(node.parts);
         }
         const tg::Mesh& m = model_.meshes[meshIndex];
         std::vector<MeshPart> parts;
@@ -164,6 +165,23 @@ class Reader {
         }
         meshes_[meshIndex] = parts;
         node.parts = std::move(parts);
+        return true;
+    }
+
+    bool CountAgain(const std::vector<MeshPart>& parts) {
+        for (const MeshPart& part : parts) {
+            scene_.vertexCount += part.mesh->vertices.size();
+            scene_.triangleCount += part.mesh->triangleCount();
+        }
+        return WithinLimits();
+    }
+    bool WithinLimits() {
+        if (scene_.vertexCount > limits_.maxVertices)
+            return Refuse("has more than " + std::to_string(limits_.maxVertices) +
+                          " vertices (too large a mesh)");
+        if (scene_.triangleCount > limits_.maxTriangles)
+            return Refuse("has more than " + std::to_string(limits_.maxTriangles) +
+                          " triangles (too large a mesh)");
         return true;
     }
 
@@ -252,9 +270,7 @@ class Reader {
             return false;
         const size_t n = positions.size() / 3;
         scene_.vertexCount += n;
-        if (scene_.vertexCount > limits_.maxVertices)
-            return Refuse("has more than " + std::to_string(limits_.maxVertices) +
-                          " vertices (too large a mesh)");
+        if (!WithinLimits()) return false;
         if (int a = attribute("NORMAL"); a >= 0) {
             if (!ReadFloats(a, at + " normals", TINYGLTF_TYPE_VEC3, 3, normals)) return false;
             if (normals.size() != positions.size())
@@ -268,9 +284,7 @@ class Reader {
         }
         if (!ReadIndices(prim.indices, at, n, mesh.indices)) return false;
         scene_.triangleCount += mesh.indices.size() / 3;
-        if (scene_.triangleCount > limits_.maxTriangles)
-            return Refuse("has more than " + std::to_string(limits_.maxTriangles) +
-                          " triangles (too large a mesh)");
+        if (!WithinLimits()) return false;
         mesh.vertices.resize(n);
         for (size_t i = 0; i < n; ++i) {
             MeshVertex& v = mesh.vertices[i];
@@ -376,14 +390,8 @@ class Reader {
         }
         DecodedImage decoded;
         std::string why;
-        if (!DecodeImage(image.image, decoded, why)) {
+        if (!DecodeImage(image.image, decoded, why, limits_.maxTextureSide)) {
             Refuse("texture '" + name + "' does not decode: " + why);
-            return nullptr;
-        }
-        if (decoded.width > limits_.maxTextureSide || decoded.height > limits_.maxTextureSide) {
-            Refuse("texture '" + name + "' is " + std::to_string(decoded.width) + "x" +
-                   std::to_string(decoded.height) + ", larger than " +
-                   std::to_string(limits_.maxTextureSide) + " a side");
             return nullptr;
         }
         auto tex = std::make_shared<Texture2D>(decoded.width, decoded.height);

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/image_codecs.h"
 #include "engine/assets/mesh.h"
 
 namespace engine {
@@ -56,15 +57,17 @@ struct ModelScene {
     // Names of components game code registered (ModelAsset::RegisterComponent) that the
     // model's root gets: the default scene's extras {"components": ["ModelAni"]}.
     std::vector<std::string> components;
+    // Over every node that draws a mesh: a mesh used by many nodes counts at each of them.
     size_t vertexCount = 0, triangleCount = 0;
 };
 
-// What a model may hold before it is refused as too large for a phone.
+// What a model may hold before it is refused as too large for a phone. Vertices and triangles
+// are counted as drawn: a mesh used by several nodes counts once for each.
 struct ModelLimits {
     size_t maxVertices = 500'000;
     size_t maxTriangles = 500'000;
     size_t maxNodes = 4'096;
-    int maxTextureSide = 4'096;
+    int maxTextureSide = kMaxPictureSide;
 };
 
 bool IsGlb(const std::vector<uint8_t>& bytes);

@@ -11,17 +11,17 @@
 namespace engine {
 namespace {
 
-// Pictures beyond this many pixels a side are refused before their pixels are allocated, so a
-// damaged or hostile header cannot ask for gigabytes.
-constexpr int kMaxSide = 16384;
-
-bool SizeAcceptable(long w, long h, std::string& why) {
-    if (w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide) return true;
+// Checked from the header, before the pixels are allocated, so that a damaged or hostile header
+// cannot ask for gigabytes.
+bool SizeAcceptable(long w, long h, int maxSide, std::string& why) {
+    if (w > 0 && h > 0 && w <= maxSide && h <= maxSide) return true;
     why = "has an unusable size " + std::to_string(w) + "x" + std::to_string(h);
+    if (w > maxSide || h > maxSide) why += ", larger than " + std::to_string(maxSide) + " a side";
     return false;
 }
 
-bool DecodePNG(const std::vector<uint8_t>& bytes, DecodedImage& out, std::string& why) {
+bool DecodePNG(const std::vector<uint8_t>& bytes, int maxSide, DecodedImage& out,
+               std::string& why) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
@@ -29,7 +29,7 @@ bool DecodePNG(const std::vector<uint8_t>& bytes, DecodedImage& out, std::string
         png_image_free(&image);
         return false;
     }
-    if (!SizeAcceptable(image.width, image.height, why)) {
+    if (!SizeAcceptable(image.width, image.height, maxSide, why)) {
         png_image_free(&image);
         return false;
     }
@@ -67,7 +67,7 @@ void JpegKeepMessage(j_common_ptr cinfo) {
 
 // Everything that lives across the setjmp is owned by the caller, so the jump skips no
 // destructor.
-bool DecodeJPEGInto(const std::vector<uint8_t>& bytes, jpeg_decompress_struct& cinfo,
+bool DecodeJPEGInto(const std::vector<uint8_t>& bytes, int maxSide, jpeg_decompress_struct& cinfo,
                     JpegErrors& errors, DecodedImage& out, std::vector<uint8_t>& row,
                     std::string& why) {
     if (setjmp(errors.jump)) {
@@ -77,7 +77,7 @@ bool DecodeJPEGInto(const std::vector<uint8_t>& bytes, jpeg_decompress_struct& c
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&cinfo, TRUE);
-    if (!SizeAcceptable(cinfo.image_width, cinfo.image_height, why)) return false;
+    if (!SizeAcceptable(cinfo.image_width, cinfo.image_height, maxSide, why)) return false;
     cinfo.out_color_space = JCS_RGB;
     jpeg_start_decompress(&cinfo);
     out.width = static_cast<int>(cinfo.output_width);
@@ -94,7 +94,8 @@ bool DecodeJPEGInto(const std::vector<uint8_t>& bytes, jpeg_decompress_struct& c
     return true;
 }
 
-bool DecodeJPEG(const std::vector<uint8_t>& bytes, DecodedImage& out, std::string& why) {
+bool DecodeJPEG(const std::vector<uint8_t>& bytes, int maxSide, DecodedImage& out,
+                std::string& why) {
     jpeg_decompress_struct cinfo{};
     JpegErrors errors{};
     cinfo.err = jpeg_std_error(&errors.mgr);
@@ -102,7 +103,7 @@ bool DecodeJPEG(const std::vector<uint8_t>& bytes, DecodedImage& out, std::strin
     errors.mgr.output_message = JpegKeepMessage;
     std::vector<uint8_t> row;
     DecodedImage decoded;
-    bool ok = DecodeJPEGInto(bytes, cinfo, errors, decoded, row, why);
+    bool ok = DecodeJPEGInto(bytes, maxSide, cinfo, errors, decoded, row, why);
     jpeg_destroy_decompress(&cinfo);
     if (ok) out = std::move(decoded);
     return ok;
@@ -118,9 +119,10 @@ bool IsJPEG(const std::vector<uint8_t>& bytes) {
     return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
 }
 
-bool DecodeImage(const std::vector<uint8_t>& bytes, DecodedImage& out, std::string& why) {
-    if (IsPNG(bytes)) return DecodePNG(bytes, out, why);
-    if (IsJPEG(bytes)) return DecodeJPEG(bytes, out, why);
+bool DecodeImage(const std::vector<uint8_t>& bytes, DecodedImage& out, std::string& why,
+                 int maxSide) {
+    if (IsPNG(bytes)) return DecodePNG(bytes, maxSide, out, why);
+    if (IsJPEG(bytes)) return DecodeJPEG(bytes, maxSide, out, why);
     why = bytes.empty() ? "is empty" : "is neither PNG nor JPEG";
     return false;
 }

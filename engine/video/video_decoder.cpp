@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -12,6 +13,8 @@ extern "C" {
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
+
+#include "engine/assets/image_codecs.h"
 
 namespace engine {
 namespace {
@@ -27,6 +30,39 @@ struct CodecDeleter {
 };
 using CodecPtr = std::unique_ptr<AVCodecContext, CodecDeleter>;
 
+// Pictures beyond kMaxPictureSide a side are refused: the container's header is looked at before
+// anything is decoded, and every decoder (the probing ones included) is told the largest
+// picture it may allocate, so a frame header that claims more fails instead of allocating.
+constexpr int64_t kMaxPixels = int64_t{kMaxPictureSide} * kMaxPictureSide;
+
+bool SidesAcceptable(int width, int height) {
+    return width <= kMaxPictureSide && height <= kMaxPictureSide;
+}
+
+std::string TooLarge(const std::string& path, int width, int height) {
+    return path + " has pictures of " + std::to_string(width) + "x" + std::to_string(height) +
+           ", larger than " + std::to_string(kMaxPictureSide) + " a side";
+}
+
+// A video stream whose header already gives too large a picture; -1 when none does.
+int TooLargeStream(const AVFormatContext* format) {
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVCodecParameters* p = format->streams[i]->codecpar;
+        if (p->codec_type == AVMEDIA_TYPE_VIDEO && !SidesAcceptable(p->width, p->height))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// Reads the streams' facts, probing their decoders, each held to kMaxPixels.
+int FindStreamInfo(AVFormatContext* format) {
+    std::vector<AVDictionary*> options(format->nb_streams, nullptr);
+    for (AVDictionary*& o : options) av_dict_set_int(&o, "max_pixels", kMaxPixels, 0);
+    const int rc = avformat_find_stream_info(format, options.data());
+    for (AVDictionary*& o : options) av_dict_free(&o);
+    return rc;
+}
+
 CodecPtr OpenCodec(const AVStream* stream, int threads, std::string* error) {
     const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
     if (!codec) {
@@ -38,6 +74,7 @@ CodecPtr OpenCodec(const AVStream* stream, int threads, std::string* error) {
     if (!ctx || avcodec_parameters_to_context(ctx.get(), stream->codecpar) < 0) return nullptr;
     ctx->thread_count = threads;
     ctx->pkt_timebase = stream->time_base;
+    ctx->max_pixels = kMaxPixels;
     if (int rc = avcodec_open2(ctx.get(), codec, nullptr); rc < 0) {
         if (error) *error = "cannot open the decoder: " + AvError(rc);
         return nullptr;
@@ -105,7 +142,13 @@ bool VideoDecoder::Open(const std::string& path, int threads, std::string* error
         *error = "cannot open " + path + ": " + AvError(rc);
         return false;
     }
-    if (int rc = avformat_find_stream_info(d.format, nullptr); rc < 0) {
+    auto tooLarge = [&](int stream) {
+        const AVCodecParameters* p = d.format->streams[stream]->codecpar;
+        *error = TooLarge(path, p->width, p->height);
+        return false;
+    };
+    if (const int stream = TooLargeStream(d.format); stream >= 0) return tooLarge(stream);
+    if (int rc = FindStreamInfo(d.format); rc < 0) {
         *error = path + " holds no readable streams: " + AvError(rc);
         return false;
     }
@@ -115,6 +158,7 @@ bool VideoDecoder::Open(const std::string& path, int threads, std::string* error
         return false;
     }
     AVStream* vs = d.format->streams[d.videoIndex];
+    if (!SidesAcceptable(vs->codecpar->width, vs->codecpar->height)) return tooLarge(d.videoIndex);
     d.video = OpenCodec(vs, threads, error);
     if (!d.video) return false;
     if (d.video->width <= 0 || d.video->height <= 0) {
@@ -181,6 +225,7 @@ bool VideoDecoder::Next(DecodedPicture& out, int64_t skipBeforeMs) {
         int64_t pts = d.ToMs(d.frame->best_effort_timestamp, base);
         if (skipBeforeMs >= 0 && pts + info_.frameMs <= skipBeforeMs) continue;
         const int w = d.frame->width, h = d.frame->height;
+        if (!SidesAcceptable(w, h)) return false;  // a stream that grows past the limit ends
         d.scaler =
             sws_getCachedContext(d.scaler, w, h, static_cast<AVPixelFormat>(d.frame->format), w, h,
                                  AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);

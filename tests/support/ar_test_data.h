@@ -4,7 +4,9 @@
 #pragma once
 #include <sys/stat.h>
 #include <zip.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -116,6 +118,58 @@ inline Bytes ZipOf(const std::vector<ZipItem>& items) {
     zip_source_close(memory);
     zip_source_free(memory);
     return bytes;
+}
+
+// A deflated zip of one entry of `zeros` zero bytes, written in pieces so that the zeros are
+// never held in memory: a package bomb (deflate packs zeros about a thousandfold).
+inline Bytes ZipOfZeros(const std::string& name, uint64_t zeros) {
+    const Bytes piece(1 << 20, 0);
+    Bytes data;
+    z_stream z{};
+    deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);  // raw deflate, as zip holds it
+    uLong crc = crc32(0, nullptr, 0);
+    Bytes out(1 << 16);
+    for (uint64_t left = zeros;;) {
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(left, piece.size()));
+        crc = crc32(crc, piece.data(), static_cast<uInt>(n));
+        left -= n;
+        z.next_in = const_cast<Bytef*>(piece.data());
+        z.avail_in = static_cast<uInt>(n);
+        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        int rc = Z_OK;
+        do {
+            z.next_out = out.data();
+            z.avail_out = static_cast<uInt>(out.size());
+            rc = deflate(&z, flush);
+            data.insert(data.end(), out.data(), out.data() + (out.size() - z.avail_out));
+        } while (z.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
+        if (left == 0) break;
+    }
+    deflateEnd(&z);
+    Bytes zip;
+    auto u16 = [&](uint32_t v) { zip.insert(zip.end(), {uint8_t(v), uint8_t(v >> 8)}); };
+    auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
+    auto header = [&](bool central) {
+        u32(central ? 0x02014b50 : 0x04034b50);
+        if (central) u16(20);  // made by
+        u16(20);               // needed to extract
+        u16(0);                // flags
+        u16(8);                // deflated
+        u16(0), u16(0x21);     // 1980-01-01 00:00
+        u32(static_cast<uint32_t>(crc)), u32(static_cast<uint32_t>(data.size()));
+        u32(static_cast<uint32_t>(zeros));
+        u16(static_cast<uint32_t>(name.size())), u16(0);
+        if (central) u16(0), u16(0), u16(0), u32(0), u32(0);  // comment, disk, attributes, at 0
+        zip.insert(zip.end(), name.begin(), name.end());
+    };
+    header(false);
+    zip.insert(zip.end(), data.begin(), data.end());
+    const size_t directory = zip.size();
+    header(true);
+    const size_t directorySize = zip.size() - directory;
+    u32(0x06054b50), u16(0), u16(0), u16(1), u16(1);
+    u32(static_cast<uint32_t>(directorySize)), u32(static_cast<uint32_t>(directory)), u16(0);
+    return zip;
 }
 
 inline Bytes PackageOf(const std::string& base, const std::vector<TestTarget>& targets) {

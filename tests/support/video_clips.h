@@ -66,6 +66,20 @@ inline std::string MakeClip(const ClipRecipe& c) {
     return file.string();
 }
 
+// A one-second MJPEG clip (an AVI file) of a plain red picture at one picture a second, made by
+// ffmpeg in its own process (a large one costs it hundreds of megabytes). Empty when ffmpeg
+// failed.
+inline std::string MakeMjpegClip(int width, int height) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    const std::filesystem::path file = ClipFolder() / ("mjpeg-" + size + ".avi");
+    if (std::filesystem::exists(file)) return file.string();
+    const std::string cmd =
+        "ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i color=c=red:size=" + size +
+        ":rate=1:duration=1 -c:v mjpeg -threads 1 '" + file.string() + "'";
+    if (std::system(cmd.c_str()) != 0) return {};
+    return file.string();
+}
+
 // The first `fraction` of a file's bytes, as a download cut short leaves it.
 inline std::string TruncatedCopy(const std::string& path, double fraction) {
     const auto out = ClipFolder() / ("cut-" + std::to_string(fraction) + "-" +

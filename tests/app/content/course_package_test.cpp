@@ -15,6 +15,7 @@
 #include "app/core/widgets.h"
 #include "engine/core/log.h"
 #include "tests/app/tracking/ar_fixture.h"
+#include "tests/support/peak_memory.h"
 
 using namespace app;
 using testsupport::Bytes;
@@ -119,7 +120,7 @@ TEST_F(CoursePackageTest, FirstOpeningFetchesUnpacksAndLoadsThenOnlyUnpacksThenF
     EXPECT_EQ(TargetNames(), (std::vector<std::string>{"bench", "clock", "tree"}));
 }
 
-TEST_F(CoursePackageTest, HostileOrDamagedArchivesWriteNothingOutsideTheContentFolder) {
+TEST_F(CoursePackageTest, HostileOrDamagedArchivesAreRefusedAndLeaveNothingOfThemselves) {
     const Bytes xml = testsupport::DataSetFiles("argame", {{"leaf"}})[0].second;
     const Bytes dat = testsupport::DataSetFiles("argame", {{"leaf"}})[1].second;
     const std::string absolute = (dataDir / "absolute.txt").string();
@@ -141,7 +142,6 @@ TEST_F(CoursePackageTest, HostileOrDamagedArchivesWriteNothingOutsideTheContentF
         {"drive letter", hostile({"C:escaped.txt", {1}})},
         {"backslashes", hostile({"..\\escaped.txt", {1}})},
         {"a link", hostile({"passwd", {'/', 'e', 't', 'c'}, ZipItem::Link})},
-        {"the saved token", hostile({kTokenFileName, {'x'}})},
         {"a truncated archive", Bytes(good.begin(), good.begin() + good.size() / 2)},
         {"a damaged entry",
          [] {
@@ -156,14 +156,24 @@ TEST_F(CoursePackageTest, HostileOrDamagedArchivesWriteNothingOutsideTheContentF
         {"a stored entry larger than claimed",
          testsupport::WithClaimedSize(
              testsupport::ZipOf({{"argame.xml", Bytes(200'000, 'a'), ZipItem::File, true}}), 10)},
+        {"a good entry, then one outside the folder",
+         testsupport::ZipOf({{"argame.xml", xml}, {"../escaped.txt", {1}}, {"argame.dat", dat}})},
+        {"a bomb: a megabyte of package holding a gigabyte of zeros",
+         testsupport::ZipOfZeros("argame.dat", uint64_t{1} << 30)},
     };
     for (const Case& c : cases) {
         fs::remove_all(SysValue::locPath);
         fs::create_directories(SysValue::locPath);
         testsupport::WriteFile(Content("argame.zip"), c.archive);  // trusted: not listed
         engine::Debug::Clear();
+        testsupport::PeakMemoryWatch memory;
         Open();
-        EXPECT_EQ(activity->loads, &c - cases + 1) << c.what;  // loading went on
+        EXPECT_LT(memory.GrowthBytes(), 200 << 20) << c.what;
+        // Refused: the activity does without it, as without a package it could not fetch.
+        EXPECT_EQ(activity->unavailable, &c - cases + 1) << c.what;
+        EXPECT_EQ(activity->loads, 0) << c.what;
+        Frames(1);
+        EXPECT_EQ(TextOf("DownLoadHintText"), DownLoadHint::FailureText()) << c.what;
         EXPECT_EQ(FilesIn(SysValue::locPath), std::set<std::string>{"argame.zip"}) << c.what;
         EXPECT_EQ(FilesIn(dataDir), (std::set<std::string>{"cache", "data", "data/argame.zip"}))
             << c.what;
@@ -174,6 +184,30 @@ TEST_F(CoursePackageTest, HostileOrDamagedArchivesWriteNothingOutsideTheContentF
         EXPECT_TRUE(loader->ARTargetsObj.empty()) << c.what;
         EXPECT_EQ(downloads, 0);
     }
+}
+
+TEST_F(CoursePackageTest, EntriesNamedLikeTheAppsOwnFilesAreSkippedAndTheRestUnpacks) {
+    const auto files = testsupport::DataSetFiles("argame", {{"leaf"}});
+    testsupport::WriteFile(Content(kTokenFileName), {'t', 'o', 'k'});
+    testsupport::WriteFile(Content("outbox/000000000001-k.json"), {'{', '}'});
+    const std::vector<std::string> own = {kTokenFileName, "UserToken.part", "outbox",
+                                          "./outbox/000000000001-k.json"};
+    std::vector<ZipItem> items;
+    for (const std::string& name : own) items.push_back({name, {'x'}});
+    items.push_back({files[0].first, files[0].second});
+    items.push_back({files[1].first, files[1].second});
+    testsupport::WriteFile(Content("argame.zip"), testsupport::ZipOf(items));
+    engine::Debug::Clear();
+    Open();
+    EXPECT_EQ(activity->loads, 1);
+    EXPECT_EQ(TargetNames(), std::vector<std::string>{"leaf"});
+    EXPECT_EQ(FilesIn(SysValue::locPath),
+              (std::set<std::string>{kTokenFileName, "outbox", "outbox/000000000001-k.json",
+                                     "argame.zip", "argame.xml", "argame.dat"}));
+    EXPECT_EQ(fs::file_size(Content(kTokenFileName)), 3u);
+    EXPECT_EQ(fs::file_size(Content("outbox/000000000001-k.json")), 2u);
+    for (const std::string& name : own)
+        EXPECT_TRUE(engine::Debug::Contains("package entry " + name + " refused")) << name;
 }
 
 TEST_F(CoursePackageTest, AFetchThatKeepsFailingBacksOffGivesUpAndTellsThePupil) {
@@ -195,6 +229,17 @@ TEST_F(CoursePackageTest, AFetchThatKeepsFailingBacksOffGivesUpAndTellsThePupil)
     RunFor(DownLoadHint::kFailureSeconds);
     EXPECT_FALSE(Active("DownLoadHintRoot"));
     EXPECT_EQ(TextOf("DownLoadHintText"), "下載資源中，請稍候...");
+}
+
+TEST_F(CoursePackageTest, AReplyFarLargerThanTheListedSizeFailsAtTheDownloadCap) {
+    Serve(Bytes(3 << 20, 'z'));  // a 100-byte package may come as 1 MB and a half, not as 3 MB
+    SetUpdateList({{"argame.zip", 100}});
+    Open();
+    EXPECT_EQ(activity->unavailable, 1);
+    EXPECT_EQ(downloads, kFetchAttempts);
+    EXPECT_FALSE(fs::exists(Content("argame.zip")));
+    EXPECT_TRUE(engine::Debug::Contains("could not fetch argame.zip: reply larger than " +
+                                        std::to_string(DownloadCap(100)) + " bytes"));
 }
 
 TEST_F(CoursePackageTest, AFetchedFileThatCannotBeWrittenIsAFailedFetchAndStaysListed) {
@@ -264,6 +309,66 @@ TEST(UnpackPackage, EveryEntryIsCopiedWholeThroughTheSmallBuffer) {
     EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}), big);
     EXPECT_EQ(fs::file_size(out / "big.bin"), big.size());
     EXPECT_EQ(fs::file_size(out / "empty.txt"), 0u);
+    fs::remove_all(out);
+}
+
+TEST(UnpackPackage, APackagePastALimitIsRefusedBeforeAnythingIsWritten) {
+    const fs::path out =
+        fs::temp_directory_path() / ("sorvanta-limits-" + std::to_string(getpid())) / "";
+    UnpackLimits small;
+    small.maxEntryBytes = 1000;
+    small.maxTotalBytes = 1500;
+    small.ratioFloor = 0;  // the ratio asked of every package
+    small.maxRatio = 1000;
+    small.maxFiles = 3;
+    auto with = [&](auto change) {
+        UnpackLimits limits = small;
+        change(limits);
+        return limits;
+    };
+    const Bytes noise = [] {
+        Bytes b(1000);
+        for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<uint8_t>(i * 2654435761u >> 13);
+        return b;
+    }();
+    struct Case {
+        std::string what;
+        Bytes archive;
+        UnpackLimits limits;
+        std::string refusal;  // empty: unpacked
+    } cases[] = {
+        {"a megabyte of text, a thousandfold compressed, below the ratio's floor",
+         testsupport::ZipOf({{"a", Bytes(1 << 20, 'a')}, {"b", {}}, {"c", {}}}), UnpackLimits{},
+         ""},
+        {"every limit reached, none passed",
+         testsupport::ZipOf({{"a", noise, ZipItem::File, true},
+                             {"b", Bytes(500, 'b'), ZipItem::File, true},
+                             {"c", {}}}),
+         small, ""},
+        {"an entry past its limit", testsupport::ZipOf({{"a", Bytes(1001, 'a')}}), small,
+         "entry a would unpack to 1001 bytes, more than the 1000 bytes an entry may hold"},
+        {"all entries past the total",
+         testsupport::ZipOf({{"a", Bytes(800, 'a')}, {"b", Bytes(800, 'b')}}), small,
+         "more than the 1500 bytes allowed"},
+        {"entries compressed past the ratio", testsupport::ZipOf({{"a", Bytes(1000, 'a')}}),
+         with([](UnpackLimits& l) { l.maxRatio = 5; }), "allowed for it"},
+        {"more files than allowed",
+         testsupport::ZipOf({{"a", {1}}, {"b", {2}}, {"c", {3}}, {"d", {4}}}), small,
+         "more than 3 files"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(out);
+        const UnpackResult result = UnpackPackage(c.archive, out.string(), c.limits);
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(result.ok()) << c.what << ": " << result.error;
+            EXPECT_EQ(result.written, 3) << c.what;
+            continue;
+        }
+        EXPECT_NE(result.error.find(c.refusal), std::string::npos)
+            << c.what << ": " << result.error;
+        EXPECT_EQ(result.bytesWritten, 0u) << c.what;
+        EXPECT_FALSE(fs::exists(out)) << c.what;
+    }
     fs::remove_all(out);
 }
 

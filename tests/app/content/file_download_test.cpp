@@ -6,6 +6,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app/core/sys_value.h"
@@ -120,6 +121,49 @@ TEST_F(FileDownloadTest, AFailingDownloadIsRetriedWhileTheBarWaitsAndThePanelEnd
     EXPECT_EQ(panel->UpdateSize, 0);
     ASSERT_TRUE(Press("FileCheckBtn"));  // now it only closes
     EXPECT_FALSE(Active("FileCheckRoot"));
+}
+
+TEST_F(FileDownloadTest, AFileThatCannotBeWrittenEndsInTheFailureMessageAndStaysListed) {
+    ServeMediaByName();
+    const std::string blocked = SysValue::locPath + "blocked.bin";
+    struct Case {
+        std::string what;
+        std::function<void()> block;
+    } cases[] = {
+        // Its temporary file leads to a device that is always full: every write fails (ENOSPC).
+        {"the disk is full", [&] { fs::create_symlink("/dev/full", blocked + ".part"); }},
+        {"a folder in the way", [&] { fs::create_directories(blocked + "/in-the-way"); }},
+    };
+    ASSERT_TRUE(Press("TitleBtn"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(blocked);
+        c.block();
+        SetUpdateList({{"ok.bin", 30}, {"blocked.bin", 1'048'576}});
+        ASSERT_TRUE(Press("FileDownLoadOpenBtn"));
+        ASSERT_TRUE(Press("FileCheckBtn"));
+        ASSERT_TRUE(RunUntil([&] { return !Downloading(); }, 5));
+        EXPECT_EQ(TextOf("FileCheckMsg"), FileDownLoad::WriteFailureText());
+        EXPECT_TRUE(fs::exists(SysValue::locPath + "ok.bin"));
+        ASSERT_EQ(SysValue::UpdateList->data.size(), 1u);  // what is left to fetch
+        EXPECT_EQ(SysValue::UpdateList->data[0].file, "blocked.bin");
+        EXPECT_EQ(panel->UpdateSize, 1'048'576);
+        EXPECT_TRUE(Active("FileCancelBtn"));
+        EXPECT_TRUE(engine::Debug::Contains("could not write blocked.bin"));
+
+        // The way cleared, the confirm button fetches what was left, and only that.
+        fs::remove_all(blocked + ".part");
+        fs::remove_all(blocked);
+        const size_t requests = server.requestCount();
+        ASSERT_TRUE(Press("FileCheckBtn"));
+        ASSERT_TRUE(RunUntil([&] { return !Downloading(); }, 5));
+        EXPECT_EQ(server.requestCount(), requests + 1);
+        EXPECT_EQ(TextOf("FileCheckMsg"), "已更新為最新資料");
+        EXPECT_TRUE(fs::is_regular_file(blocked));
+        EXPECT_TRUE(SysValue::UpdateList->data.empty());
+        ASSERT_TRUE(Press("FileCheckBtn"));
+        EXPECT_FALSE(Active("FileCheckRoot"));
+    }
 }
 
 TEST_F(FileDownloadTest, NamesOutsideTheContentFolderAreNeverWritten) {

@@ -125,8 +125,10 @@ TEST_F(MissionCtrlTest, LoadingFetchesEveryFieldInOrderAndGoesOnPastFilesThatDoN
 }
 
 TEST_F(MissionCtrlTest, AShortContentListGivesNoCharacterVideoAndReadsNothingPastItsEnd) {
+    Serve("video/hint_ar.mp4", Bytes(9, 1));
     for (size_t entries : {size_t{0}, size_t{1}}) {
         SysValue::Myfile->data.assign(entries, {"video/hint_ar.mp4", 9});
+        std::filesystem::remove(SysValue::locPath + "video/hint_ar.mp4");
         Course({});
         server.ClearRequests();
         Start();
@@ -135,6 +137,25 @@ TEST_F(MissionCtrlTest, AShortContentListGivesNoCharacterVideoAndReadsNothingPas
         ASSERT_TRUE(RunUntil([this] { return Shown(mission->MissionResultBG); }, 10));
         mission->CloseUI(true);
     }
+}
+
+TEST_F(MissionCtrlTest, CharacterVideosComeThroughTheSharedContentFetch) {
+    // A stale one is fetched and leaves the stale list; a name of the app's own is never asked.
+    Serve("video/hint_ar.mp4", Bytes(9, 1));
+    testsupport::WriteFile(std::filesystem::path(SysValue::locPath) / "video/hint_ar.mp4",
+                           Bytes(3, 1));
+    SysValue::Myfile->data = {{"video/hint_ar.mp4", 9}, {"outbox", 9}};
+    SysValue::UpdateList = api::FileList{};
+    SysValue::UpdateList->data = SysValue::Myfile->data;
+    Course({});
+    Start();
+    EXPECT_TRUE(mission->isHelpLoad);
+    EXPECT_EQ(Requests("/video/").size(), 1u);
+    EXPECT_EQ(Requests("outbox").size(), 0u);
+    EXPECT_EQ(std::filesystem::file_size(SysValue::locPath + "video/hint_ar.mp4"), 9u);
+    ASSERT_EQ(SysValue::UpdateList->data.size(), 1u);
+    EXPECT_EQ(SysValue::UpdateList->data[0].file, "outbox");
+    EXPECT_TRUE(engine::Debug::Contains("would replace the app's own file: outbox"));
 }
 
 TEST_F(MissionCtrlTest, LeavingSendsNothingAndFinishingSendsOneRecordWithTheFiveCounts) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "engine/ar/camera_view.h"
 #include "engine/ar/content_visibility.h"
@@ -16,6 +17,7 @@
 #include "tests/engine/render/reference_images.h"
 #include "tests/engine/render/render_fixture.h"
 #include "tests/support/ar_test_data.h"
+#include "tests/support/peak_memory.h"
 
 using namespace engine;
 using namespace engine::ar;
@@ -123,18 +125,41 @@ TEST_F(TrackerTest, BrokenDataSetsAreRefusedWithTheReason) {
         EXPECT_NE(set->error().find(c.why), std::string::npos) << c.xml << " gave " << set->error();
         EXPECT_FALSE(tracker.ActivateDataSet(*set));
     }
-    // The database itself: cut short, or with bytes after its last record.
+    // The database itself. A large file is refused from its header or its size alone, without
+    // being read whole (a sparse file: its zeros cost no disk).
     std::ofstream(folder / "set.xml", std::ios::trunc) << good;
     const auto database = testsupport::DataSetFiles("set", {{"leaf"}})[1].second;
-    for (auto bytes : {testsupport::Bytes(database.begin(), database.end() - 5), [&] {
-                           auto b = database;
-                           b.push_back(0);
-                           return b;
-                       }()}) {
-        testsupport::WriteFile(folder / "set.dat", bytes);
+    auto sparse = [](uint64_t size) {
+        return [size](const fs::path& file) { fs::resize_file(file, size); };
+    };
+    auto bytes = [](testsupport::Bytes b) {
+        return [b](const fs::path& file) { testsupport::WriteFile(file, b); };
+    };
+    struct DatabaseCase {
+        std::string what;
+        std::function<void(const fs::path&)> write;
+        std::string why;
+    } databases[] = {
+        {"cut short", bytes({database.begin(), database.end() - 5}), "truncated"},
+        {"bytes after its last record", bytes([&] {
+             auto b = database;
+             b.push_back(0);
+             return b;
+         }()),
+         "bytes after"},
+        {"200 MB without a header", sparse(200 << 20), "no SVTD header"},
+        {"larger than any database", sparse(kMaxTargetDatabaseBytes + 1), "larger than"},
+    };
+    for (const auto& c : databases) {
+        fs::remove(folder / "set.dat");
+        testsupport::WriteFile(folder / "set.dat", {});
+        c.write(folder / "set.dat");
         DataSet* set = tracker.CreateDataSet();
-        EXPECT_FALSE(set->Load((folder / "set.xml").string(), PathStorage::Absolute));
-        EXPECT_FALSE(set->error().empty());
+        testsupport::PeakMemoryWatch memory;
+        EXPECT_FALSE(set->Load((folder / "set.xml").string(), PathStorage::Absolute)) << c.what;
+        EXPECT_LT(memory.GrowthBytes(), 32 << 20) << c.what;
+        EXPECT_NE(set->error().find(c.why), std::string::npos)
+            << c.what << " gave " << set->error();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/ui/widgets.h"
 #include "tests/engine/assets/zip_fixture.h"
 #include "tests/engine/audio/media_test_support.h"
+#include "tests/support/peak_memory.h"
 
 using namespace engine;
 using namespace media_test;
@@ -260,6 +261,21 @@ TEST_F(AssetBundleTest, DamagedEntriesFailOnTheirOwn) {
         EXPECT_FALSE(load()) << mentioned;
         EXPECT_TRUE(log.Saw(mentioned)) << mentioned;
     }
+}
+
+TEST_F(AssetBundleTest, AnEntryUnpackingFarPastItsBundlesSizeIsRefusedBeforeItIsRead) {
+    // 64 MB of zeros in a bundle of some 64 KB: a picture that would cost 64 MB to hold.
+    const std::string manifest =
+        R"({"format":"sorvanta-bundle","version":1,"assets":[{"name":"pic","type":"texture","file":"pic.png"}]})";
+    const auto bytes =
+        ZipOf({{"manifest.json", manifest}, {"pic.png", std::string(64 << 20, '\0')}});
+    auto bundle = AssetBundle::LoadFromMemory(bytes, "bomb");
+    ASSERT_NE(bundle, nullptr);
+    LogWatch log;
+    testsupport::PeakMemoryWatch memory;
+    EXPECT_EQ(bundle->LoadAsset<Texture2D>("pic"), nullptr);
+    EXPECT_LT(memory.GrowthBytes(), 32 << 20);
+    EXPECT_TRUE(log.Saw("entry 'pic.png' claims 67108864 bytes"));
 }
 
 TEST(AssetBundleWriter, RefusesDuplicatesAndContentOfTheWrongType) {

@@ -141,20 +141,29 @@ TEST_F(GltfModelTest, DamagedOrOversizedModelsGiveALogLineAndNoModel) {
     edited(
         "buffer in an external file",
         [](RawTriangle& r) { r.gltf["buffers"][0]["uri"] = "../../etc/passwd"; }, "damaged");
+    // A mesh of n vertices at the origin, drawn without indices.
+    auto plainMesh = [](RawTriangle& r, size_t n) {
+        r.bin.assign(n * 12, 0);
+        r.gltf["buffers"][0]["byteLength"] = n * 12;
+        r.gltf["bufferViews"] = {{{"buffer", 0}, {"byteOffset", 0}, {"byteLength", n * 12}}};
+        r.gltf["accessors"] = {{{"bufferView", 0},
+                                {"componentType", 5126},
+                                {"count", n},
+                                {"type", "VEC3"},
+                                {"min", {0, 0, 0}},
+                                {"max", {0, 0, 0}}}};
+        r.gltf["meshes"][0]["primitives"][0].erase("indices");
+    };
     edited(
-        "a mesh far too large",
-        [](RawTriangle& r) {
-            const size_t n = 600'000;
-            r.bin.assign(n * 12, 0);
-            r.gltf["buffers"][0]["byteLength"] = n * 12;
-            r.gltf["bufferViews"] = {{{"buffer", 0}, {"byteOffset", 0}, {"byteLength", n * 12}}};
-            r.gltf["accessors"] = {{{"bufferView", 0},
-                                    {"componentType", 5126},
-                                    {"count", n},
-                                    {"type", "VEC3"},
-                                    {"min", {0, 0, 0}},
-                                    {"max", {0, 0, 0}}}};
-            r.gltf["meshes"][0]["primitives"][0].erase("indices");
+        "a mesh far too large", [&](RawTriangle& r) { plainMesh(r, 600'000); }, "too large a mesh");
+    edited(
+        "a mesh within the limit reused by four nodes",
+        [&](RawTriangle& r) {
+            plainMesh(r, 150'000);
+            for (int i = 1; i <= 3; ++i) {
+                r.gltf["nodes"].push_back({{"mesh", 0}});
+                r.gltf["nodes"][0]["children"].push_back(i);
+            }
         },
         "too large a mesh");
 
