@@ -38,7 +38,7 @@ struct ScoreScale {
     double coverage_weight = 50;
     double worst_word_weight = 0.3;
     std::vector<Anchor> sentence = {{-40, 0}, {-12, 59}, {-7, 80}, {20, 100}};
-    std::vector<Anchor> word = {{-30, 0}, {4, 49}, {8, 80}, {40, 100}};
+    std::vector<Anchor> word = {{-30, 0}, {4, 49}, {8, 80}, {25, 100}};
     double Evidence(double ratio, double coverage, double worst_word_ratio) const;
     static double Points(const std::vector<Anchor>& anchors, double evidence);
 };
