@@ -7,11 +7,16 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <numeric>
 #include <random>
 #include <stdexcept>
 #include <thread>
 
 namespace server {
+
+double ScoreScale::Evidence(double ratio, double coverage, double worst_word_ratio) const {
+    return ratio + coverage_weight * coverage + worst_word_weight * worst_word_ratio;
+}
 
 double ScoreScale::Points(const std::vector<Anchor>& anchors, double evidence) {
     if (anchors.empty() || std::isnan(evidence)) return 0;
@@ -112,36 +117,74 @@ struct Segment {
     int32_t acoustic = 0;     // log score of the frames under this word's models
 };
 
-// Samples of `pcm` from `from` to `to` (seconds) at the recogniser's rate as 16-bit integers,
-// through a windowed-sinc filter cut below the lower of the two Nyquist frequencies. (Straight
-// interpolation leaves mirror images of the speech above 4 kHz, which the model hears as hiss:
-// it cut the right takes' words short.)
+// A windowed-sinc filter from one rate to another, cut below the lower of the two Nyquist
+// frequencies. (Straight interpolation leaves mirror images of the speech above 4 kHz, which the
+// model hears as hiss: it cut the right takes' words short.) The output rate over the input rate
+// is `up`/`down` in lowest terms, so output sample i lies at input position i * down / up: there
+// are only `up` different fractional positions (two from 8 to 16 kHz), and each one's taps are
+// worked out once.
+class Resampler {
+  public:
+    Resampler(int in_rate, int out_rate) {
+        int common = std::gcd(in_rate, out_rate);
+        up_ = out_rate / common;
+        down_ = in_rate / common;
+        constexpr int kHalfTaps = 16;
+        const double step = static_cast<double>(in_rate) / out_rate;
+        const double cutoff = 0.45 * std::min(1.0, 1.0 / step);  // of the input rate
+        const double reach = kHalfTaps / (2 * cutoff);           // input samples each side
+        phases_.resize(up_);
+        for (int p = 0; p < up_; ++p) {
+            double fraction = static_cast<double>(p) / up_;
+            Phase& phase = phases_[p];
+            phase.first = static_cast<int>(std::ceil(fraction - reach));
+            int last = static_cast<int>(std::floor(fraction + reach));
+            for (int j = phase.first; j <= last; ++j) {
+                double x = j - fraction;
+                double sinc = x == 0 ? 1 : std::sin(2 * M_PI * cutoff * x) / (M_PI * x);
+                double window = 0.5 + 0.5 * std::cos(M_PI * x / reach);
+                phase.taps.push_back(sinc * window);
+            }
+        }
+    }
+
+    // Output sample `i` of the input starting at input sample `start` (samples outside `in` are 0).
+    double At(const std::vector<float>& in, long start, size_t i) const {
+        auto offset = static_cast<long long>(i) * down_;
+        long base = start + static_cast<long>(offset / up_);
+        const Phase& phase = phases_[offset % up_];
+        long from = base + phase.first;
+        long size = static_cast<long>(in.size());
+        long j0 = std::max(0L, -from);
+        long j1 = std::min(static_cast<long>(phase.taps.size()), size - from);
+        double sum = 0;
+        for (long j = j0; j < j1; ++j) sum += in[from + j] * phase.taps[j];
+        return sum;
+    }
+
+  private:
+    struct Phase {
+        int first = 0;  // input sample of the first tap, from the output sample's position down
+        std::vector<double> taps;
+    };
+    int up_ = 1, down_ = 1;
+    std::vector<Phase> phases_;
+};
+
+// Samples of `pcm` from `from` to `to` (seconds) at the recogniser's rate as 16-bit integers.
 std::vector<int16_t> DecoderAudio(const Pcm& pcm, double from, double to, int out_rate) {
-    constexpr int kHalfTaps = 16;
-    const double step = static_cast<double>(pcm.rate) / out_rate;
-    const double cutoff = 0.45 * std::min(1.0, 1.0 / step);  // of the input rate
-    const double reach = kHalfTaps / (2 * cutoff);           // input samples each side
-    const auto& in = pcm.samples;
+    const Resampler resampler(pcm.rate, out_rate);
     size_t count = static_cast<size_t>(std::max(0.0, (to - from) * out_rate));
     std::vector<int16_t> audio(count);
-    const double start = from * pcm.rate;
+    const long start = std::lround(from * pcm.rate);
     // One step of dither, the same for every run over the same take: exact digital silence has no
     // spectrum to speak of, and the model, trained on recordings, scores it badly (right takes
     // padded with zeros reached 80 in 80 % of cases against 87 % with dither).
     std::minstd_rand dither(1);
     std::uniform_real_distribution<double> step_of(-0.5, 0.5);
     for (size_t i = 0; i < count; ++i) {
-        double at = start + i * step;
-        auto lo = static_cast<long>(std::ceil(at - reach));
-        auto hi = static_cast<long>(std::floor(at + reach));
-        double sum = 0;
-        for (long k = std::max(lo, 0L); k <= hi && k < static_cast<long>(in.size()); ++k) {
-            double x = k - at;
-            double sinc = x == 0 ? 1 : std::sin(2 * M_PI * cutoff * x) / (M_PI * x);
-            double window = 0.5 + 0.5 * std::cos(M_PI * x / reach);
-            sum += in[k] * sinc * window;
-        }
-        double dithered = sum * 32767 + step_of(dither) + step_of(dither);
+        double dithered =
+            resampler.At(pcm.samples, start, i) * 32767 + step_of(dither) + step_of(dither);
         audio[i] = static_cast<int16_t>(std::lround(std::clamp(dithered, -32767.0, 32767.0)));
     }
     return audio;
@@ -216,7 +259,12 @@ class PronunciationScorer::Decoder {
         decoder_ = ps_init(config);
         cmd_ln_free_r(config);
         if (!decoder_) throw std::runtime_error("the speech model cannot be loaded");
-        if (ps_set_allphone(decoder_, "phones", nullptr) < 0)
+        // The phone loop follows the model's phone bigrams where the folder has them: without them
+        // any phone may follow any other, and the loop hears many more phones than were said.
+        auto phone_lm = model_dir / "en-us-phone.lm.bin";
+        std::error_code error;
+        bool have_lm = std::filesystem::is_regular_file(phone_lm, error);
+        if (ps_set_allphone_file(decoder_, "phones", have_lm ? phone_lm.c_str() : nullptr) < 0)
             throw std::runtime_error("the phone loop cannot be made");
     }
     ~Decoder() { ps_free(decoder_); }
@@ -393,10 +441,12 @@ PronunciationScore PronunciationScorer::Score(const Pcm& pcm, std::string_view s
     result.evidence.matched_grammar = next == grammar.size();
     result.evidence.word_coverage = VoicedShareInWords(forced_segments, levels, from);
     // A take of other words, or of noise, leaves most of its sound to the silence between the
-    // expected words; the words' frames are then judged by how well they sound like them.
-    double coverage = result.evidence.word_coverage;
-    double coverage_points = ScoreScale::Points(scale_.coverage, coverage);
-    double weighted = 0;
+    // expected words; the words' frames are then judged by how well they sound like them against
+    // the free phones, and a word replaced or left out drags its sentence down through the worst
+    // word's ratio.
+    const double coverage = result.evidence.word_coverage;
+    const auto& anchors = grammar.size() == 1 ? scale_.word : scale_.sentence;
+    double weighted = 0, worst = INFINITY;
     int word_frames = 0;
     size_t heard = 0;
     for (size_t w = 0; w < spoken.per_word.size(); ++w) {
@@ -405,17 +455,19 @@ PronunciationScore PronunciationScorer::Score(const Pcm& pcm, std::string_view s
         int length = word_last[w] - word_first[w] + 1;
         result.evidence.word_ratio[w] = ratio;
         score.word_scores[w] =
-            OneDecimal(std::min(ScoreScale::Points(scale_.ratio, ratio), coverage_points));
+            OneDecimal(ScoreScale::Points(anchors, scale_.Evidence(ratio, coverage, ratio)));
         weighted += ratio * length;
         word_frames += length;
+        worst = std::min(worst, ratio);
         ++heard;
     }
     if (heard == 0 || word_frames == 0) return result;
     result.evidence.ratio = weighted / word_frames;
+    result.evidence.worst_word_ratio = worst;
+    result.evidence.combined = scale_.Evidence(result.evidence.ratio, coverage, worst);
     size_t known = std::count_if(spoken.per_word.begin(), spoken.per_word.end(),
                                  [](const auto& words) { return !words.empty(); });
-    double points =
-        std::min(ScoreScale::Points(scale_.ratio, result.evidence.ratio), coverage_points);
+    double points = ScoreScale::Points(anchors, result.evidence.combined);
     score.score = OneDecimal(points * decoded_share * heard / known);
     // A word the dictionary does not know is not judged on its own: it shares the sentence's score.
     for (size_t w = 0; w < spoken.per_word.size(); ++w)

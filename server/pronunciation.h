@@ -24,30 +24,39 @@ struct SpokenWords {
     std::vector<std::vector<std::string>> per_word;  // one entry per word of the sentence
 };
 
-// How the recogniser's evidence becomes points, each through a line joining anchors (points
-// outside the anchors are those of the nearest one). The anchors were set on takes of the demo
-// school's items, right and wrong (tools/speech/calibrate; docs/speech-scoring.md): the 60 and 80
-// anchors lie close together since right and wrong takes lie apart, so few takes land between.
+// How the recogniser's evidence becomes points. Three measures of a take (PronunciationEvidence)
+// are joined into one figure, `ratio + coverage_weight * coverage + worst_word_weight * worst
+// word's ratio`, which goes through a line joining anchors (points outside the anchors are those
+// of the nearest one); an item of one word has anchors of its own, since a word gives less
+// evidence than a sentence. The weights and anchors were set on takes of items and voices of our
+// own, right and wrong (tools/speech/calibrate; docs/speech-scoring.md): right takes lie above
+// the 80 anchor, other sentences and words below the 60 (sentence) and 50 (word) anchors.
 struct Anchor {
     double evidence, points;
 };
 struct ScoreScale {
-    // The words' acoustic evidence: the mean, per frame, of the expected words' acoustic score
-    // less that of free phones over the same frames (recogniser units; 0 when the words explain
-    // the sound as well as any phones could).
-    std::vector<Anchor> ratio = {{-100, 0}, {-50, 59}, {-40, 80}, {0, 100}};
-    // The share of the spoken frames inside the expected words rather than silence.
-    std::vector<Anchor> coverage = {{0, 0}, {0.25, 59}, {0.32, 80}, {0.7, 100}};
+    double coverage_weight = 50;
+    double worst_word_weight = 0.3;
+    std::vector<Anchor> sentence = {{-40, 0}, {-12, 59}, {-7, 80}, {20, 100}};
+    std::vector<Anchor> word = {{-30, 0}, {4, 49}, {8, 80}, {25, 100}};
+    double Evidence(double ratio, double coverage, double worst_word_ratio) const;
     static double Points(const std::vector<Anchor>& anchors, double evidence);
 };
 
 // What one scoring run found, kept for calibration and the tests.
 struct PronunciationEvidence {
-    double ratio = NAN;              // over the expected words' frames (ScoreScale::ratio)
-    std::vector<double> word_ratio;  // per word of the sentence; NaN for a word never heard
-    double decoded_seconds = 0;      // the part of the recording that was decoded
-    bool matched_grammar = false;    // the recogniser reached the end of the sentence
-    double word_coverage = 0;        // share of the spoken frames inside the expected words
+    // The mean, per frame, of the expected words' acoustic score less that of free phones (which
+    // follow the model's phone bigrams) over the same frames, in the recogniser's units: 0 when
+    // the words explain the sound as well as any phones could, far below for other words. Over
+    // all the expected words' frames, per word of the sentence (NaN for a word never heard), and
+    // the lowest of the words'.
+    double ratio = NAN;
+    std::vector<double> word_ratio;
+    double worst_word_ratio = NAN;
+    double combined = NAN;         // ScoreScale::Evidence of the three, which the anchors map
+    double decoded_seconds = 0;    // the part of the recording that was decoded
+    bool matched_grammar = false;  // the recogniser reached the end of the sentence
+    double word_coverage = 0;      // share of the spoken frames inside the expected words
 };
 
 struct PronunciationScore {

@@ -1,7 +1,8 @@
 // sorvanta-speech-score: scores WAV files against sentences the way the speech endpoint does,
 // for the calibration script. Each line of standard input is "FILE<TAB>SENTENCE"; each line of
 // output is "FILE<TAB>SCORE<TAB>RATIO<TAB>WORD SCORES (space
-// separated)<TAB>matched|unmatched<TAB>COVERAGE".
+// separated)<TAB>matched|unmatched<TAB>COVERAGE<TAB>WORST WORD RATIO<TAB>COMBINED EVIDENCE<TAB>WORD
+// RATIOS (space separated)".
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -33,6 +34,9 @@ int main() {
         std::cout << file << '\t' << scored.score.score << '\t' << scored.evidence.ratio << '\t';
         for (double w : scored.score.word_scores) std::cout << w << ' ';
         std::cout << '\t' << (scored.evidence.matched_grammar ? "matched" : "unmatched") << '\t'
-                  << scored.evidence.word_coverage << '\n';
+                  << scored.evidence.word_coverage << '\t' << scored.evidence.worst_word_ratio
+                  << '\t' << scored.evidence.combined << '\t';
+        for (double r : scored.evidence.word_ratio) std::cout << r << ' ';
+        std::cout << '\n';
     }
 }

@@ -1,13 +1,16 @@
-// The listening scorer on takes made at test time by espeak-ng (right) and of other sentences and
-// noise (wrong), a small share of the calibration set of tools/speech/make-takes.
+// The listening scorer on takes made at test time by synthetic voices (tools/speech/say): a small
+// share of the calibration set of tools/speech/make-takes, and a table of items of the tests' own
+// that the calibration never saw, each said right and wrongly.
 #include "server/pronunciation.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 #include "tests/server/server_fixture.h"
@@ -59,6 +62,15 @@ class PronunciationTest : public ::testing::Test {
     static inline std::vector<Take> takes_;
 };
 
+// The band a kind of take (make-takes' kinds) should score in: right takes 80 and up; another
+// sentence below 60, the first words of the asked one below 70, another word below 50; noise low.
+bool InBand(const std::string& kind, double score) {
+    if (kind == "right") return score >= 80;
+    if (kind == "first-words") return score < 70;
+    if (kind == "other-word") return score < 50;
+    return score < 60;
+}
+
 TEST_F(PronunciationTest, RightTakesScoreVeryGoodAndWrongOnesBelowFair) {
     ASSERT_TRUE(scorer_.Available()) << server::DefaultSpeechModelDir();
     ASSERT_GE(takes_.size(), 12u);
@@ -70,10 +82,10 @@ TEST_F(PronunciationTest, RightTakesScoreVeryGoodAndWrongOnesBelowFair) {
         EXPECT_LE(score, 100);
         if (take.kind == "right") {
             ++right;
-            right_good += score >= 80;
+            right_good += InBand(take.kind, score);
         } else {
             ++wrong;
-            wrong_low += score < 60;
+            wrong_low += InBand(take.kind, score);
         }
         // Every take is judged the same way each time: nothing carries over between takes.
         EXPECT_EQ(scorer_.Score(ReadTake(take.file), take.sentence).score.score, score)
@@ -85,7 +97,67 @@ TEST_F(PronunciationTest, RightTakesScoreVeryGoodAndWrongOnesBelowFair) {
     ASSERT_GT(wrong, 0);
     EXPECT_GE(right_good + wrong_low, 0.9 * (right + wrong))
         << right_good << "/" << right << " right, " << wrong_low << "/" << wrong << " wrong";
-    EXPECT_EQ(wrong_low, wrong) << "a wrong take scored fair or better";
+    EXPECT_EQ(wrong_low, wrong) << "a wrong take scored above its band";
+}
+
+// Items the calibration never saw. Each sentence is asked once and answered with itself, with
+// another sentence made from its key words, with an unrelated sentence and with its first words;
+// each word with itself and with another word. Every take is said by two kinds of voice.
+TEST_F(PronunciationTest, OnlyTheAskedItemSaidInOrderPasses) {
+    ASSERT_TRUE(scorer_.Available()) << server::DefaultSpeechModelDir();
+    struct Item {
+        const char* asked;
+        std::vector<std::pair<const char*, const char*>> answers;  // kind, what is said
+    };
+    const Item items[] = {
+        {"The teacher opens the door.",
+         {{"right", "The teacher opens the door."},
+          {"keywords", "Open the door for the teacher please."},
+          {"unrelated", "Rain falls on the green hills."},
+          {"first-words", "The teacher"}}},
+        {"My sister drinks orange juice.",
+         {{"right", "My sister drinks orange juice."},
+          {"keywords", "Orange juice is on the table for my sister."},
+          {"unrelated", "The train leaves at nine."},
+          {"first-words", "My sister"}}},
+        {"We play games after school.",
+         {{"right", "We play games after school."},
+          {"keywords", "After the games we walk to school."},
+          {"unrelated", "The baby is asleep upstairs."},
+          {"first-words", "We play"}}},
+        {"pencil", {{"right", "pencil"}, {"other-word", "tiger"}}},
+        {"horse", {{"right", "horse"}, {"other-word", "garden"}}},
+        {"duck", {{"right", "duck"}, {"other-word", "mountain"}}},
+        {"sugar", {{"right", "sugar"}, {"other-word", "elephant"}}},
+    };
+    const std::string say =
+        (std::filesystem::path(SORVANTA_MAKE_TAKES).parent_path() / "say").string();
+    // Another sentence, or the first words only, never passes. A right take may lose the
+    // sentence's path and a different word may sound enough like the asked one (the calibration's
+    // share of each, docs/speech-scoring.md): of those, three in four must be in their band.
+    std::map<std::string, std::pair<int, int>> in_band;  // kind: takes in band, takes
+    int n = 0;
+    for (const auto& item : items)
+        for (const auto& [kind, said] : item.answers)
+            for (const char* voice : {"espeak:en-us", "flite:slt"}) {
+                auto file = (dir_->path() / ("table-" + std::to_string(n++) + ".wav")).string();
+                std::string command = say + " '" + file + "' " + voice + " 1.0 '" + said + "'";
+                ASSERT_EQ(std::system(command.c_str()), 0) << command;
+                double score = scorer_.Score(ReadTake(file), item.asked).score.score;
+                bool ok = InBand(kind, score);
+                in_band[kind].first += ok;
+                ++in_band[kind].second;
+                std::string judged = std::string(kind) + ": asked \"" + item.asked + "\", " +
+                                     voice + " said \"" + said + "\", " + std::to_string(score);
+                if (std::string(kind) == "right" || std::string(kind) == "other-word") {
+                    if (!ok) std::cout << "out of band, " << judged << "\n";
+                } else {
+                    EXPECT_TRUE(ok) << judged;
+                }
+            }
+    for (const auto& [kind, counts] : in_band)
+        EXPECT_GE(counts.first, 0.75 * counts.second)
+            << kind << ": " << counts.first << " of " << counts.second << " in band";
 }
 
 TEST_F(PronunciationTest, WordScoresFollowTheWordsOfTheSentence) {
