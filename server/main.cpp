@@ -6,6 +6,7 @@
 //   sorvanta-server add-pupil --data DIR --account NAME --password PW|- [--suspended]
 //                   [--school NAME] [--hash-iterations N]
 //   sorvanta-server sso-code --data DIR --account NAME
+//   sorvanta-server import-pupils --data DIR --csv FILE [--school NAME] [--hash-iterations N]
 // Each takes --database postgresql://... in place of (or beside) --data.
 #include <pthread.h>
 #include <signal.h>
@@ -13,6 +14,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -23,6 +25,7 @@
 #include "server/accounts.h"
 #include "server/demo.h"
 #include "server/postgres.h"
+#include "server/roster.h"
 #include "server/school_server.h"
 #include "server/secrets.h"
 
@@ -71,6 +74,7 @@ const std::map<std::string, Options> kOptions = {
     {"add-pupil",
      {{"data", "database", "account", "password", "school", "hash-iterations"}, {"suspended"}}},
     {"sso-code", {{"data", "database", "account", "minutes"}, {}}},
+    {"import-pupils", {{"data", "database", "csv", "school", "hash-iterations"}, {}}},
 };
 
 bool Has(const std::vector<std::string>& names, const std::string& name) {
@@ -122,6 +126,12 @@ std::string DatabaseLocation(const Args& args) {
     return server::DatabasePath(DataDir(args));
 }
 
+// The school of --school (made when missing), else the first school.
+int64_t SchoolOf(const Args& args, Database& db) {
+    auto name = args.Value("school");
+    return name ? server::EnsureSchool(db, *name) : server::FirstSchool(db, "School");
+}
+
 int AddPupil(const Args& args) {
     std::string password = args.Required("password");
     if (password == "-" && !std::getline(std::cin, password))
@@ -130,9 +140,7 @@ int AddPupil(const Args& args) {
     server::Store store(DatabaseLocation(args), 1);
     auto db = store.WriteAlone();
     server::Transaction transaction(*db);
-    auto school_name = args.Value("school");
-    int64_t school =
-        school_name ? server::EnsureSchool(*db, *school_name) : server::FirstSchool(*db, "School");
+    int64_t school = SchoolOf(args, *db);
     server::AddPupil(*db, school, args.Required("account"),
                      server::HashPassword(password, HashIterations(args)), args.Flag("suspended"));
     transaction.Commit();
@@ -150,6 +158,46 @@ int SignOnCode(const Args& args) {
         server::IssueSignOnCode(*db, *pupil, std::time(nullptr), args.Number("minutes", 10) * 60);
     transaction.Commit();
     std::cout << code << std::endl;
+    return 0;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::invalid_argument("cannot read " + path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A CSV field written back: quoted when it holds a comma, a quote or a line break.
+std::string CsvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+int ImportPupils(const Args& args) {
+    const std::string path = args.Required("csv");
+    server::Roster roster = server::ParseRoster(ReadFile(path));
+    server::Store store(DatabaseLocation(args), 1);
+    auto db = store.WriteAlone();
+    server::Transaction transaction(*db);
+    int64_t school = SchoolOf(args, *db);
+    auto against = server::CheckRosterAgainst(*db, school, roster.pupils);
+    roster.problems.insert(roster.problems.end(), against.begin(), against.end());
+    if (!roster.problems.empty()) {
+        std::cerr << server::DescribeProblems(roster.problems) << "sorvanta-server: " << path
+                  << ": " << roster.problems.size() << " problems; no pupil was changed\n";
+        return 1;
+    }
+    auto issued = server::StoreRoster(*db, school, roster.pupils, HashIterations(args));
+    transaction.Commit();
+    std::cerr << roster.pupils.size() << " pupils stored, " << issued.size()
+              << " with a new password (shown once, below)" << std::endl;
+    if (!issued.empty()) std::cout << "account,name,class,password\n";
+    for (const auto& pupil : issued)
+        std::cout << CsvField(pupil.account) << "," << CsvField(pupil.name) << ","
+                  << CsvField(pupil.class_name) << "," << CsvField(pupil.password) << "\n";
+    std::cout.flush();
     return 0;
 }
 
@@ -227,6 +275,7 @@ int main(int argc, char** argv) {
         Args args = Parse(argc, argv);
         if (args.command.empty()) return Serve(args);
         if (args.command == "add-pupil") return AddPupil(args);
+        if (args.command == "import-pupils") return ImportPupils(args);
         return SignOnCode(args);
     } catch (const std::invalid_argument& error) {
         std::cerr << "sorvanta-server: " << error.what() << "\n"
@@ -234,7 +283,8 @@ int main(int argc, char** argv) {
                      "[--media DIR] [--demo]\n"
                      "       sorvanta-server add-pupil --data DIR --account NAME --password PW "
                      "[--suspended]\n"
-                     "       sorvanta-server sso-code --data DIR --account NAME\n";
+                     "       sorvanta-server sso-code --data DIR --account NAME\n"
+                     "       sorvanta-server import-pupils --data DIR --csv FILE [--school NAME]\n";
         return 2;
     } catch (const std::exception& error) {
         std::cerr << "sorvanta-server: " << error.what() << std::endl;
