@@ -7,6 +7,8 @@
 //                   [--school NAME] [--hash-iterations N]
 //   sorvanta-server sso-code --data DIR --account NAME
 //   sorvanta-server import-pupils --data DIR --csv FILE [--school NAME] [--hash-iterations N]
+//   sorvanta-server import --data DIR --school FILE.json [--media DIR] [--hash-iterations N]
+//   sorvanta-server export --data DIR [--out FILE.json]
 // Each takes --database postgresql://... in place of (or beside) --data.
 #include <pthread.h>
 #include <signal.h>
@@ -26,6 +28,7 @@
 #include "server/demo.h"
 #include "server/postgres.h"
 #include "server/roster.h"
+#include "server/school_file.h"
 #include "server/school_server.h"
 #include "server/secrets.h"
 
@@ -75,6 +78,8 @@ const std::map<std::string, Options> kOptions = {
      {{"data", "database", "account", "password", "school", "hash-iterations"}, {"suspended"}}},
     {"sso-code", {{"data", "database", "account", "minutes"}, {}}},
     {"import-pupils", {{"data", "database", "csv", "school", "hash-iterations"}, {}}},
+    {"import", {{"data", "database", "school", "media", "hash-iterations"}, {}}},
+    {"export", {{"data", "database", "out"}, {}}},
 };
 
 bool Has(const std::vector<std::string>& names, const std::string& name) {
@@ -175,6 +180,17 @@ std::string CsvField(const std::string& text) {
     return quoted + "\"";
 }
 
+// Passwords given to new pupils, shown once on standard output as CSV.
+void ShowPasswords(const std::vector<server::IssuedPassword>& issued) {
+    if (issued.empty()) return;
+    std::cerr << issued.size() << " pupils have a new password, shown once below" << std::endl;
+    std::cout << "account,name,class,password\n";
+    for (const auto& pupil : issued)
+        std::cout << CsvField(pupil.account) << "," << CsvField(pupil.name) << ","
+                  << CsvField(pupil.class_name) << "," << CsvField(pupil.password) << "\n";
+    std::cout.flush();
+}
+
 int ImportPupils(const Args& args) {
     const std::string path = args.Required("csv");
     server::Roster roster = server::ParseRoster(ReadFile(path));
@@ -191,13 +207,53 @@ int ImportPupils(const Args& args) {
     }
     auto issued = server::StoreRoster(*db, school, roster.pupils, HashIterations(args));
     transaction.Commit();
-    std::cerr << roster.pupils.size() << " pupils stored, " << issued.size()
-              << " with a new password (shown once, below)" << std::endl;
-    if (!issued.empty()) std::cout << "account,name,class,password\n";
-    for (const auto& pupil : issued)
-        std::cout << CsvField(pupil.account) << "," << CsvField(pupil.name) << ","
-                  << CsvField(pupil.class_name) << "," << CsvField(pupil.password) << "\n";
-    std::cout.flush();
+    std::cerr << roster.pupils.size() << " pupils stored" << std::endl;
+    ShowPasswords(issued);
+    return 0;
+}
+
+// The media folder of the server that uses this database: --media, else DATA/media.
+std::filesystem::path MediaDir(const Args& args) {
+    if (auto media = args.Value("media")) return *media;
+    if (!args.Value("data")) throw std::invalid_argument("--database needs --media or --data");
+    return DataDir(args) / "media";
+}
+
+int ImportSchoolFile(const Args& args) {
+    const std::string path = args.Required("school");
+    server::ImportOptions options;
+    options.media = MediaDir(args);
+    options.hash_iterations = HashIterations(args);
+    if (!std::filesystem::is_directory(*options.media))
+        throw std::invalid_argument("no media folder " + options.media->string() +
+                                    " (give --media DIR)");
+    const std::string text = ReadFile(path);
+    server::Store store(DatabaseLocation(args), 1);
+    auto db = store.WriteAlone();
+    try {
+        ShowPasswords(server::ImportSchool(*db, text, options));
+    } catch (const server::SchoolFileError& error) {
+        std::cerr << error.what() << "sorvanta-server: " << path << ": " << error.problems.size()
+                  << " problems; nothing was changed\n";
+        return 1;
+    }
+    std::cerr << "imported " << path << std::endl;
+    return 0;
+}
+
+int ExportSchoolFile(const Args& args) {
+    server::Store store(DatabaseLocation(args), 1);
+    auto db = store.WriteAlone();
+    const std::string text = server::ExportSchool(*db);
+    auto out = args.Value("out");
+    if (!out) {
+        std::cout << text << std::flush;
+        return 0;
+    }
+    std::ofstream file(*out, std::ios::binary);
+    file << text;
+    file.close();
+    if (!file) throw std::runtime_error("cannot write " + *out);
     return 0;
 }
 
@@ -276,6 +332,8 @@ int main(int argc, char** argv) {
         if (args.command.empty()) return Serve(args);
         if (args.command == "add-pupil") return AddPupil(args);
         if (args.command == "import-pupils") return ImportPupils(args);
+        if (args.command == "import") return ImportSchoolFile(args);
+        if (args.command == "export") return ExportSchoolFile(args);
         return SignOnCode(args);
     } catch (const std::invalid_argument& error) {
         std::cerr << "sorvanta-server: " << error.what() << "\n"
@@ -284,7 +342,9 @@ int main(int argc, char** argv) {
                      "       sorvanta-server add-pupil --data DIR --account NAME --password PW "
                      "[--suspended]\n"
                      "       sorvanta-server sso-code --data DIR --account NAME\n"
-                     "       sorvanta-server import-pupils --data DIR --csv FILE [--school NAME]\n";
+                     "       sorvanta-server import-pupils --data DIR --csv FILE [--school NAME]\n"
+                     "       sorvanta-server import --data DIR --school FILE.json [--media DIR]\n"
+                     "       sorvanta-server export --data DIR [--out FILE.json]\n";
         return 2;
     } catch (const std::exception& error) {
         std::cerr << "sorvanta-server: " << error.what() << std::endl;

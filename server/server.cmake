@@ -27,7 +27,8 @@ configure_file(${CMAKE_CURRENT_SOURCE_DIR}/demo/demo_school.cpp.in
 add_library(sorvanta_server STATIC
   accounts.cpp catalogue.cpp connection_gate.cpp db.cpp demo.cpp errors.cpp form.cpp
   idempotency.cpp media.cpp portal.cpp postgres.cpp progress.cpp
-  pronunciation.cpp results.cpp roster.cpp routes.cpp schema.cpp school_server.cpp scoring.cpp secrets.cpp
+  pronunciation.cpp results.cpp roster.cpp routes.cpp schema.cpp school_export.cpp school_format.cpp
+  school_import.cpp school_server.cpp scoring.cpp secrets.cpp
   speech_listen.cpp store.cpp
   tone_wav.cpp
   ${CMAKE_CURRENT_BINARY_DIR}/demo_school.cpp)
