@@ -7,9 +7,11 @@
 
 #include <fstream>
 #include <functional>
+#include <set>
 
 #include "server/accounts.h"
 #include "server/demo.h"
+#include "server/school_format.h"
 #include "server/store.h"
 #include "tests/server/server_fixture.h"
 
@@ -168,6 +170,38 @@ TEST_F(SchoolFileTest, ShapesKindsAndNamesAreChecked) {
     }
     auto db = store_->WriteAlone();
     EXPECT_FALSE(server::HasSchool(*db)) << "no refused import left a school behind";
+}
+
+// The JSON Schema that documents the format names the keys the import takes, and requires
+// the ones it requires.
+TEST(SchoolSchemaTest, TheSchemaFileDescribesTheShapesTheImportChecks) {
+    std::ifstream in(SORVANTA_SCHOOL_SCHEMA);
+    const json schema = json::parse(in);
+    const std::pair<const char*, const server::Shape*> shapes[] = {
+        {"", &server::SchoolShape()},
+        {"pupil", &server::PupilShape()},
+        {"news", &server::NewsShape()},
+        {"extension", &server::ExtensionShape()},
+        {"map", &server::MapShape()},
+        {"point", &server::PointShape()},
+        {"course", &server::CourseShape()},
+        {"question", &server::QuestionShape()},
+        {"stage", &server::StageShape()},
+        {"pin", &server::PinShape()},
+        {"pinQuestion", &server::PinQuestionShape()}};
+    for (const auto& [name, shape] : shapes) {
+        const json& object = *name ? schema["$defs"][name] : schema;
+        std::set<std::string> keys, required;
+        for (const auto& field : shape->fields) {
+            keys.insert(field.name);
+            if (field.required) required.insert(field.name);
+        }
+        std::set<std::string> schema_keys;
+        for (const auto& [key, value] : object["properties"].items()) schema_keys.insert(key);
+        EXPECT_EQ(schema_keys, keys) << shape->what;
+        EXPECT_EQ(object["required"].get<std::set<std::string>>(), required) << shape->what;
+        EXPECT_EQ(object["additionalProperties"], false) << shape->what;
+    }
 }
 
 // Over a running server whose pupil has results: a course removed, a question's text changed,
