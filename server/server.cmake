@@ -54,3 +54,6 @@ target_link_libraries(sorvanta-server-load PRIVATE sorvanta_server)
 add_library(sorvanta_temp_cluster STATIC testing/server_process.cpp testing/temp_cluster.cpp)
 target_link_libraries(sorvanta_temp_cluster PUBLIC sorvanta_server)
 target_link_libraries(sorvanta-server-load PRIVATE sorvanta_temp_cluster)
+
+set(SORVANTA_SERVER_VERSION 1.0.0)
+include(${CMAKE_CURRENT_LIST_DIR}/package.cmake)
