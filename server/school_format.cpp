@@ -1,6 +1,8 @@
 #include "server/school_format.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <set>
@@ -15,7 +17,7 @@ namespace {
 using K = FieldKind;
 using R = FileRole;
 
-// The shapes are built on first use, children before their parents.
+// The shapes, each defined after the shapes of its lists.
 const Shape kPinQuestion{"pin question",
                          {{"mode", K::kInteger, true},
                           {"question_title", K::kText},
@@ -139,15 +141,18 @@ const char* KindName(FieldKind kind) {
     return "";
 }
 
+// A finite number in decimal notation ("-0.55", "1e3"); not "nan", "inf", hex or padded.
 bool IsDecimalText(const std::string& text) {
-    if (text.empty()) return false;
+    if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-' ||
+                          text[0] == '+' || text[0] == '.'))
+        return false;
+    if (text.find_first_of("xXnNiI") != std::string::npos) return false;
     size_t used = 0;
     try {
-        (void)std::stod(text, &used);
+        return std::isfinite(std::stod(text, &used)) && used == text.size();
     } catch (const std::exception&) {
         return false;
     }
-    return used == text.size();
 }
 
 bool IsKey(const std::string& text) {

@@ -136,6 +136,8 @@ TEST_F(SchoolFileTest, ShapesKindsAndNamesAreChecked) {
          "$.news[0].title: \"title\" must be a string"},
         {"a decimal that is no number", [](json& s) { Library(s)["pos_x"] = "left"; },
          "$.maps[0].points[0].pos_x: \"pos_x\" must be a decimal number (a string or a number)"},
+        {"a decimal that is not finite", [](json& s) { Library(s)["pos_y"] = "nan"; },
+         "$.maps[0].points[0].pos_y: \"pos_y\" must be a decimal number (a string or a number)"},
         {"a key with a space", [](json& s) { Library(s)["key"] = "the library"; },
          "$.maps[0].points[0].key: \"key\" must be a key (letters, digits, - _ .)"},
         {"an unknown setting", [](json& s) { s["settings"]["admin_password"] = "x"; },
