@@ -183,7 +183,7 @@ std::string CsvField(const std::string& text) {
 // Passwords given to new pupils, shown once on standard output as CSV.
 void ShowPasswords(const std::vector<server::IssuedPassword>& issued) {
     if (issued.empty()) return;
-    std::cerr << issued.size() << " pupils have a new password, shown once below" << std::endl;
+    std::cerr << "new passwords of " << issued.size() << " pupils, shown once below" << std::endl;
     std::cout << "account,name,class,password\n";
     for (const auto& pupil : issued)
         std::cout << CsvField(pupil.account) << "," << CsvField(pupil.name) << ","

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "server/demo.h"
 #include "tests/server/server_fixture.h"
 
 namespace servertest {
@@ -219,6 +220,37 @@ TEST(ServerProcessTest, ImportsPupilsFromAClassListAndShowsTheirNewPasswordsOnce
     ASSERT_GT(port, 0) << *line;
     EXPECT_EQ(LoginStatus(port, {{"account", "amy"}, {"password", amy}}), 200);
     EXPECT_EQ(LoginStatus(port, {{"account", "ben"}, {"password", "pw-ben"}}), 200);
+    server.Signal(SIGTERM);
+    EXPECT_EQ(server.Wait(), 0);
+}
+
+TEST(ServerProcessTest, ImportsASchoolFileAndExportsItAgain) {
+    TempDir dir;
+    const std::string data = (dir.path() / "data").string();
+    const std::string file = (dir.path() / "school.json").string();
+    std::ofstream(file) << server::BuiltInDemoSchool();
+    // Without its media the file is refused, with the problems on standard error.
+    RunToEnd({"import", "--data", data, "--school", file}, 2);  // no media folder at all
+    std::filesystem::create_directories(dir.path() / "media");
+    const std::string media = (dir.path() / "media").string();
+    EXPECT_EQ(RunToEnd({"import", "--data", data, "--media", media, "--school", file}, 1), "");
+    EXPECT_EQ(RunToEnd({"export", "--data", data}, 1), "") << "no school yet";
+
+    FillDemoMedia(media);
+    std::string shown = RunToEnd({"import", "--data", data, "--media", media, "--school", file,
+                                  "--hash-iterations", "2000"});
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(shown, match, std::regex("\ndemo01,,,(\\w{10})\n"))) << shown;
+    const std::string password = match[1];
+    EXPECT_EQ(nlohmann::json::parse(RunToEnd({"export", "--data", data})),
+              nlohmann::json::parse(server::BuiltInDemoSchool()));
+
+    Child server({"--data", data, "--media", media, "--port", "0"});
+    auto line = server.ReadLine();
+    ASSERT_TRUE(line);
+    int port = PortOf(*line);
+    ASSERT_GT(port, 0) << *line;
+    EXPECT_EQ(LoginStatus(port, {{"account", "demo01"}, {"password", password}}), 200);
     server.Signal(SIGTERM);
     EXPECT_EQ(server.Wait(), 0);
 }

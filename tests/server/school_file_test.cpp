@@ -25,18 +25,6 @@ json Demo() {
     return json::parse(server::BuiltInDemoSchool());
 }
 
-// A media folder holding every file the demo school names; packages are empty zip archives.
-void FillMedia(const fs::path& media) {
-    const std::string empty_zip = std::string("PK\x05\x06", 4) + std::string(18, '\0');
-    auto names = server::ReferencedMedia(server::BuiltInDemoSchool());
-    const json demo = Demo();
-    for (const auto& file : demo["content_files"]) names.push_back(file);
-    for (const auto& name : names) {
-        fs::create_directories((media / name).parent_path());
-        std::ofstream(media / name, std::ios::binary) << (name.ends_with(".zip") ? empty_zip : "x");
-    }
-}
-
 // The items below the demo school that the tests edit.
 json& Library(json& school) {
     return school["maps"][0]["points"][0];
@@ -48,7 +36,7 @@ json& Panorama(json& school) {
 class SchoolFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        FillMedia(media_);
+        FillDemoMedia(media_);
         store_ = std::make_unique<server::Store>(NewDatabaseLocation(dir_), 2);
     }
     std::vector<server::IssuedPassword> Import(const json& school) {
@@ -228,7 +216,7 @@ class SchoolReimportTest : public ServerTest {
 };
 
 TEST_F(SchoolReimportTest, AnEditedFileKeepsEveryResultAndTheAppSeesTheNewContent) {
-    FillMedia(media_);
+    FillDemoMedia(media_);
     const std::string token = Login();
     auto [point_id, dictionary] = CourseOfType(token, 1);
     const json word = dictionary["questions"][0];
