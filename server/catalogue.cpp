@@ -42,7 +42,7 @@ std::vector<api::PointQues> Questions(Database& db, const Pupil& pupil, int64_t 
         "SELECT id AS question_id, mode, title_chi, title_eng, content, cover, audio, "
         "question_title, question_video, question_audio, question_picture, answer_title, "
         "answer_3d, answer_picture, answer_video, answer_audio, database_id "
-        "FROM questions WHERE course_id = ?1 ORDER BY ord, id",
+        "FROM questions WHERE course_id = ?1 AND hidden = 0 ORDER BY ord, id",
         course_id);
     auto best = BestStars(db, pupil.id, course_id);
     for (auto& q : questions) {
@@ -73,7 +73,7 @@ std::vector<api::PointStages> Stages(Database& db, const Pupil& pupil, int64_t c
         db,
         "SELECT id AS stage_id, title, picture, default_x AS stage_default_x, "
         "default_y AS stage_default_y, default_z AS stage_default_z FROM stages "
-        "WHERE course_id = ?1 ORDER BY ord, id",
+        "WHERE course_id = ?1 AND hidden = 0 ORDER BY ord, id",
         course_id);
     for (auto& stage : stages) {
         stage.pins = ReadRows<api::StagePins>(
@@ -83,7 +83,7 @@ std::vector<api::PointStages> Stages(Database& db, const Pupil& pupil, int64_t c
             "p.target_z AS target_stage_z, p.npc_name, p.npc_picture, "
             "EXISTS(SELECT 1 FROM single_results r WHERE r.pupil_id = ?2 AND r.kind = 5 "
             "AND r.pin_id = p.id) AS is_finished "
-            "FROM pins p WHERE p.stage_id = ?1 ORDER BY p.ord, p.id",
+            "FROM pins p WHERE p.stage_id = ?1 AND p.hidden = 0 ORDER BY p.ord, p.id",
             static_cast<int64_t>(stage.stage_id), pupil.id);
         for (auto& pin : stage.pins) pin.questions = PinQuestions(db, pin.pin_id);
     }
@@ -95,7 +95,7 @@ std::vector<api::PointStages> Stages(Database& db, const Pupil& pupil, int64_t c
 PointRef RequirePoint(Database& db, const Pupil& pupil, int64_t point_id) {
     auto query = db.Prepare(
         "SELECT p.title, p.cover, m.school_id FROM points p JOIN maps m ON m.id = p.map_id "
-        "WHERE p.id = ?1");
+        "WHERE p.id = ?1 AND p.hidden = 0 AND m.hidden = 0");
     query.Bind(point_id);
     if (!query.Step()) throw ApiFailure(ErrorType::kDataNotFound, "no such point");
     RequireSameSchool(pupil, query.Int(2));
@@ -105,7 +105,7 @@ PointRef RequirePoint(Database& db, const Pupil& pupil, int64_t point_id) {
 CourseRef RequireCourse(Database& db, const Pupil& pupil, int64_t course_id) {
     CourseRef course;
     {
-        auto query = db.Prepare("SELECT point_id, type FROM courses WHERE id = ?1");
+        auto query = db.Prepare("SELECT point_id, type FROM courses WHERE id = ?1 AND hidden = 0");
         query.Bind(course_id);
         if (!query.Step()) throw ApiFailure(ErrorType::kDataNotFound, "no such course");
         course = {course_id, query.Int(0), static_cast<int>(query.Int(1))};
@@ -124,7 +124,8 @@ CourseRef RequireCourseAt(Database& db, const Pupil& pupil, int64_t point_id, in
 
 std::vector<CourseRef> CoursesAt(Database& db, int64_t point_id) {
     std::vector<CourseRef> courses;
-    auto query = db.Prepare("SELECT id, type FROM courses WHERE point_id = ?1 ORDER BY ord, id");
+    auto query = db.Prepare(
+        "SELECT id, type FROM courses WHERE point_id = ?1 AND hidden = 0 ORDER BY ord, id");
     query.Bind(point_id);
     while (query.Step())
         courses.push_back({query.Int(0), point_id, static_cast<int>(query.Int(1))});
@@ -135,7 +136,8 @@ std::vector<PointRef> PointsOf(Database& db, int64_t school_id) {
     std::vector<PointRef> points;
     auto query = db.Prepare(
         "SELECT p.id, p.title, p.cover FROM points p JOIN maps m ON m.id = p.map_id "
-        "WHERE m.school_id = ?1 ORDER BY m.ord, m.id, p.ord, p.id");
+        "WHERE m.school_id = ?1 AND m.hidden = 0 AND p.hidden = 0 ORDER BY m.ord, m.id, p.ord, "
+        "p.id");
     query.Bind(school_id);
     while (query.Step()) points.push_back({query.Int(0), query.Text(1), query.Text(2)});
     return points;
@@ -189,13 +191,13 @@ api::MapList Maps(Database& db, int64_t school_id) {
     auto list = SchoolList<api::MapList>(
         db,
         "SELECT id AS map_id, title, cover, cover_scale FROM maps WHERE school_id = ?1 "
-        "ORDER BY ord, id",
+        "AND hidden = 0 ORDER BY ord, id",
         school_id);
     for (auto& map : list.data)
         map.points = ReadRows<api::MapListPoint>(
             db,
             "SELECT id AS point_id, title, pos_x, pos_y FROM points WHERE map_id = ?1 "
-            "ORDER BY ord, id",
+            "AND hidden = 0 ORDER BY ord, id",
             static_cast<int64_t>(map.map_id));
     return list;
 }
@@ -208,7 +210,7 @@ api::PointList PointCourses(Database& db, const Pupil& pupil, int64_t point_id) 
     list.data = ReadRows<api::PointData>(
         db,
         "SELECT id AS course_id, cover, title, type, database_file, time_limitation, picture "
-        "FROM courses WHERE point_id = ?1 ORDER BY ord, id",
+        "FROM courses WHERE point_id = ?1 AND hidden = 0 ORDER BY ord, id",
         point_id);
     for (auto& course : list.data) {
         auto levels = db.Prepare("SELECT score_level FROM courses WHERE id = ?1");

@@ -22,8 +22,8 @@ std::string_view BuiltInDemoSchool();
 
 bool HasSchool(Database& db);
 
-// Loads a school description (the format of server/demo/school.json) in one transaction.
-// Throws std::runtime_error when the text is not such a description.
+// Imports a school file (docs/school-format.md) in one transaction, without checking its media
+// names against a folder. Throws std::runtime_error listing the problems of a faulty file.
 std::vector<DemoPupil> LoadSchool(Database& db, std::string_view description,
                                   uint32_t hash_iterations);
 

@@ -6,6 +6,9 @@
 //   sorvanta-server add-pupil --data DIR --account NAME --password PW|- [--suspended]
 //                   [--school NAME] [--hash-iterations N]
 //   sorvanta-server sso-code --data DIR --account NAME
+//   sorvanta-server import-pupils --data DIR --csv FILE [--school NAME] [--hash-iterations N]
+//   sorvanta-server import --data DIR --school FILE.json [--media DIR] [--hash-iterations N]
+//   sorvanta-server export --data DIR [--out FILE.json]
 // Each takes --database postgresql://... in place of (or beside) --data.
 #include <pthread.h>
 #include <signal.h>
@@ -25,6 +28,8 @@
 #include "server/accounts.h"
 #include "server/demo.h"
 #include "server/postgres.h"
+#include "server/roster.h"
+#include "server/school_file.h"
 #include "server/school_server.h"
 #include "server/secrets.h"
 
@@ -73,6 +78,9 @@ const std::map<std::string, Options> kOptions = {
     {"add-pupil",
      {{"data", "database", "account", "password", "school", "hash-iterations"}, {"suspended"}}},
     {"sso-code", {{"data", "database", "account", "minutes"}, {}}},
+    {"import-pupils", {{"data", "database", "csv", "school", "hash-iterations"}, {}}},
+    {"import", {{"data", "database", "school", "media", "hash-iterations"}, {}}},
+    {"export", {{"data", "database", "out"}, {}}},
 };
 
 bool Has(const std::vector<std::string>& names, const std::string& name) {
@@ -124,6 +132,12 @@ std::string DatabaseLocation(const Args& args) {
     return server::DatabasePath(DataDir(args));
 }
 
+// The school of --school (made when missing), else the first school.
+int64_t SchoolOf(const Args& args, Database& db) {
+    auto name = args.Value("school");
+    return name ? server::EnsureSchool(db, *name) : server::FirstSchool(db, "School");
+}
+
 int AddPupil(const Args& args) {
     std::string password = args.Required("password");
     if (password == "-" && !std::getline(std::cin, password))
@@ -132,9 +146,7 @@ int AddPupil(const Args& args) {
     server::Store store(DatabaseLocation(args), 1);
     auto db = store.WriteAlone();
     server::Transaction transaction(*db);
-    auto school_name = args.Value("school");
-    int64_t school =
-        school_name ? server::EnsureSchool(*db, *school_name) : server::FirstSchool(*db, "School");
+    int64_t school = SchoolOf(args, *db);
     server::AddPupil(*db, school, args.Required("account"),
                      server::HashPassword(password, HashIterations(args)), args.Flag("suspended"));
     transaction.Commit();
@@ -155,14 +167,103 @@ int SignOnCode(const Args& args) {
     return 0;
 }
 
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::invalid_argument("cannot read " + path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A CSV field written back: quoted when it holds a comma, a quote or a line break.
+std::string CsvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+// Passwords given to new pupils, shown once on standard output as CSV.
+void ShowPasswords(const std::vector<server::IssuedPassword>& issued) {
+    if (issued.empty()) return;
+    std::cerr << "new passwords of " << issued.size() << " pupils, shown once below" << std::endl;
+    std::cout << "account,name,class,password\n";
+    for (const auto& pupil : issued)
+        std::cout << CsvField(pupil.account) << "," << CsvField(pupil.name) << ","
+                  << CsvField(pupil.class_name) << "," << CsvField(pupil.password) << "\n";
+    std::cout.flush();
+}
+
+int ImportPupils(const Args& args) {
+    const std::string path = args.Required("csv");
+    server::Roster roster = server::ParseRoster(ReadFile(path));
+    server::Store store(DatabaseLocation(args), 1);
+    auto db = store.WriteAlone();
+    server::Transaction transaction(*db);
+    int64_t school = SchoolOf(args, *db);
+    auto against = server::CheckRosterAgainst(*db, school, roster.pupils);
+    roster.problems.insert(roster.problems.end(), against.begin(), against.end());
+    if (!roster.problems.empty()) {
+        std::cerr << server::DescribeProblems(roster.problems) << "sorvanta-server: " << path
+                  << ": " << roster.problems.size() << " problems; no pupil was changed\n";
+        return 1;
+    }
+    auto issued = server::StoreRoster(*db, school, roster.pupils, HashIterations(args));
+    transaction.Commit();
+    std::cerr << roster.pupils.size() << " pupils stored" << std::endl;
+    ShowPasswords(issued);
+    return 0;
+}
+
+// The media folder of the server that uses this database: --media, else DATA/media.
+std::filesystem::path MediaDir(const Args& args) {
+    if (auto media = args.Value("media")) return *media;
+    if (!args.Value("data")) throw std::invalid_argument("--database needs --media or --data");
+    return DataDir(args) / "media";
+}
+
+int ImportSchoolFile(const Args& args) {
+    const std::string path = args.Required("school");
+    server::ImportOptions options;
+    options.media = MediaDir(args);
+    options.hash_iterations = HashIterations(args);
+    if (!std::filesystem::is_directory(*options.media))
+        throw std::invalid_argument("no media folder " + options.media->string() +
+                                    " (give --media DIR)");
+    const std::string text = ReadFile(path);
+    server::Store store(DatabaseLocation(args), 1);
+    auto db = store.WriteAlone();
+    try {
+        ShowPasswords(server::ImportSchool(*db, text, options));
+    } catch (const server::SchoolFileError& error) {
+        std::cerr << error.what() << "sorvanta-server: " << path << ": " << error.problems.size()
+                  << " problems; nothing was changed\n";
+        return 1;
+    }
+    std::cerr << "imported " << path << std::endl;
+    return 0;
+}
+
+int ExportSchoolFile(const Args& args) {
+    server::Store store(DatabaseLocation(args), 1);
+    auto db = store.WriteAlone();
+    const std::string text = server::ExportSchool(*db);
+    auto out = args.Value("out");
+    if (!out) {
+        std::cout << text << std::flush;
+        return 0;
+    }
+    std::ofstream file(*out, std::ios::binary);
+    file << text;
+    file.close();
+    if (!file) throw std::runtime_error("cannot write " + *out);
+    return 0;
+}
+
 // The built-in demo school, or with --demo-file another description of the same format (the
 // demo in simplified characters, say).
 std::string DemoSchool(const Args& args) {
     auto file = args.Value("demo-file");
     if (!file) return std::string(server::BuiltInDemoSchool());
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) throw std::invalid_argument("--demo-file: cannot read " + *file);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return ReadFile(*file);
 }
 
 void LoadDemo(server::SchoolServer& school, const std::string& description, uint32_t iterations,
@@ -242,6 +343,9 @@ int main(int argc, char** argv) {
         Args args = Parse(argc, argv);
         if (args.command.empty()) return Serve(args);
         if (args.command == "add-pupil") return AddPupil(args);
+        if (args.command == "import-pupils") return ImportPupils(args);
+        if (args.command == "import") return ImportSchoolFile(args);
+        if (args.command == "export") return ExportSchoolFile(args);
         return SignOnCode(args);
     } catch (const std::invalid_argument& error) {
         std::cerr << "sorvanta-server: " << error.what() << "\n"
@@ -249,7 +353,10 @@ int main(int argc, char** argv) {
                      "[--media DIR] [--demo [--demo-file FILE.json]]\n"
                      "       sorvanta-server add-pupil --data DIR --account NAME --password PW "
                      "[--suspended]\n"
-                     "       sorvanta-server sso-code --data DIR --account NAME\n";
+                     "       sorvanta-server sso-code --data DIR --account NAME\n"
+                     "       sorvanta-server import-pupils --data DIR --csv FILE [--school NAME]\n"
+                     "       sorvanta-server import --data DIR --school FILE.json [--media DIR]\n"
+                     "       sorvanta-server export --data DIR [--out FILE.json]\n";
         return 2;
     } catch (const std::exception& error) {
         std::cerr << "sorvanta-server: " << error.what() << std::endl;

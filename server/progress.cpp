@@ -34,7 +34,8 @@ int CountOf(Database& db, const char* sql, const Args&... args) {
 }
 
 int QuestionCount(Database& db, int64_t course_id) {
-    return CountOf(db, "SELECT COUNT(*) FROM questions WHERE course_id = ?1", course_id);
+    return CountOf(db, "SELECT COUNT(*) FROM questions WHERE course_id = ?1 AND hidden = 0",
+                   course_id);
 }
 
 CourseProgress Dictionary(Database& db, int64_t pupil_id, int64_t course_id) {
@@ -43,7 +44,8 @@ CourseProgress Dictionary(Database& db, int64_t pupil_id, int64_t course_id) {
     constexpr const char* kWordsWithStars =
         "SELECT COUNT(DISTINCT r.question_id) FROM single_results r "
         "JOIN questions q ON q.id = r.question_id "
-        "WHERE r.pupil_id = ?1 AND q.course_id = ?2 AND r.kind = 1 AND r.stars >= ?3";
+        "WHERE r.pupil_id = ?1 AND q.hidden = 0 AND q.course_id = ?2 AND r.kind = 1 AND r.stars >= "
+        "?3";
     progress.complete = CountOf(db, kWordsWithStars, pupil_id, course_id, 1);
     int three = CountOf(db, kWordsWithStars, pupil_id, course_id, 3);
     progress.lines = {CountLine("每個單字至少一顆星", progress.complete, progress.total),
@@ -54,21 +56,24 @@ CourseProgress Dictionary(Database& db, int64_t pupil_id, int64_t course_id) {
 CourseProgress Multimedia(Database& db, int64_t pupil_id, int64_t course_id) {
     CourseProgress progress;
     progress.total = QuestionCount(db, course_id);
-    progress.complete = CountOf(db,
-                                "SELECT COUNT(DISTINCT r.question_id) FROM single_results r "
-                                "JOIN questions q ON q.id = r.question_id "
-                                "WHERE r.pupil_id = ?1 AND q.course_id = ?2 AND r.kind = 2",
-                                pupil_id, course_id);
+    progress.complete =
+        CountOf(db,
+                "SELECT COUNT(DISTINCT r.question_id) FROM single_results r "
+                "JOIN questions q ON q.id = r.question_id "
+                "WHERE r.pupil_id = ?1 AND q.hidden = 0 AND q.course_id = ?2 AND r.kind = 2",
+                pupil_id, course_id);
     progress.lines = {CountLine("找到每張圖卡", progress.complete, progress.total)};
-    int videos =
-        CountOf(db, "SELECT COUNT(*) FROM questions WHERE course_id = ?1 AND mode = 1", course_id);
+    int videos = CountOf(
+        db, "SELECT COUNT(*) FROM questions WHERE course_id = ?1 AND hidden = 0 AND mode = 1",
+        course_id);
     if (videos > 0) {
-        int watched = CountOf(db,
-                              "SELECT COUNT(DISTINCT r.question_id) FROM single_results r "
-                              "JOIN questions q ON q.id = r.question_id "
-                              "WHERE r.pupil_id = ?1 AND q.course_id = ?2 AND r.kind = 2 "
-                              "AND q.mode = 1 AND r.is_watch_video = 1",
-                              pupil_id, course_id);
+        int watched =
+            CountOf(db,
+                    "SELECT COUNT(DISTINCT r.question_id) FROM single_results r "
+                    "JOIN questions q ON q.id = r.question_id "
+                    "WHERE r.pupil_id = ?1 AND q.hidden = 0 AND q.course_id = ?2 AND r.kind = 2 "
+                    "AND q.mode = 1 AND r.is_watch_video = 1",
+                    pupil_id, course_id);
         progress.lines.push_back(CountLine("看完每段影片", watched, videos));
     }
     return progress;
@@ -125,7 +130,7 @@ PinTally TallyPins(Database& db, int64_t pupil_id, int64_t course_id, int64_t st
         "SELECT p.mode, EXISTS(SELECT 1 FROM single_results r WHERE r.pupil_id = ?1 "
         "AND r.kind = 5 AND r.pin_id = p.id) "
         "FROM pins p JOIN stages s ON s.id = p.stage_id "
-        "WHERE s.course_id = ?2 AND (?3 = 0 OR s.id = ?3)");
+        "WHERE s.course_id = ?2 AND s.hidden = 0 AND p.hidden = 0 AND (?3 = 0 OR s.id = ?3)");
     query.Bind(pupil_id, course_id, stage_id);
     while (query.Step()) {
         int mode = static_cast<int>(query.Int(0));
@@ -219,8 +224,8 @@ api::StageRecord StageRecords(Database& db, const Pupil& pupil, int64_t course_i
     record.result = "success";
     std::vector<std::pair<int64_t, std::string>> stages;
     {
-        auto query =
-            db.Prepare("SELECT id, title FROM stages WHERE course_id = ?1 ORDER BY ord, id");
+        auto query = db.Prepare(
+            "SELECT id, title FROM stages WHERE course_id = ?1 AND hidden = 0 ORDER BY ord, id");
         query.Bind(course_id);
         while (query.Step()) stages.emplace_back(query.Int(0), query.Text(1));
     }

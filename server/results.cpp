@@ -11,7 +11,7 @@ SingleKind QuestionKind(Database& db, const Pupil& pupil, int64_t point_id, int6
     RequirePoint(db, pupil, point_id);
     auto query = db.Prepare(
         "SELECT c.type FROM questions q JOIN courses c ON c.id = q.course_id "
-        "WHERE q.id = ?1 AND c.point_id = ?2");
+        "WHERE q.id = ?1 AND c.point_id = ?2 AND q.hidden = 0 AND c.hidden = 0");
     query.Bind(question_id, point_id);
     if (query.Step()) {
         if (query.Int(0) == 1) return SingleKind::kSpokenWord;
@@ -25,7 +25,8 @@ void RequirePinAt(Database& db, const Pupil& pupil, int64_t point_id, int64_t pi
     RequirePoint(db, pupil, point_id);
     auto query = db.Prepare(
         "SELECT 1 FROM pins p JOIN stages s ON s.id = p.stage_id "
-        "JOIN courses c ON c.id = s.course_id WHERE p.id = ?1 AND c.point_id = ?2");
+        "JOIN courses c ON c.id = s.course_id WHERE p.id = ?1 AND c.point_id = ?2 "
+        "AND p.hidden = 0 AND s.hidden = 0 AND c.hidden = 0");
     query.Bind(pin_id, point_id);
     if (!query.Step()) throw ApiFailure(ErrorType::kDataNotFound, "no such pin at this point");
 }
@@ -57,7 +58,8 @@ namespace {
 
 int CountQuestions(Database& db, int64_t course_id, int min_mode, int max_mode) {
     auto query = db.Prepare(
-        "SELECT COUNT(*) FROM questions WHERE course_id = ?1 AND mode BETWEEN ?2 AND ?3");
+        "SELECT COUNT(*) FROM questions WHERE course_id = ?1 AND hidden = 0 AND mode BETWEEN ?2 "
+        "AND ?3");
     query.Bind(course_id, min_mode, max_mode);
     query.Step();
     return static_cast<int>(query.Int(0));

@@ -17,6 +17,12 @@ CREATE TABLE IF NOT EXISTS schools (
     id INTEGER PRIMARY KEY,
     name TEXT NOT NULL UNIQUE
 );
+CREATE TABLE IF NOT EXISTS classes (
+    id INTEGER PRIMARY KEY,
+    school_id INTEGER NOT NULL REFERENCES schools(id),
+    name TEXT NOT NULL,
+    UNIQUE (school_id, name)
+);
 CREATE TABLE IF NOT EXISTS pupils (
     id INTEGER PRIMARY KEY,
     school_id INTEGER NOT NULL REFERENCES schools(id),
@@ -219,6 +225,56 @@ std::string PostgresSchema() {
     return schema;
 }
 
+// Columns added after databases were first made: CREATE TABLE IF NOT EXISTS leaves an older
+// table as it was, so each is added where it is missing. `key` names an item of the school's
+// content within its parent, so that a content file imported again finds it; `hidden` marks an
+// item that a later file no longer has (its results stay).
+struct AddedColumn {
+    const char* table;
+    const char* column;
+    const char* sql;  // ALTER TABLE ... ADD COLUMN ..., written for both stores
+};
+constexpr AddedColumn kAddedColumns[] = {
+    {"pupils", "name", "ALTER TABLE pupils ADD COLUMN name TEXT NOT NULL DEFAULT ''"},
+    {"pupils", "class_id", "ALTER TABLE pupils ADD COLUMN class_id INTEGER REFERENCES classes(id)"},
+    {"maps", "key", "ALTER TABLE maps ADD COLUMN key TEXT NOT NULL DEFAULT ''"},
+    {"maps", "hidden", "ALTER TABLE maps ADD COLUMN hidden INTEGER NOT NULL DEFAULT 0"},
+    {"points", "key", "ALTER TABLE points ADD COLUMN key TEXT NOT NULL DEFAULT ''"},
+    {"points", "hidden", "ALTER TABLE points ADD COLUMN hidden INTEGER NOT NULL DEFAULT 0"},
+    {"courses", "key", "ALTER TABLE courses ADD COLUMN key TEXT NOT NULL DEFAULT ''"},
+    {"courses", "hidden", "ALTER TABLE courses ADD COLUMN hidden INTEGER NOT NULL DEFAULT 0"},
+    {"questions", "key", "ALTER TABLE questions ADD COLUMN key TEXT NOT NULL DEFAULT ''"},
+    {"questions", "hidden", "ALTER TABLE questions ADD COLUMN hidden INTEGER NOT NULL DEFAULT 0"},
+    {"stages", "key", "ALTER TABLE stages ADD COLUMN key TEXT NOT NULL DEFAULT ''"},
+    {"stages", "hidden", "ALTER TABLE stages ADD COLUMN hidden INTEGER NOT NULL DEFAULT 0"},
+    {"pins", "key", "ALTER TABLE pins ADD COLUMN key TEXT NOT NULL DEFAULT ''"},
+    {"pins", "hidden", "ALTER TABLE pins ADD COLUMN hidden INTEGER NOT NULL DEFAULT 0"},
+};
+
+bool HasColumn(Database& db, const char* table, const char* column) {
+    auto query = db.kind() == Database::Kind::kPostgres
+                     ? db.Prepare(
+                           "SELECT 1 FROM information_schema.columns WHERE table_schema = "
+                           "current_schema() AND table_name = ?1 AND column_name = ?2")
+                     : db.Prepare("SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2");
+    query.Bind(table, column);
+    return query.Step();
+}
+
+void AddMissingColumns(Database& db) {
+    for (const AddedColumn& added : kAddedColumns) {
+        if (HasColumn(db, added.table, added.column)) continue;
+        if (db.kind() == Database::Kind::kPostgres) {
+            std::string sql = added.sql;
+            if (auto at = sql.find("INTEGER"); at != std::string::npos)
+                sql.replace(at, 7, "BIGINT");
+            db.Exec(sql.c_str());
+        } else {
+            db.Exec(added.sql);
+        }
+    }
+}
+
 }  // namespace
 
 void CreateSchema(Database& db) {
@@ -228,6 +284,7 @@ void CreateSchema(Database& db) {
         db.Exec("SELECT pg_advisory_lock(7261)");
         try {
             db.Exec(PostgresSchema().c_str());
+            AddMissingColumns(db);
         } catch (...) {
             db.RollbackQuietly();
             db.Exec("SELECT pg_advisory_unlock(7261)");
@@ -238,6 +295,7 @@ void CreateSchema(Database& db) {
     }
     db.Exec("PRAGMA journal_mode = WAL");
     db.Exec(kSchema);
+    AddMissingColumns(db);
 }
 
 }  // namespace server

@@ -27,7 +27,8 @@ configure_file(${CMAKE_CURRENT_SOURCE_DIR}/demo/demo_school.cpp.in
 add_library(sorvanta_server STATIC
   accounts.cpp catalogue.cpp connection_gate.cpp db.cpp demo.cpp errors.cpp form.cpp
   idempotency.cpp media.cpp portal.cpp postgres.cpp progress.cpp
-  pronunciation.cpp results.cpp routes.cpp schema.cpp school_server.cpp scoring.cpp secrets.cpp
+  pronunciation.cpp results.cpp roster.cpp routes.cpp schema.cpp school_export.cpp school_format.cpp
+  school_import.cpp school_server.cpp scoring.cpp secrets.cpp
   speech_listen.cpp store.cpp
   tone_wav.cpp
   ${CMAKE_CURRENT_BINARY_DIR}/demo_school.cpp)
@@ -53,3 +54,6 @@ target_link_libraries(sorvanta-server-load PRIVATE sorvanta_server)
 add_library(sorvanta_temp_cluster STATIC testing/server_process.cpp testing/temp_cluster.cpp)
 target_link_libraries(sorvanta_temp_cluster PUBLIC sorvanta_server)
 target_link_libraries(sorvanta-server-load PRIVATE sorvanta_temp_cluster)
+
+set(SORVANTA_SERVER_VERSION 1.0.0)
+include(${CMAKE_CURRENT_LIST_DIR}/package.cmake)

@@ -134,7 +134,9 @@ TEST_F(CatalogueTest, TokenRequestsShareTheirRefusals) {
         {"/api/orvela/record/stages",
          {{"course_id", course_id}, {"token", token_}, {"point_id", point}},
          "MISS_MATCH_PARAM"},
-        {"/api/orvela/news/all", {{"token", std::string(10000, 'x')}}, "MISSING_PARAM"},  // too large
+        {"/api/orvela/news/all",
+         {{"token", std::string(10000, 'x')}},
+         "MISSING_PARAM"},  // too large
         {"/api/orvela/no/such/endpoint", {{"token", token_}}, "DATA_NOT_FOUND"},
     };
     for (const auto& c : cases) {

@@ -9,12 +9,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "server/demo.h"
 #include "tests/server/server_fixture.h"
 
 namespace servertest {
@@ -187,6 +189,68 @@ TEST(ServerProcessTest, SubcommandsAddPupilsAndHandOutSignOnCodes) {
     EXPECT_EQ(LoginStatus(port, {{"sso_code", code}}, &token), 200);
     EXPECT_EQ(token.size(), 64u);
     EXPECT_EQ(LoginStatus(port, {{"sso_code", code}}), 401);
+    server.Signal(SIGTERM);
+    EXPECT_EQ(server.Wait(), 0);
+}
+
+TEST(ServerProcessTest, ImportsPupilsFromAClassListAndShowsTheirNewPasswordsOnce) {
+    TempDir dir;
+    const std::string data = (dir.path() / "data").string();
+    const std::string list = (dir.path() / "3a.csv").string();
+    std::ofstream(list) << "account,name,class\namy,Amy Lin,3A\nben,\"Lee, Ben\",3A,pw-ben\n";
+    std::string shown =
+        RunToEnd({"import-pupils", "--data", data, "--csv", list, "--hash-iterations", "2000"});
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(
+        shown, match, std::regex("account,name,class,password\namy,Amy Lin,3A,(\\w{10})\n")))
+        << shown;
+    const std::string amy = match[1];
+    EXPECT_EQ(RunToEnd({"import-pupils", "--data", data, "--csv", list}), "")
+        << "a password is shown once";
+
+    // A list with a fault changes no pupil, and says where the fault is.
+    std::ofstream(list) << "amy,Amy Lin,3B,new-pw\namy,Amy,3A\n";
+    RunToEnd({"import-pupils", "--data", data, "--csv", list}, 1);
+    RunToEnd({"import-pupils", "--data", data, "--csv", (dir.path() / "none.csv").string()}, 2);
+
+    Child server({"--data", data, "--port", "0"});
+    auto line = server.ReadLine();
+    ASSERT_TRUE(line);
+    int port = PortOf(*line);
+    ASSERT_GT(port, 0) << *line;
+    EXPECT_EQ(LoginStatus(port, {{"account", "amy"}, {"password", amy}}), 200);
+    EXPECT_EQ(LoginStatus(port, {{"account", "ben"}, {"password", "pw-ben"}}), 200);
+    server.Signal(SIGTERM);
+    EXPECT_EQ(server.Wait(), 0);
+}
+
+TEST(ServerProcessTest, ImportsASchoolFileAndExportsItAgain) {
+    TempDir dir;
+    const std::string data = (dir.path() / "data").string();
+    const std::string file = (dir.path() / "school.json").string();
+    std::ofstream(file) << server::BuiltInDemoSchool();
+    // Without its media the file is refused, with the problems on standard error.
+    RunToEnd({"import", "--data", data, "--school", file}, 2);  // no media folder at all
+    std::filesystem::create_directories(dir.path() / "media");
+    const std::string media = (dir.path() / "media").string();
+    EXPECT_EQ(RunToEnd({"import", "--data", data, "--media", media, "--school", file}, 1), "");
+    EXPECT_EQ(RunToEnd({"export", "--data", data}, 1), "") << "no school yet";
+
+    FillDemoMedia(media);
+    std::string shown = RunToEnd({"import", "--data", data, "--media", media, "--school", file,
+                                  "--hash-iterations", "2000"});
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(shown, match, std::regex("\ndemo01,,,(\\w{10})\n"))) << shown;
+    const std::string password = match[1];
+    EXPECT_EQ(nlohmann::json::parse(RunToEnd({"export", "--data", data})),
+              nlohmann::json::parse(server::BuiltInDemoSchool()));
+
+    Child server({"--data", data, "--media", media, "--port", "0"});
+    auto line = server.ReadLine();
+    ASSERT_TRUE(line);
+    int port = PortOf(*line);
+    ASSERT_GT(port, 0) << *line;
+    EXPECT_EQ(LoginStatus(port, {{"account", "demo01"}, {"password", password}}), 200);
     server.Signal(SIGTERM);
     EXPECT_EQ(server.Wait(), 0);
 }

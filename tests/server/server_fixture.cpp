@@ -53,6 +53,17 @@ std::string NewDatabaseLocation(const TempDir& dir) {
 }
 #endif
 
+void FillDemoMedia(const fs::path& media) {
+    const std::string empty_zip = std::string("PK\x05\x06", 4) + std::string(18, '\0');
+    auto names = server::ReferencedMedia(server::BuiltInDemoSchool());
+    const auto demo = nlohmann::json::parse(server::BuiltInDemoSchool());
+    for (const auto& file : demo["content_files"]) names.push_back(file);
+    for (const auto& name : names) {
+        fs::create_directories((media / name).parent_path());
+        std::ofstream(media / name, std::ios::binary) << (name.ends_with(".zip") ? empty_zip : "x");
+    }
+}
+
 void ServerTest::SetUp() {
     media_ = dir_.path() / "media";
     fs::create_directories(media_ / "maps");

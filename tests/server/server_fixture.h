@@ -39,6 +39,10 @@ class TempDir {
 
 using server::ToneWav;
 
+// A media folder holding every file the demo school names (stand-ins: one byte each; packages
+// are empty zip archives).
+void FillDemoMedia(const std::filesystem::path& media);
+
 // Where a test's database lives: the SQLite file in `dir`, or, in the build of these tests for
 // the PostgreSQL store, a new database in the throwaway cluster that the test executable shares
 // (started on first use, stopped at exit; a cluster that cannot start fails the test).
