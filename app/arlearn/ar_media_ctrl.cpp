@@ -90,7 +90,8 @@ engine::Task ARMediaCtrl::LoadOwnResources() {
 }
 
 void ARMediaCtrl::PackageUnavailable() {
-    // Nothing to show: the pupil stays on the course menu, which is still open.
+    // Nothing to open: the course menu gives the pupil the start panel back.
+    GiveUpOpening();
     if (MyLoader) MyLoader->CloseCamera();
 }
 
