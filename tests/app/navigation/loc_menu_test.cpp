@@ -122,7 +122,8 @@ TEST_F(LocMenuTest, ThreeCoursesWrapBothWaysWithThreeDotsTheCurrentOneLargerAndI
                  {&LocMenuCtrl::LastType, 2, "探索任務"},
                  {&LocMenuCtrl::LastType, 1, "AR多媒體"}};
     for (const auto& s : steps) {
-        (menu->*s.step)();
+        LocMenuCtrl* shown = menu;  // GCC's vptr check misreads ->* on a member pointer
+        (shown->*s.step)();
         EXPECT_EQ(menu->MyDataNum, s.num);
         EXPECT_EQ(menu->LocMenuBtnTxt->text, s.kind);
         std::vector<int> sizes{20, 20, 20, 0, 0};
