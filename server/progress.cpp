@@ -11,19 +11,29 @@ namespace server {
 
 namespace {
 
-struct CourseProgress {
-    int complete = 0;
-    int total = 0;
-    std::vector<api::OneRecordDetail> lines;  // at most four: the course menu shows four
-};
-
 std::string Fraction(int done, int total) {
     return std::to_string(done) + "/" + std::to_string(total);
 }
 
-api::OneRecordDetail CountLine(const std::string& title, int done, int total) {
-    return {title + " (" + Fraction(done, total) + ")", done >= total};
-}
+// A course's progress is what its lines in the course menu say: a counted line ("每個單字三顆星
+// (n/N)") adds its n of N, a yes-or-no line ("得到 A 級") adds 1 of 1 when ticked and 0 of 1 when
+// not. So a course is complete exactly when every line the menu shows is ticked.
+struct CourseProgress {
+    int complete = 0;
+    int total = 0;
+    std::vector<api::OneRecordDetail> lines;  // at most four: the course menu shows four
+
+    void Count(const std::string& title, int done, int of) {
+        lines.push_back({title + " (" + Fraction(done, of) + ")", done >= of});
+        complete += std::min(done, of);
+        total += of;
+    }
+    void Condition(const std::string& title, bool met) {
+        lines.push_back({title, met});
+        complete += met ? 1 : 0;
+        total += 1;
+    }
+};
 
 // One integer from a query, usually bound to (pupil, course, ...); NULL reads as 0.
 template <typename... Args>
@@ -34,47 +44,42 @@ int CountOf(Database& db, const char* sql, const Args&... args) {
 }
 
 int QuestionCount(Database& db, int64_t course_id) {
-    return CountOf(db, "SELECT COUNT(*) FROM questions WHERE course_id = ?1 AND hidden = 0",
-                   course_id);
+    return CountOf(db, "SELECT COUNT(*) FROM questions WHERE course_id = ?1 AND hidden = 0", course_id);
 }
 
 CourseProgress Dictionary(Database& db, int64_t pupil_id, int64_t course_id) {
-    CourseProgress progress;
-    progress.total = QuestionCount(db, course_id);
+    const int words = QuestionCount(db, course_id);
     constexpr const char* kWordsWithStars =
         "SELECT COUNT(DISTINCT r.question_id) FROM single_results r "
         "JOIN questions q ON q.id = r.question_id "
-        "WHERE r.pupil_id = ?1 AND q.hidden = 0 AND q.course_id = ?2 AND r.kind = 1 AND r.stars >= "
-        "?3";
-    progress.complete = CountOf(db, kWordsWithStars, pupil_id, course_id, 1);
-    int three = CountOf(db, kWordsWithStars, pupil_id, course_id, 3);
-    progress.lines = {CountLine("每個單字至少一顆星", progress.complete, progress.total),
-                      CountLine("每個單字三顆星", three, progress.total)};
+        "WHERE r.pupil_id = ?1 AND q.hidden = 0 AND q.course_id = ?2 AND r.kind = 1 "
+        "AND r.stars >= ?3";
+    CourseProgress progress;
+    progress.Count("每個單字至少一顆星", CountOf(db, kWordsWithStars, pupil_id, course_id, 1),
+                   words);
+    progress.Count("每個單字三顆星", CountOf(db, kWordsWithStars, pupil_id, course_id, 3), words);
     return progress;
 }
 
 CourseProgress Multimedia(Database& db, int64_t pupil_id, int64_t course_id) {
     CourseProgress progress;
-    progress.total = QuestionCount(db, course_id);
-    progress.complete =
-        CountOf(db,
-                "SELECT COUNT(DISTINCT r.question_id) FROM single_results r "
-                "JOIN questions q ON q.id = r.question_id "
-                "WHERE r.pupil_id = ?1 AND q.hidden = 0 AND q.course_id = ?2 AND r.kind = 2",
-                pupil_id, course_id);
-    progress.lines = {CountLine("找到每張圖卡", progress.complete, progress.total)};
-    int videos = CountOf(
-        db, "SELECT COUNT(*) FROM questions WHERE course_id = ?1 AND hidden = 0 AND mode = 1",
-        course_id);
+    progress.Count("找到每張圖卡",
+                   CountOf(db,
+                           "SELECT COUNT(DISTINCT r.question_id) FROM single_results r "
+                           "JOIN questions q ON q.id = r.question_id "
+                           "WHERE r.pupil_id = ?1 AND q.hidden = 0 AND q.course_id = ?2 AND r.kind = 2",
+                           pupil_id, course_id),
+                   QuestionCount(db, course_id));
+    int videos =
+        CountOf(db, "SELECT COUNT(*) FROM questions WHERE course_id = ?1 AND hidden = 0 AND mode = 1", course_id);
     if (videos > 0) {
-        int watched =
-            CountOf(db,
-                    "SELECT COUNT(DISTINCT r.question_id) FROM single_results r "
-                    "JOIN questions q ON q.id = r.question_id "
-                    "WHERE r.pupil_id = ?1 AND q.hidden = 0 AND q.course_id = ?2 AND r.kind = 2 "
-                    "AND q.mode = 1 AND r.is_watch_video = 1",
-                    pupil_id, course_id);
-        progress.lines.push_back(CountLine("看完每段影片", watched, videos));
+        int watched = CountOf(db,
+                              "SELECT COUNT(DISTINCT r.question_id) FROM single_results r "
+                              "JOIN questions q ON q.id = r.question_id "
+                              "WHERE r.pupil_id = ?1 AND q.hidden = 0 AND q.course_id = ?2 AND r.kind = 2 "
+                              "AND q.mode = 1 AND r.is_watch_video = 1",
+                              pupil_id, course_id);
+        progress.Count("看完每段影片", watched, videos);
     }
     return progress;
 }
@@ -99,22 +104,20 @@ Runs RunsOf(Database& db, int64_t pupil_id, int64_t course_id) {
 }
 
 CourseProgress MatchingGame(Database& db, int64_t pupil_id, int64_t course_id) {
-    CourseProgress progress;
-    progress.total = QuestionCount(db, course_id);
+    const int questions = QuestionCount(db, course_id);
     Runs runs = RunsOf(db, pupil_id, course_id);
-    progress.complete = std::min(runs.best_pairs, progress.total);
-    progress.lines = {{"完成一次配對遊戲", runs.count > 0},
-                      {"全部配對成功", runs.count > 0 && runs.best_pairs >= progress.total},
-                      {"得到滿分 100 分", runs.best_points >= 100}};
+    CourseProgress progress;
+    progress.Condition("完成一次配對遊戲", runs.count > 0);
+    progress.Condition("全部配對成功", runs.count > 0 && runs.best_pairs >= questions);
+    progress.Condition("得到滿分 100 分", runs.best_points >= 100);
     return progress;
 }
 
 CourseProgress Mission(Database& db, int64_t pupil_id, int64_t course_id) {
-    CourseProgress progress;
-    progress.total = QuestionCount(db, course_id);
     Runs runs = RunsOf(db, pupil_id, course_id);
-    progress.complete = runs.count > 0 ? progress.total : 0;
-    progress.lines = {{"完成任務", runs.count > 0}, {"得到 A 級", runs.grade_a > 0}};
+    CourseProgress progress;
+    progress.Condition("完成任務", runs.count > 0);
+    progress.Condition("得到 A 級", runs.grade_a > 0);
     return progress;
 }
 
@@ -150,13 +153,9 @@ constexpr struct {
 CourseProgress Panorama(Database& db, int64_t pupil_id, int64_t course_id) {
     CourseProgress progress;
     PinTally tally = TallyPins(db, pupil_id, course_id, 0);
-    for (auto kind : kPinKinds) {
-        progress.total += tally.total[kind.mode];
-        progress.complete += tally.finished[kind.mode];
+    for (auto kind : kPinKinds)
         if (tally.total[kind.mode] > 0)
-            progress.lines.push_back(
-                CountLine(kind.title, tally.finished[kind.mode], tally.total[kind.mode]));
-    }
+            progress.Count(kind.title, tally.finished[kind.mode], tally.total[kind.mode]);
     return progress;
 }
 
@@ -224,8 +223,8 @@ api::StageRecord StageRecords(Database& db, const Pupil& pupil, int64_t course_i
     record.result = "success";
     std::vector<std::pair<int64_t, std::string>> stages;
     {
-        auto query = db.Prepare(
-            "SELECT id, title FROM stages WHERE course_id = ?1 AND hidden = 0 ORDER BY ord, id");
+        auto query =
+            db.Prepare("SELECT id, title FROM stages WHERE course_id = ?1 AND hidden = 0 ORDER BY ord, id");
         query.Bind(course_id);
         while (query.Step()) stages.emplace_back(query.Int(0), query.Text(1));
     }

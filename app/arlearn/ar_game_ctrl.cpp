@@ -59,6 +59,7 @@ void ARGameCtrl::SetUI() {
     nowQues = -1;
     isGameOver = false;
     trackSuspended_ = false;
+    rightPause_ = false;
     if (MyLoader) MyLoader->OpenCamera();
     OpenPackage();
 }
@@ -92,7 +93,8 @@ engine::Task ARGameCtrl::LoadOwnResources() {
 }
 
 void ARGameCtrl::PackageUnavailable() {
-    // Nothing to play: the pupil stays on the course menu, which is still open.
+    // Nothing to open: the course menu gives the pupil the start panel back.
+    GiveUpOpening();
     if (MyLoader) MyLoader->CloseCamera();
 }
 
@@ -174,11 +176,18 @@ engine::Task ARGameCtrl::GameRight(bool isRight) {
     }
     ARGameIsRight->gameObject().SetActive(true);
     if (!isRight) co_return;  // the wrong mark stays until the next judgement or question
+    rightPause_ = true;
     co_await engine::WaitForSeconds(kRightPauseSeconds);
     if (round != round_) co_return;  // the pupil left during the pause
-    SetTrackState(true);
+    rightPause_ = false;
     ARGameIsRight->gameObject().SetActive(false);
     SetQues();
+    ResumeTrackingIfFree();
+}
+
+void ARGameCtrl::ResumeTrackingIfFree() {
+    if (rightPause_ || isGameOver || (ARGameLeaveBG && ARGameLeaveBG->activeSelf())) return;
+    SetTrackState(true);
 }
 
 bool ARGameCtrl::TrackingSettled() const {
@@ -212,16 +221,26 @@ void ARGameCtrl::GameSuccess(const api::ApiFeedback& nowScore) {
 
 void ARGameCtrl::IsCloseUIOpen() {
     SetTrackState(false);
+    ShowLeaveText();
     ARGameLeaveBG->SetActive(true);
 }
 
 void ARGameCtrl::IsCloseUIClose() {
-    SetTrackState(true);
     ARGameLeaveBG->SetActive(false);
+    ResumeTrackingIfFree();
+}
+
+// Once the result has been sent, leaving loses nothing: only the question is said.
+void ARGameCtrl::ShowLeaveText() {
+    if (!ARGameLeaveText) return;
+    if (leaveText_.empty()) leaveText_ = ARGameLeaveText->text;
+    ARGameLeaveText->text =
+        isGameOver ? leaveText_.substr(0, leaveText_.find_first_of("\r\n")) : leaveText_;
 }
 
 void ARGameCtrl::CloseUI() {
     ++round_;
+    rightPause_ = false;
     if (MyLoader) {
         MyLoader->UnLoadDataSet();
         MyLoader->CloseCamera();

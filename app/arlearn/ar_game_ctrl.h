@@ -40,6 +40,8 @@ class ARGameCtrl : public PackageActivity, public CourseResultCaller {
     engine::GameObject* ARGameResultBG = nullptr;
     engine::Text* ARGameResultScore = nullptr;
     engine::GameObject* ARGameLeaveBG = nullptr;
+    // The leave panel's question and, on its next line, the warning that nothing will be kept.
+    engine::Text* ARGameLeaveText = nullptr;
     int32_t NTNum = 0;     // question (course order) of the first tracked target this frame
     int32_t LTNum = 0;     // question last judged; -1 when no target was tracked
     int32_t nowQues = -1;  // position in QuesSort of the current question
@@ -96,6 +98,13 @@ class ARGameCtrl : public PackageActivity, public CourseResultCaller {
     bool trackSuspended_ = false;
     int64_t resumedAtFrame_ = -2;
     bool TrackingSettled() const;
+    // Tracking resumes only when neither the pause after a right match nor the leave panel
+    // holds it, and never once the game is over.
+    bool rightPause_ = false;
+    void ResumeTrackingIfFree();
+    // The leave panel's full text, taken from its label the first time the panel opens.
+    std::string leaveText_;
+    void ShowLeaveText();
 };
 
 }  // namespace app

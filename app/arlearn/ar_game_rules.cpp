@@ -1,5 +1,6 @@
 #include "app/arlearn/ar_game_rules.h"
 
+#include <algorithm>
 #include <numeric>
 #include <utility>
 
@@ -28,7 +29,9 @@ int32_t FirstTrackedQuestion(int32_t n, const std::function<bool(int32_t)>& isTr
 
 CountdownLabels CountdownFor(float TimeCount) {
     if (!(TimeCount > 0)) return {"0", "0"};
-    const auto whole = static_cast<int32_t>(TimeCount);
+    // A time limit beyond what an int32 holds (or infinite) shows the longest countdown.
+    constexpr float kLongestCountdown = 1e9f;
+    const auto whole = static_cast<int32_t>(std::min(TimeCount, kLongestCountdown));
     return {std::to_string(whole / 10), std::to_string(whole % 10)};
 }
 

@@ -73,6 +73,9 @@ engine::Task ARMediaCtrl::LoadOwnResources() {
         DownLoadHint::isLoad = false;
         return true;
     };
+    // As the matching game: the camera has a second to start before the data set loads.
+    co_await engine::WaitForSeconds(1);
+    if (left()) co_return;
     if (MyLoader) MyLoader->StartLoadAR(ARDBname + ".xml");
     ReadXml(ARDBname + ".xml");
     co_await engine::WaitForSeconds(1);
@@ -90,7 +93,8 @@ engine::Task ARMediaCtrl::LoadOwnResources() {
 }
 
 void ARMediaCtrl::PackageUnavailable() {
-    // Nothing to show: the pupil stays on the course menu, which is still open.
+    // Nothing to open: the course menu gives the pupil the start panel back.
+    GiveUpOpening();
     if (MyLoader) MyLoader->CloseCamera();
 }
 
@@ -199,6 +203,7 @@ void ARMediaCtrl::Update() {
     } else {
         TrackStep(dt);
     }
+    NoteVideoLength();
     Counttime += dt;
     if (Counttime >= SysValue::counttime) {
         Counttime = 0;
@@ -244,6 +249,7 @@ void ARMediaCtrl::SetNowAction() {
     const MissionQuesMedia& m = media_[NTNum];
     switch (q.mode) {
         case kVideoMode:
+            videoMs_ = 0;
             if (MyVideo) MyVideo->SetVideoMgn("file://" + SysValue::locPath + q.answer_video);
             ShowVideoOn(ARVideoRoot, *target);
             SetActive(ARShowVideoPlay, false);
@@ -290,10 +296,16 @@ void ARMediaCtrl::PlaySoundOf(const MissionQuesMedia& m) {
     MyAudio->PlayAudio();
 }
 
-// A video whose length is not known (not decoded yet, missing, undecodable) was never watched.
+// A video whose length was never known (not decoded yet, missing, undecodable) was never watched.
 bool ARMediaCtrl::WatchedLongEnough() const {
-    const float durationMs = MyVideo ? MyVideo->mediaDuration : 0;
-    return durationMs > 0 && TrackTime > durationMs * kWatchedShare / 1000;
+    return videoMs_ > 0 && TrackTime > videoMs_ * kWatchedShare / 1000;
+}
+
+void ARMediaCtrl::NoteVideoLength() {
+    const bool videoShown =
+        LTNum >= 0 && LTNum < questionCount() && course_.questions[LTNum].mode == kVideoMode;
+    if (videoShown && MyVideo && MyVideo->isVideoLoad && MyVideo->mediaDuration > 0)
+        videoMs_ = MyVideo->mediaDuration;
 }
 
 void ARMediaCtrl::SetLastToInitial() {

@@ -114,6 +114,10 @@ class ARMediaCtrl : public PackageActivity {
     std::vector<MissionQuesMedia> media_;
     // Bumped at every opening and closing: a load begun in an earlier run stops at its next wait.
     int round_ = 0;
+    // The length of the video shown (ms), kept once its player knew it: a clip played to its end
+    // is loaded again and reads 0 until the player knows it anew.
+    float videoMs_ = 0;
+    void NoteVideoLength();
 };
 
 }  // namespace app

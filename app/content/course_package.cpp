@@ -186,6 +186,7 @@ std::optional<std::string> DataSetNameOf(const std::string& databaseFile) {
 
 void PackageActivity::OpenPackage() {
     isExtZip = false;
+    openingGivenUp_ = false;
     StartTask(LoadResource());
 }
 
@@ -209,6 +210,7 @@ void PackageActivity::WithoutPackage(bool tellThePupil) {
 
 engine::Task PackageActivity::LoadResource() {
     DownLoadHint::isLoad = true;
+    ARDBname.clear();  // no data set of an earlier opening is loaded in place of this one's
     const auto& point = SysValue::Mypoint;
     const bool hasCourse =
         point && SysValue::menuNum >= 0 && SysValue::menuNum < static_cast<int>(point->data.size());

@@ -72,6 +72,9 @@ class PackageActivity : public engine::Component {
     // does not unpack is refused: an "Error: " line, the download hint's failure message and
     // PackageUnavailable().
     void ExtractZipFile(const std::vector<uint8_t>& buffer, const std::string& outFolder);
+    // The latest opening could not get its package and gave up: the activity will not show,
+    // and whoever started it takes the pupil back.
+    bool OpeningGivenUp() const { return openingGivenUp_; }
 
   protected:
     // The course this activity shows: SysValue::Mypoint->data[SysValue::menuNum].
@@ -81,9 +84,12 @@ class PackageActivity : public engine::Component {
     // The course names no usable package, or fetching it was given up (the pupil has seen the
     // download hint's failure message). The download hint is down already.
     virtual void PackageUnavailable() {}
+    // Called from PackageUnavailable by an activity that cannot open without its package.
+    void GiveUpOpening() { openingGivenUp_ = true; }
 
   private:
     void WithoutPackage(bool tellThePupil);
+    bool openingGivenUp_ = false;
 };
 
 }  // namespace app

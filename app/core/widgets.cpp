@@ -42,6 +42,11 @@ void DownLoadHint::Awake() {
     if (DownLoadHintText) loadingText_ = DownLoadHintText->text;
 }
 
+void DownLoadHint::OnDestroy() {
+    isLoad = false;
+    failureShownAt_ = -1;
+}
+
 void DownLoadHint::ShowFailure() {
     failureShownAt_ = engine::Time::time();
 }

@@ -33,6 +33,8 @@ public:
     engine::Text* DownLoadHintText = nullptr;
     void Awake() override;
     void Update() override;
+    // Every loader lives in the hint's scene: when it goes, nothing is loading any more.
+    void OnDestroy() override;
 
     // A fetch gave up: the hint shows the failure message for kFailureSeconds, whatever isLoad
     // says meanwhile, then goes back to following isLoad.

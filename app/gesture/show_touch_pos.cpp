@@ -4,15 +4,17 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
+#include "engine/ui/canvas.h"
 
 namespace app {
 
 using engine::Input;
 
 namespace {
+// Layout units per screen pixel: the layout is 1280 high in portrait and 720 in landscape.
 float RatioOfScreen() {
     int h = engine::Screen::height();
-    return h > 0 ? 1280.0f / static_cast<float>(h) : 1.0f;
+    return h > 0 ? engine::ReferenceHeight() / static_cast<float>(h) : 1.0f;
 }
 }  // namespace
 

@@ -33,8 +33,13 @@ engine::Task VideoFullScreen::SetStateStr(Mode mode) {
     ShowFullControls(true);
 }
 
+void VideoFullScreen::OnDestroy() {
+    if (turned_) Screen::SetOrientation(ScreenOrientation::Portrait);
+}
+
 void VideoFullScreen::Leave() {
     Screen::SetOrientation(ScreenOrientation::Portrait);
+    turned_ = false;
     if (VideoScreen) {
         VideoScreen->rect.SetOffsetMin(defaultOffsetMin);
         VideoScreen->rect.SetOffsetMax(defaultOffsetMax);
@@ -55,6 +60,7 @@ engine::Task VideoFullScreen::EnterLayout() {
     if (W / 9 * 16 > 1280) {
         // Wider than 9:16 (a tablet): the picture moves down.
         Screen::SetOrientation(ScreenOrientation::LandscapeLeft);
+        turned_ = true;
         co_await engine::WaitForEndOfFrame();
         screenRect.anchoredPosition = {0, -(W - 720) / 2};
         co_await engine::WaitForEndOfFrame();
@@ -62,6 +68,7 @@ engine::Task VideoFullScreen::EnterLayout() {
         // As narrow as 9:16 or narrower (a tall phone): the picture is inset at the sides.
         const float m = (1280 - W / 9 * 16) / 2;
         Screen::SetOrientation(ScreenOrientation::LandscapeLeft);
+        turned_ = true;
         co_await engine::WaitForEndOfFrame();
         SetRect(*VideoScreen, m, -defaultOffsetMax.y, m, defaultOffsetMin.y);
         screenRect.anchoredPosition = {0, 0};

@@ -23,12 +23,15 @@ class VideoFullScreen : public engine::Component {
     void SetState(Mode mode);
     // The rectangle's edges at these distances inside its anchor box.
     static void SetRect(engine::GameObject& rect, float left, float top, float right, float bottom);
+    // A scene that goes with the video full screen leaves the screen upright.
+    void OnDestroy() override;
 
   private:
     engine::Task SetStateStr(Mode mode);
     engine::Task EnterLayout();
     void Leave();
     void ShowFullControls(bool full);
+    bool turned_ = false;  // this panel turned the screen to landscape
 };
 
 }  // namespace app

@@ -39,10 +39,7 @@ void MissionChooseCtrl::SetUI(int nowNum) {
     std::vector<std::string> options;
     for (const auto& o : q.question_options) options.push_back(o.option);
     if (!Playable(options, q.answer_title)) {
-        // Nothing counted: the question could not be answered.
-        engine::Debug::LogWarning("choice question " + std::to_string(nowNum) +
-                                  " cannot be answered; passed over");
-        MyCtrl->GenUI();
+        MyCtrl->PassOver("choice", nowNum, "cannot be answered");
         return;
     }
     isFin = false;

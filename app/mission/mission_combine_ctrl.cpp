@@ -39,11 +39,9 @@ void MissionCombineCtrl::SetUI(int nowNum) {
     std::vector<std::string> words;
     for (const auto& o : q.question_options) words.push_back(o.option);
     if (words.empty() || words.size() > MaxWords) {
-        // Nothing counted: the sentence could not be built on this stage.
-        engine::Debug::LogWarning("sentence question " + std::to_string(nowNum) + " has " +
-                                  std::to_string(words.size()) + " words for " +
-                                  std::to_string(MaxWords) + " buttons; passed over");
-        MyCtrl->GenUI();
+        MyCtrl->PassOver("sentence", nowNum,
+                         "has " + std::to_string(words.size()) + " words for " +
+                             std::to_string(MaxWords) + " buttons");
         return;
     }
     isFin = false;

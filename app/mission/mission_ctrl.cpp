@@ -52,6 +52,7 @@ void MissionCtrl::SetUI() {
     MyGoTime = engine::Time::time();
     ChoiceWrongCount = RecWrongCount = TextWrongCount = SenWrongCount = SpellWrongCount = 0;
     nowQues = -1;
+    passedOver_ = 0;
     isHintShow.fill(false);
     isHelpLoad = false;
     isPause = false;
@@ -155,6 +156,19 @@ void MissionCtrl::SkipStage() {
     GenUI();
 }
 
+void MissionCtrl::PassOver(const std::string& kind, int question, const std::string& why) {
+    // Nothing counted: the pupil could never answer it on this stage.
+    engine::Debug::LogWarning(kind + " question " + std::to_string(question) + " " + why +
+                              "; passed over");
+    ++passedOver_;
+    GenUI();
+}
+
+std::string MissionCtrl::PassedOverText(int count) {
+    return SysValue::Pick("有 " + std::to_string(count) + " 題無法進行，已略過",
+                          "有 " + std::to_string(count) + " 题无法进行，已略过");
+}
+
 void MissionCtrl::SetCharacter(int nowNum) {
     if (!IsHintMode(nowNum)) return;
     const size_t kind = static_cast<size_t>(nowNum - kFirstHintMode);
@@ -249,6 +263,10 @@ void MissionCtrl::GameSuccess(const api::ApiFeedback& nowScore) {
     if (MissionResultBG) MissionResultBG->SetActive(true);
     if (MissionLinkResultScore)
         MissionLinkResultScore->text = nowScore.data.score + SysValue::Pick("級", "级");
+    if (MissionResultSkipped) {
+        MissionResultSkipped->text = PassedOverText(passedOver_);
+        MissionResultSkipped->gameObject().SetActive(passedOver_ > 0);
+    }
     if (MyAudio) {
         MyAudio->SetAudio(PassSound);
         MyAudio->PlayAudio();

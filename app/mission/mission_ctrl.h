@@ -58,6 +58,8 @@ class MissionCtrl : public PackageActivity, public CourseResultCaller {
     engine::GameObject* MissionLeaveBG = nullptr;
     engine::GameObject* MissionResultBG = nullptr;
     engine::Text* MissionLinkResultScore = nullptr;
+    // Under the grade, only when some question could not be asked: how many were passed over.
+    engine::Text* MissionResultSkipped = nullptr;
     engine::GameObject* MissionCharacterHint = nullptr;
     engine::Text* MissionCharacterHintIcon = nullptr;  // a glyph of the icon font
     std::array<std::string, kHintKinds> HintIconState;
@@ -86,6 +88,10 @@ class MissionCtrl : public PackageActivity, public CourseResultCaller {
     void GameSuccess(const api::ApiFeedback& nowScore) override;
     // The pupil passes over a stage this build cannot open.
     void SkipStage();
+    // A stage of `kind` cannot ask question `question` (why: logged): the mission goes on
+    // without it, and the result says how many were passed over so.
+    void PassOver(const std::string& kind, int question, const std::string& why);
+    static std::string PassedOverText(int count);
 
     // The course being played, and its questions with what was loaded for them.
     const api::PointData* Course() const { return course_ ? &*course_ : nullptr; }
@@ -104,6 +110,7 @@ class MissionCtrl : public PackageActivity, public CourseResultCaller {
     void OpenStage(int mode);
     void ShowNoStage(bool canSkip);
     void ReleaseMedia();
+    int passedOver_ = 0;
     void CloseOpenStages();
 
     // The course as it was when the mission opened: a later reply of the course list does not

@@ -110,11 +110,8 @@ void MissionLinkCtrl::TakeTiles() {
 }
 
 void MissionLinkCtrl::PassOver(const std::string& why) {
-    // Nothing counted: the pupil could never link this word.
-    engine::Debug::LogWarning("letter-link question " + std::to_string(MyNum) + " " + why +
-                              "; passed over");
     ClearStage();
-    if (MyCtrl) MyCtrl->GenUI();
+    if (MyCtrl) MyCtrl->PassOver("letter-link", MyNum, why);
 }
 
 bool MissionLinkCtrl::SetGameUI() {

@@ -141,7 +141,9 @@ void MissionReadCtrl::GetVoiceResult(const api::VoiceResult& nowVoice) {
         if (MissionTestPass) MissionTestPass->text = TestFigure("Pass:", mark);
         if (MissionTestNow) MissionTestNow->text = TestFigure("Now:", nowVoice.Score);
     }
-    const bool passed = mark <= nowVoice.Score;
+    const api::PointData* course = MyCtrl ? MyCtrl->Course() : nullptr;
+    const bool passed = PassesMark(course ? course->score_level : std::vector<float>{}, WrongCount,
+                                   nowVoice.Score, MarkRule::AtOrAbove);
     if (passed) {
         if (MyRecorder && MyRecorder->RecordBtn)
             MyRecorder->RecordBtn->gameObject().SetActive(false);

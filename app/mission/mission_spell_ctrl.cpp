@@ -33,11 +33,9 @@ void MissionSpellCtrl::SetUI(int nowNum) {
     const api::PointQues& q = MyCtrl->Questions()[nowNum];
     const size_t letters = SplitLetters(q.answer_title).size();
     if (letters == 0 || letters > SpellAlphas.size()) {
-        // Nothing counted: the word could never be built on these tiles.
-        engine::Debug::LogWarning("spelling question " + std::to_string(nowNum) + " has " +
-                                  std::to_string(letters) + " letters for " +
-                                  std::to_string(SpellAlphas.size()) + " tiles; passed over");
-        MyCtrl->GenUI();
+        MyCtrl->PassOver("spelling", nowNum,
+                         "has " + std::to_string(letters) + " letters for " +
+                             std::to_string(SpellAlphas.size()) + " tiles");
         return;
     }
     isFin = false;

@@ -181,7 +181,7 @@ void LocMenuCtrl::GoStart() {
     if (LocMenuStartBtn) LocMenuStartBtn->interactable = false;
     SetActive(LocMenuStartClose, false);
     StartActivity(kind);
-    StartTask(DelayCloseStartUI());
+    StartTask(DelayCloseStartUI(kind));
 }
 
 void LocMenuCtrl::StartActivity(int kind) {
@@ -214,16 +214,33 @@ std::array<engine::GameObject*, LocMenuCtrl::kKinds> LocMenuCtrl::ActivityRoots(
             MySurMainCtrl ? MySurMainCtrl->SurUIRoot : nullptr};
 }
 
-// Checked at each frame's end, so the panel closes only once the activity is drawn over it.
-engine::Task LocMenuCtrl::DelayCloseStartUI() {
+const PackageActivity* LocMenuCtrl::PackageActivityOf(int kind) const {
+    switch (kind + 1) {
+        case 2:
+            return MyMediaCtrl;
+        case 3:
+            return MyGameCtrl;
+        case 4:
+            return MyMissionCtrl;
+        default:
+            return nullptr;
+    }
+}
+
+// Checked at each frame's end, so the panel closes only once the activity is drawn over it. An
+// activity that gave up for want of its package never shows: the start panel stays, usable
+// again, under the failure message the pupil has been shown.
+engine::Task LocMenuCtrl::DelayCloseStartUI(int kind) {
+    const PackageActivity* started = PackageActivityOf(kind);
     auto anyShown = [this] {
         for (auto* root : ActivityRoots())
             if (root && root->activeInHierarchy()) return true;
         return false;
     };
+    auto givenUp = [started] { return started && started->OpeningGivenUp(); };
     do co_await engine::WaitForEndOfFrame{};
-    while (!anyShown());
-    CloseStartUI();
+    while (!anyShown() && !givenUp());
+    if (!givenUp()) CloseStartUI();
     if (LocMenuStartBtn) LocMenuStartBtn->interactable = true;
     SetActive(LocMenuStartClose, true);
     co_await engine::WaitNextFrame{};

@@ -20,10 +20,9 @@ class ARGameCtrl;
 class MissionCtrl;
 class SurMainCtrl;
 class LocMenuProBlock;
+class PackageActivity;
 
-class LocMenuCtrl : public engine::Component,
-                    public PointListCaller,
-                    public CourseRecordRefresher {
+class LocMenuCtrl : public engine::Component, public PointListCaller, public CourseRecordRefresher {
   public:
     static constexpr int kKinds = 5;  // type codes 1 to 5
     static constexpr int kDots = 5;   // courses per row of dots
@@ -86,7 +85,7 @@ class LocMenuCtrl : public engine::Component,
     void SetStartUI();
     void CloseStartUI();
     void GoStart();
-    engine::Task DelayCloseStartUI();
+    engine::Task DelayCloseStartUI(int kind);
 
     // The root of each activity, in type-code order (nullptr where one is missing).
     std::array<engine::GameObject*, kKinds> ActivityRoots() const;
@@ -99,6 +98,7 @@ class LocMenuCtrl : public engine::Component,
     void ShowProgress();
     void ShowStartHint(const std::string& text, bool shown);
     void StartActivity(int kind);
+    const PackageActivity* PackageActivityOf(int kind) const;
     bool waitingForRecord_ = false;
 };
 

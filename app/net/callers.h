@@ -39,6 +39,8 @@ struct UserLoginCaller {  // UserLogin
 struct StarResultCaller {  // VocListCtrl: data.score is the word's new number of stars
     virtual ~StarResultCaller() = default;
     virtual void GetStarResult(const api::ApiFeedback& nowScore) = 0;
+    // The answer was never sent: its recording could not be read. No reply will come.
+    virtual void StarResultFailed() {}
 };
 struct CourseResultCaller {  // ARGameCtrl (points) and MissionCtrl (grade letter)
     virtual ~CourseResultCaller() = default;

@@ -9,6 +9,7 @@ namespace app {
 
 void NetSendSingle::Run(const api::SendSingle& nowsend, StarResultCaller* myCom) {
     engine::WeakRef<StarResultCaller> caller(myCom);
+    caller_ = caller;
     onReply_ = HandFeedback([caller](const api::ApiFeedback& reply) {
         if (auto* c = caller.get()) c->GetStarResult(reply);
     });
@@ -27,6 +28,7 @@ engine::Task NetSendSingle::ReadRecordingThenSend(api::SendSingle nowsend) {
         engine::Debug::Log("spoken answer not sent, its recording is unreadable: " + path + " " +
                            recording->error());
         MyNet->DefNum -= 1;
+        if (auto* c = caller_.get()) c->StarResultFailed();
         engine::Destroy(*this);
         co_return;
     }

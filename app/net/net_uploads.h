@@ -76,8 +76,9 @@ class NetSendCourse : public NetRequest {
 
 // One answer. A spoken answer (mode 1) first reads the recording file; its bytes go into the
 // form, so every retry re-posts the recording as it was then, even if a newer one has been
-// saved since. A recording that cannot be read ends the upload (logged, nobody called): the
-// server takes no spoken answer without it, and retrying could only post a later recording.
+// saved since. A recording that cannot be read ends the upload (logged, the caller told by
+// StarResultFailed): the server takes no spoken answer without it, and retrying could only post
+// a later recording.
 class NetSendSingle : public NetRequest {
   public:
     const char* ClassName() const override { return "NetSendSingle"; }
@@ -86,6 +87,7 @@ class NetSendSingle : public NetRequest {
   private:
     engine::Task ReadRecordingThenSend(api::SendSingle nowsend);
     ReplyHandler onReply_;
+    engine::WeakRef<StarResultCaller> caller_;
 };
 
 }  // namespace app

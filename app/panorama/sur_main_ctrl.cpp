@@ -214,6 +214,13 @@ void SurMainCtrl::CleanData() {
     engine::Resources::UnloadUnusedAssets();
 }
 
+void SurMainCtrl::OnDestroy() {
+    if (loading_) DownLoadHint::isLoad = false;
+    if (!isLoad) return;
+    engine::Screen::SetOrientation(engine::ScreenOrientation::Portrait);
+    SysValue::TouchLock = false;
+}
+
 void SurMainCtrl::CloseUI() {
     // Closed while still loading, the course must not open afterwards.
     StopAllTasks();
@@ -221,6 +228,7 @@ void SurMainCtrl::CloseUI() {
     loading_ = false;
     SetActive(SurMenuMask, false);
     engine::Screen::SetOrientation(engine::ScreenOrientation::Portrait);
+    SysValue::TouchLock = false;  // a panel or the stage menu may still be open
     SetActive(SurUIRoot, false);
     if (MyTouchCtrl) MyTouchCtrl->CloseUI();
     if (MyMenuCtrl) MyMenuCtrl->CloseUI();

@@ -36,6 +36,9 @@ class SurMainCtrl : public engine::Component {
 
     void Awake() override;
     void Update() override;
+    // The scene goes with the view open or loading (the network banner's way home, an expired
+    // token): what the view changed for the whole app is put back.
+    void OnDestroy() override;
 
     // Starts the course SysValue::Mypoint.data[SysValue::menuNum].
     void SetUI();

@@ -34,7 +34,10 @@ void SurMenuCtrl::Update() {
     SurMenuRotate->gameObject().parent()->SetActive(engine::Input::gyroSupported);
 }
 
+// Markers point into the course's pins: none outlives the stage it was made for, even when the
+// course has no such stage.
 void SurMenuCtrl::SetMarkers(int NowPano) {
+    if (MyMakerCtrl) MyMakerCtrl->RemoveMaker();
     api::PointData* course = MyMainCtrl ? MyMainCtrl->Course() : nullptr;
     if (!course || NowPano < 0 || NowPano >= static_cast<int>(course->stages.size())) {
         engine::Debug::LogWarning("panorama: no stage " + std::to_string(NowPano));
@@ -50,7 +53,6 @@ void SurMenuCtrl::SetMarkers(int NowPano) {
         SetCameraRot(media->stage_rot);
     StartTask(LoadPanoPic());
     if (!MyMakerCtrl) return;
-    MyMakerCtrl->RemoveMaker();
     if (MyMakerCtrl->MakerBtnObj) MyMakerCtrl->MakerBtnObj->SetActive(true);
     for (size_t i = 0; i < stage.pins.size(); ++i)
         MyMakerCtrl->GenMarker(static_cast<int>(i),
@@ -109,6 +111,7 @@ void SurMenuCtrl::CloseUI() {
     if (SurMenuLoadingMask) SurMenuLoadingMask->SetActive(false);
     ReleasePicture();
     if (PanoLogo) PanoLogo->sprite.reset();
+    if (MyMakerCtrl) MyMakerCtrl->RemoveMaker();
 }
 
 engine::Task SurMenuCtrl::ReLayout() {

@@ -85,16 +85,18 @@ void SurQuesRCtrl::SendRecording(const std::string& sentence) {
     if (main && main->MyNet) main->MyNet->SendNewVoice(sentence, this, nullptr, nullptr);
 }
 
-float SurQuesRCtrl::Threshold() const {
+// Above the mark in force; a course without marks passes every score.
+bool SurQuesRCtrl::Passes(float score) const {
     const SurMainCtrl* main = DriverOf(MyBtn);
     const api::PointData* course = main ? main->Course() : nullptr;
-    return PassMarkInForce(course, WrongCount);
+    return PassesMark(course ? course->score_level : std::vector<float>{}, WrongCount, score,
+                      MarkRule::Above);
 }
 
 void SurQuesRCtrl::GetVoiceResult(const api::VoiceResult& nowVoice) {
     if (MyCtrl && MyCtrl->SurMissionRecordBG) MyCtrl->SurMissionRecordBG->SetActive(false);
     if (!MyCtrl) return;
-    const bool right = nowVoice.Score > Threshold();
+    const bool right = Passes(nowVoice.Score);
     if (right)
         WrongCount = 2;
     else if (WrongCount > 0)

@@ -33,7 +33,7 @@ class SurQuesRCtrl : public SurQuesKind, public VoiceRecordOwner, public VoiceRe
     void RecordMyVoc();
     void GetVoiceResult(const api::VoiceResult& nowVoice) override;
     // The pass mark in force for the next take.
-    float Threshold() const;
+    bool Passes(float score) const;
 
     void RecordStarting() override;
     void RecordStarted() override;

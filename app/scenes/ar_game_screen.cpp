@@ -83,11 +83,11 @@ GameObject& Dialog(GameObject& root, const std::string& name, float height) {
 void BuildLeavePanel(GameObject& root, ARGameCtrl& game, MainLanguage* lang) {
     GameObject& leave = Dialog(root, "ARGameLeaveBG", 380);
     GameObject& card = *leave.FindChild("ARGameLeaveBGCard");
-    Hand(lang, &MainLanguage::ARGameLeaveText,
-         ui::Label(card, "ARGameLeaveText", {{0.5f, 0.5f}, {0, 70}, {540, 140}},
-                   ui::T("是否確定離開？\r\n所有記錄將無法保存。",
-                         "是否确定离开？\r\n所有记录将无法保存。"),
-                   theme::kBodySize + 2, TextAnchor::MiddleCenter, theme::kText));
+    game.ARGameLeaveText = &ui::Label(
+        card, "ARGameLeaveText", {{0.5f, 0.5f}, {0, 70}, {540, 140}},
+        ui::T("是否確定離開？\r\n所有記錄將無法保存。", "是否确定离开？\r\n所有记录将无法保存。"),
+        theme::kBodySize + 2, TextAnchor::MiddleCenter, theme::kText);
+    Hand(lang, &MainLanguage::ARGameLeaveText, *game.ARGameLeaveText);
     LabelledButton(
         card, "ARGameLeaveNoBtn", "ARGameLeaveNoText", {{0.5f, 0.5f}, {-135, -110}, {230, 84}},
         ui::T("我要留下", "我要留下"), "ARGameCtrl.IsCloseUIClose",

@@ -20,4 +20,10 @@ float PassMarkInForce(const api::PointData* course, int wrongCount) {
     return PassMarkInForce(course ? course->score_level : std::vector<float>{}, wrongCount);
 }
 
+bool PassesMark(const std::vector<float>& scoreLevels, int wrongCount, float score, MarkRule rule) {
+    if (scoreLevels.empty()) return true;
+    const float mark = PassMarkInForce(scoreLevels, wrongCount);
+    return rule == MarkRule::Above ? score > mark : score >= mark;
+}
+
 }  // namespace app

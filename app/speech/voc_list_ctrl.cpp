@@ -303,6 +303,22 @@ void VocListCtrl::GetStarResult(const api::ApiFeedback& nowStar) {
     }
 }
 
+// The panel is given back as after a reply, the word's stars unchanged, and the pupil is asked
+// to record again.
+void VocListCtrl::StarResultFailed() {
+    SetActive(VocRecStateText, false);
+    SetActive(VocRecClose, true);
+    if (!MyRecorder) return;
+    MyRecorder->SetRecordUsable(true);
+    if (MyRecorder->MessageText) MyRecorder->MessageText->text = UnsentTakeMessage();
+}
+
+const std::string& VocListCtrl::UnsentTakeMessage() {
+    static const std::string traditional = "錄音檔案無法讀取，請再錄一次。";
+    static const std::string simplified = "录音文件无法读取，请再录一次。";
+    return SysValue::Pick(traditional, simplified);
+}
+
 void VocListCtrl::CloseRecUI() {
     SetActive(VocRecRoot, false);
     if (!MyAudio) return;

@@ -103,6 +103,9 @@ class VocListCtrl : public engine::Component,
 
     void GetVoiceResult(const api::VoiceResult& nowVoice) override;
     void GetStarResult(const api::ApiFeedback& nowStar) override;
+    void StarResultFailed() override;
+    // Said when a take could not be sent, in the edition's script.
+    static const std::string& UnsentTakeMessage();
 
     // The course of this visit and its words; null or empty when there is none.
     static api::PointData* Course();

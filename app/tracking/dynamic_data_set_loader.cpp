@@ -73,7 +73,8 @@ void DynamicDataSetLoader::LoadDataSet() {
     dataSet = tracker.CreateDataSet();
     if (!dataSet || !dataSet->Load(externalPath, engine::ar::PathStorage::Absolute)) {
         if (dataSet) engine::Debug::LogWarning(dataSet->error());
-        engine::Debug::Log("<color=yellow>Failed to load dataset: '" + dataSetName + "'</color>");
+        engine::Debug::LogError("<color=yellow>Failed to load dataset: '" + dataSetName +
+                                "'</color>");
         return;
     }
     tracker.StopTracking();

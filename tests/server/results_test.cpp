@@ -99,8 +99,9 @@ TEST_F(ResultsTest, ASpokenWordIsStoredWithItsRecordingAndAnsweredWithStars) {
     EXPECT_FALSE(lines[0]["is_finished"]);
     float percent = 0;
     auto detail = AllRecordDetail(dictionary["course_id"], &percent);
-    EXPECT_EQ(detail["complete_count"], 1);
-    EXPECT_EQ(detail["total"], 2);
+    // Each of the two lines counts its words: one of two, and one of two with three stars.
+    EXPECT_EQ(detail["complete_count"], 2);
+    EXPECT_EQ(detail["total"], 4);
     EXPECT_GT(percent, 0);
 }
 
@@ -178,7 +179,7 @@ TEST_F(ResultsTest, AMatchingGameIsScoredInPointsFromItsPairs) {
     Reply reply = play(3, 1);
     ASSERT_EQ(reply.status, 200) << reply.raw;
     EXPECT_EQ(reply.body["data"]["score"], "70");
-    EXPECT_EQ(AllRecordDetail(game["course_id"])["complete_count"], 3);
+    EXPECT_EQ(AllRecordDetail(game["course_id"])["complete_count"], 1);  // played, no more
     auto lines = PointRecord(point_id, game["course_id"])["records"];
     EXPECT_TRUE(lines[0]["is_finished"]);
     EXPECT_FALSE(lines[1]["is_finished"]);
@@ -223,7 +224,54 @@ TEST_F(ResultsTest, AMissionIsGradedFromItsWrongAnswers) {
     auto lines = PointRecord(point_id, mission["course_id"])["records"];
     EXPECT_TRUE(lines[0]["is_finished"]);
     EXPECT_TRUE(lines[1]["is_finished"]) << "an A was reached once";
-    EXPECT_EQ(AllRecordDetail(mission["course_id"])["complete_count"], 8);
+    EXPECT_EQ(AllRecordDetail(mission["course_id"])["complete_count"], 2);
+}
+
+// A course's share is the menu's lines ticked: every pair matched is not the full score, and a
+// finished mission is not an A.
+TEST_F(ResultsTest, TheRecordsCountTheConditionsTheCourseMenuShows) {
+    struct Case {
+        int type;
+        httplib::Params run;  // beyond token, point_id, course_id, create_time
+        std::vector<bool> ticked;
+        int complete, total;
+    } cases[] = {
+        {3,
+         {{"cost_time", "30"}, {"count_correct_pair", "4"}, {"count_wrong_pair", "5"}},
+         {true, true, false},
+         2,
+         3},  // 75 points
+        {4,
+         {{"cost_time", "300"},
+          {"count_wrong_discover_choice", "6"},
+          {"count_wrong_discover_recording", "0"},
+          {"count_wrong_discover_text", "0"},
+          {"count_wrong_discover_sentence", "0"},
+          {"count_wrong_discover_spell", "0"}},
+         {true, false},
+         1,
+         2},  // grade D
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        auto [point_id, course] = CourseOfType(token_, c.type);
+        httplib::Params form = {{"token", token_},
+                                {"point_id", std::to_string(point_id)},
+                                {"course_id", Id(course["course_id"])},
+                                {"create_time", kTime}};
+        form.insert(c.run.begin(), c.run.end());
+        Reply reply = Post(kCourse, form);
+        ASSERT_EQ(reply.status, 200) << reply.raw;
+        const nlohmann::json lines = PointRecord(point_id, course["course_id"])["records"];
+        std::vector<bool> ticked;
+        for (const auto& line : lines) ticked.push_back(line["is_finished"]);
+        EXPECT_EQ(ticked, c.ticked);
+        float percent = 0;
+        auto detail = AllRecordDetail(course["course_id"], &percent);
+        EXPECT_EQ(detail["complete_count"], c.complete);
+        EXPECT_EQ(detail["total"], c.total);
+        EXPECT_LT(percent, 100);
+    }
 }
 
 TEST_F(ResultsTest, VisitsAndTimeCountsAreStoredWithTheRunCode) {

@@ -248,6 +248,10 @@ void BuildResultPanel(GameObject& root, MissionCtrl& ctrl, MainLanguage& lang) {
     ctrl.MissionLinkResultScore =
         &ui::Label(card, "MissionLinkResultScore", {{0.5f, 1}, {0, -370}, {540, 110}}, "",
                    theme::kTitleSize + 40, TextAnchor::MiddleCenter, theme::kAccentWarm);
+    ctrl.MissionResultSkipped =
+        &ui::Label(card, "MissionResultSkipped", {{0.5f, 1}, {0, -455}, {540, 40}}, "",
+                   theme::kSmallSize, TextAnchor::MiddleCenter, theme::kTextSoft);
+    ctrl.MissionResultSkipped->gameObject().SetActive(false);
     Button& back = ui::ButtonWith(
         card, "MissionResultBtn", {{0.5f, 0}, {0, 80}, {300, 90}}, ui::T("返回", "返回"),
         "MissionCtrl.CloseUI", [&ctrl] { ctrl.CloseUI(true); }, theme::kAccent);

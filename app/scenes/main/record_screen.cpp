@@ -86,6 +86,10 @@ ShowRecCtrl& BuildRecordScreen(GameObject& canvas, MainLanguage& lang) {
     mainui::Page page = mainui::FullPage(canvas, "TitleRecordBG", "TitleRecordBGText", "學習紀錄");
     records.TitleRecordBG = page.root;
     lang.TitleRecordBGText = page.title;
+    // Its own close control, level with the title, besides the title menu's button.
+    mainui::IconButton(*page.title->gameObject().parent(), "TitleRecordClose",
+                       {{1, 0}, {-60, 58}, {84, 84}}, navicons::kClose, 48, theme::kOnColour,
+                       Color::Clear(), "ShowRecCtrl.CloseUI", [&records] { records.CloseUI(); });
 
     ui::ScrollList list = ui::ScrollView(*page.body, "TitleRecordList", mainui::kPageListPlace, 16,
                                          theme::kBackground);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -70,9 +71,17 @@ TEST(ArGameCountdown, TheLabelsShowTheWholeSecondsLeft) {
         float left;
         CountdownLabels shown;
     } cases[] = {
-        {74.98f, {"7", "4"}},  {9.4f, {"0", "9"}},   {10.0f, {"1", "0"}}, {0.99f, {"0", "0"}},
-        {0.0f, {"0", "0"}},    {-0.03f, {"0", "0"}}, {-1.5f, {"0", "0"}},  // a long last frame
+        {74.98f, {"7", "4"}},
+        {9.4f, {"0", "9"}},
+        {10.0f, {"1", "0"}},
+        {0.99f, {"0", "0"}},
+        {0.0f, {"0", "0"}},
+        {-0.03f, {"0", "0"}},
+        {-1.5f, {"0", "0"}},  // a long last frame
         {123.4f, {"12", "3"}},
+        {1e12f, {"100000000", "0"}},  // beyond an int32: the longest
+        {std::numeric_limits<float>::infinity(), {"100000000", "0"}},
+        {std::numeric_limits<float>::quiet_NaN(), {"0", "0"}},
     };
     for (const auto& c : cases) EXPECT_EQ(CountdownFor(c.left), c.shown) << c.left;
 }

@@ -365,3 +365,58 @@ TEST_F(ARGameTest, APictureStillHeldAfterItsJudgementIsNotJudgedAgainWhenTrackin
     Frames(5);
     EXPECT_EQ(game->WrongCount, 1);
 }
+
+// The leave panel and the pause after a right match each hold tracking; only when both have let
+// go is a picture judged again.
+TEST_F(ARGameTest, CancellingTheLeavePanelWithinTheRightPauseResumesTrackingOnlyAfterIt) {
+    Open();
+    Frames(1);
+    const std::string answered = Answer();
+    Show(answered, 2);
+    ASSERT_EQ(game->RightCount, 1);
+    game->IsCloseUIOpen();
+    RunFor(0.5f);
+    game->IsCloseUIClose();
+    Frames(3);       // out of view a while,
+    Show(answered);  // then the answered picture once more, within the pause
+    EXPECT_EQ(game->RightCount, 1);
+    EXPECT_EQ(game->nowQues, 0);
+    ASSERT_TRUE(RunUntil([&] { return game->nowQues == 1; }, 3));
+    Frames(1);
+    EXPECT_EQ(game->nowQues, 1);  // no question passed over
+    for (auto* h : loader->ARTargetsCtrl) EXPECT_TRUE(h->enabled());
+    Show(Answer());
+    EXPECT_EQ(game->RightCount, 2);
+}
+
+TEST_F(ARGameTest, ThePauseEndingBehindTheLeavePanelJudgesNothingThere) {
+    Open();
+    Frames(1);
+    Show(Answer(), 2);
+    game->IsCloseUIOpen();
+    RunFor(2.5f);
+    EXPECT_EQ(game->nowQues, 1);  // the next hint is up behind the panel
+    for (auto* h : loader->ARTargetsCtrl) EXPECT_FALSE(h->enabled());
+    Show(Answer());
+    EXPECT_EQ(game->RightCount, 1);
+    game->IsCloseUIClose();
+    Frames(1);
+    Show(Answer());
+    EXPECT_EQ(game->RightCount, 2);
+}
+
+TEST_F(ARGameTest, TheLeavePanelWarnsOfLostRecordsOnlyUntilTheResultIsSent) {
+    Open();
+    game->IsCloseUIOpen();
+    EXPECT_NE(game->ARGameLeaveText->text.find("所有記錄將無法保存"), std::string::npos);
+    game->IsCloseUIClose();
+    game->TimeCount = 0;
+    Frames(1);
+    ASSERT_TRUE(game->isGameOver);
+    game->IsCloseUIOpen();
+    EXPECT_EQ(game->ARGameLeaveText->text, "是否確定離開？");
+    game->CloseUI();
+    Open();  // a new game may lose its records again
+    game->IsCloseUIOpen();
+    EXPECT_NE(game->ARGameLeaveText->text.find("所有記錄將無法保存"), std::string::npos);
+}

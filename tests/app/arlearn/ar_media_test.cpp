@@ -52,6 +52,7 @@ TEST_F(ARMediaTest, AVideoIsWatchedOnlyAfterMoreThanFourFifthsOfAKnownLength) {
     const Case cases[] = {
         {"short of 80 %", 3, 2, false},
         {"beyond 80 %", 3, 2.8f, true},
+        {"to its end, then reloaded for another showing", 3, 3.2f, true},
         {"undecodable", 0, 5, false},
     };
     for (const Case& c : cases) {
@@ -97,6 +98,17 @@ TEST_F(ARMediaTest, AVideoIsWatchedOnlyAfterMoreThanFourFifthsOfAKnownLength) {
         media->CloseUI();
         Frames(2);
     }
+}
+
+TEST_F(ARMediaTest, TheDataSetLoadsASecondAfterThePackageIsUnpacked) {
+    Course("");
+    const float start = engine->time();
+    media->SetUI();
+    RunFor(0.9f);
+    EXPECT_FALSE(loader->isLoad);
+    ASSERT_TRUE(RunUntil([&] { return loader->isLoad; }, 1));
+    EXPECT_NEAR(engine->time() - start, 1.0f, 0.1f);
+    ASSERT_TRUE(RunUntil([&] { return media->isLoad; }, 20));
 }
 
 TEST_F(ARMediaTest, TenSecondsShownSendOneTimeCountAndLoadingDoesNotCount) {

@@ -232,6 +232,31 @@ TEST_F(TouchMarkTest, ShowsOncePerTouchSequenceWhereTheFirstFingerLanded) {
     EXPECT_EQ(Animator().history().size(), before + 4);
 }
 
+TEST_F(TouchMarkTest, LandsUnderTheFingerAtAnyScreenSizeAndOrientation) {
+    StartToLogin();
+    struct Case {
+        engine::ScreenOrientation orientation;
+        int width, height;
+        Vec2 touch, mark;  // screen pixels, layout units
+    } cases[] = {
+        {engine::ScreenOrientation::Portrait, 720, 1280, {360, 640}, {360, 640}},
+        {engine::ScreenOrientation::Portrait, 360, 640, {180, 320}, {360, 640}},
+        {engine::ScreenOrientation::LandscapeLeft, 1280, 720, {1000, 600}, {1000, 600}},
+        {engine::ScreenOrientation::LandscapeLeft, 2560, 1440, {2000, 1200}, {1000, 600}},
+    };
+    for (const Case& c : cases) {
+        engine::Screen::SetOrientation(c.orientation);
+        engine::Screen::SetSize(c.width, c.height);
+        backend->TouchDown(0, c.touch);
+        Frames(2);
+        EXPECT_EQ(Mark()->rect.anchoredPosition, c.mark) << c.width << "x" << c.height;
+        backend->TouchUp(0, c.touch);
+        Frames(2);
+    }
+    engine::Screen::SetOrientation(engine::ScreenOrientation::Portrait);
+    engine::Screen::SetSize(720, 1280);
+}
+
 TEST_F(TouchMarkTest, SurvivesSceneChangesAsOneObject) {
     StartToLogin();
     for (int i = 0; i < 2; ++i) {

@@ -243,6 +243,15 @@ TEST_F(VideoPanelTest, FullScreenTurnsToLandscapeWithTheInsetsOfTheScreen) {
     }
 }
 
+TEST_F(VideoPanelTest, APanelDestroyedInFullScreenLeavesTheScreenUpright) {
+    root().setFullScreen();
+    Frames(4);
+    ASSERT_EQ(engine::Screen::orientation(), engine::ScreenOrientation::LandscapeLeft);
+    engine->Destroy(*canvas);  // as its scene goes
+    Frames(1);
+    EXPECT_EQ(engine::Screen::orientation(), engine::ScreenOrientation::Portrait);
+}
+
 TEST_F(VideoPanelTest, TheFullScreenStripShowsAfterASecondHidesAtThreeAndATapTogglesIt) {
     engine::GameObject& strip = *panel.fullCtrl->MyCtrlRoot;
     EXPECT_FALSE(panel.fullCtrl->MyBtn->enabled());

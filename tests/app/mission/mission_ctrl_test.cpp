@@ -234,6 +234,7 @@ TEST_P(MissionEditionTest, AMissionWithoutQuestionsUploadsAtOnceAndShowsTheServe
     EXPECT_FALSE(mission->MyAudio->source->isPlaying());
     ASSERT_TRUE(RunUntil([this] { return Shown(mission->MissionResultBG); }, 10));
     EXPECT_EQ(mission->MissionLinkResultScore->text, simplified ? "S+级" : "S+級");
+    EXPECT_FALSE(Shown(&mission->MissionResultSkipped->gameObject()));  // nothing was passed over
     // The course menu refreshes the point's record.
     ASSERT_TRUE(RunUntil([this] { return !Requests("record/single_point").empty(); }, 5));
     EXPECT_EQ(Requests("record/single_point")[0].fieldValue("point_id"), "7");

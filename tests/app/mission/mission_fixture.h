@@ -149,7 +149,8 @@ struct MissionFixture : trackingtest::ArFixture {
     bool Shown(engine::GameObject* o) const { return o && o->activeInHierarchy(); }
     // After Start() on a course whose first question no stage can play: the mission has gone
     // straight on to the information page that follows, showing none of `stages` and no
-    // character hint; closing the page ends the mission with each of `counts` sent as 0.
+    // character hint; closing the page ends the mission with each of `counts` sent as 0, and its
+    // result says that one question was passed over.
     void ExpectPassedOver(std::initializer_list<engine::GameObject*> stages,
                           std::initializer_list<const char*> counts) {
         EXPECT_EQ(mission->nowQues, 1);
@@ -161,6 +162,8 @@ struct MissionFixture : trackingtest::ArFixture {
         const auto sent = Requests("send_course_test_result");
         ASSERT_FALSE(sent.empty());
         for (const char* count : counts) EXPECT_EQ(sent.back().fieldValue(count), "0") << count;
+        EXPECT_TRUE(Shown(&mission->MissionResultSkipped->gameObject()));
+        EXPECT_EQ(mission->MissionResultSkipped->text, "有 1 題無法進行，已略過");
         mission->CloseUI(true);
     }
     static Bytes Png() { return engine::Texture2D(8, 4).EncodeToPNG(); }

@@ -229,4 +229,19 @@ TEST_F(MissionStagesTest, WithoutItsTargetOrInTestModeTheStageCanBePassedAtOnce)
     }
 }
 
+TEST_F(MissionStagesTest, AMissionWithoutItsPackageTracksNoTargetOfAnEarlierRun) {
+    Course({ARQuestion("leaf")});
+    OpenARStage();
+    EXPECT_NE(Target("leaf"), nullptr);
+    mission->IsCloseUIOpen();
+    mission->CloseUI(false);
+    Course({ARQuestion("leaf")});
+    SysValue::Mypoint->data[0].database_file = "gone.zip";  // on no server: given up
+    OpenARStage();
+    Frames(1);
+    EXPECT_EQ(mission->ARDBname, "");
+    EXPECT_EQ(Target("leaf"), nullptr);
+    EXPECT_TRUE(Shown(ar->MissionARNoTarget));
+}
+
 }  // namespace

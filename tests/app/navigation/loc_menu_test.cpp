@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "app/arlearn/ar_game_ctrl.h"
+#include "app/core/widgets.h"
 #include "app/navigation/loc_menu_pro_block.h"
 #include "tests/app/navigation/main_fixture.h"
 #include "tests/support/ar_test_data.h"
@@ -16,15 +17,15 @@ using namespace maintest;
 namespace {
 
 // Courses of the given types, as the point list sends them; a matching game (3) comes with its
-// package "game.zip" (see WriteGamePackage), and so does AR multimedia (2).
-std::string Courses(const std::vector<int>& types) {
+// package (by default "game.zip", see WriteGamePackage), and so does AR multimedia (2).
+std::string Courses(const std::vector<int>& types, const std::string& package = "game.zip") {
     std::string json = R"({"result":"success","data":[)";
     for (size_t i = 0; i < types.size(); ++i) {
         if (i) json += ",";
         json += R"({"course_id":)" + std::to_string(100 + i) + R"(,"type":)" +
                 std::to_string(types[i]) + R"(,"title":"course )" + std::to_string(i) + R"(")";
-        if (types[i] == 2) json += R"(,"database_file":"game.zip")";
-        if (types[i] == 3) json += R"(,"database_file":"game.zip","time_limitation":60)";
+        if (types[i] == 2 || types[i] == 3) json += R"(,"database_file":")" + package + "\"";
+        if (types[i] == 3) json += R"(,"time_limitation":60)";
         json += "}";
     }
     return json + "]}";
@@ -58,9 +59,10 @@ struct LocMenuTest : MainFixture {
         EnterMain({Map("Campus", "maps/m.png", 0,
                        {Point(1, "Library", "0", "0"), Point(2, "Lab", "0.5", "0")})});
     }
-    void Serve(int point, const std::vector<int>& types, const std::string& record = "") {
+    void Serve(int point, const std::vector<int>& types, const std::string& record = "",
+               const std::string& package = "game.zip") {
         std::lock_guard lock(mutex);
-        courses[std::to_string(point)] = Courses(types);
+        courses[std::to_string(point)] = Courses(types, package);
         if (!record.empty()) records[std::to_string(point)] = record;
     }
     // Taps the marker of the point and waits for the menu.
@@ -120,7 +122,8 @@ TEST_F(LocMenuTest, ThreeCoursesWrapBothWaysWithThreeDotsTheCurrentOneLargerAndI
                  {&LocMenuCtrl::LastType, 2, "探索任務"},
                  {&LocMenuCtrl::LastType, 1, "AR多媒體"}};
     for (const auto& s : steps) {
-        (menu->*s.step)();
+        LocMenuCtrl* shown = menu;  // GCC's vptr check misreads ->* on a member pointer
+        (shown->*s.step)();
         EXPECT_EQ(menu->MyDataNum, s.num);
         EXPECT_EQ(menu->LocMenuBtnTxt->text, s.kind);
         std::vector<int> sizes{20, 20, 20, 0, 0};
@@ -282,4 +285,31 @@ TEST_F(LocMenuTest, TheStartPanelWaitsForAnActivityWhoseRootIsSlowToShow) {
     Frames(2);
     EXPECT_FALSE(menu->LocMenuStartRoot->activeSelf());
     EXPECT_TRUE(menu->LocMenuStartBtn->interactable);
+}
+
+// An AR course that cannot get its package never shows its root: the start panel comes back
+// usable, under the failure message, instead of waiting for good.
+TEST_F(LocMenuTest, AnARCourseWithoutItsPackageGivesTheStartPanelBack) {
+    struct Case {
+        int type;
+        std::string package;  // "gone.zip" is on no server: the fetch is given up
+    } cases[] = {{3, ""}, {3, "game.dat"}, {3, "gone.zip"}, {2, ""}, {2, "gone.zip"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " " + c.package);
+        Serve(1, {c.type}, "", c.package);
+        OpenPoint(0);
+        menu->SetStartUI();
+        menu->GoStart();
+        ASSERT_TRUE(RunUntil([&] { return menu->LocMenuStartBtn->interactable; }, 30));
+        EXPECT_TRUE(menu->LocMenuStartClose->activeSelf());
+        EXPECT_TRUE(menu->LocMenuStartRoot->activeSelf());
+        for (auto* root : menu->ActivityRoots()) EXPECT_FALSE(root->activeSelf());
+        Frames(1);
+        EXPECT_TRUE(Active("DownLoadHintRoot"));
+        EXPECT_EQ(engine->Find("DownLoadHintText")->GetComponent<engine::Text>()->text,
+                  DownLoadHint::FailureText());
+        menu->CloseStartUI();
+        menu->CloseUI();
+        RunFor(DownLoadHint::kFailureSeconds);
+    }
 }

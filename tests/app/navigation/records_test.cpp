@@ -106,7 +106,15 @@ TEST_F(RecordsTest, EveryOpeningAsksAgainAndClosingReleasesThePictures) {
         auto library = records->Cover(0);
         ASSERT_EQ(Width(library), 12);
         records->SetDetail(0);
-        records->CloseUI();
+        if (opening == 1) {
+            records->CloseUI();  // as the title button does
+        } else {
+            // The screen's own close control (the detail closed first, as a pupil would).
+            records->CloseDetail();
+            auto* close = engine->Find("TitleRecordClose")->GetComponent<engine::Button>();
+            EXPECT_EQ(close->binding, "ShowRecCtrl.CloseUI");
+            ASSERT_TRUE(close->Press());
+        }
         EXPECT_EQ(library->width(), 0);  // destroyed, though this test still points at it
         EXPECT_TRUE(records->cover2D.empty());
         EXPECT_TRUE(records->BlockList.empty());

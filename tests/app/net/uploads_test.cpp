@@ -40,6 +40,7 @@ struct DictionaryScreen : Screen, StarResultCaller {
     void GetStarResult(const api::ApiFeedback& r) override {
         Called("VocListCtrl.GetStarResult", r);
     }
+    void StarResultFailed() override { CallerStub::Called("VocListCtrl.StarResultFailed"); }
 };
 struct GameScreen : Screen, CourseResultCaller {
     void GameSuccess(const api::ApiFeedback& r) override { Called("ARGameCtrl.GameSuccess", r); }
@@ -334,14 +335,14 @@ TEST_F(UploadTest, AScreenClosedWhileItsResultIsInFlightIsNotCalledBack) {
     EXPECT_EQ(calls, CallLog{"MissionCtrl.GameSuccess 3"});
 }
 
-TEST_F(UploadTest, ASpokenAnswerWhoseRecordingCannotBeReadIsNotSent) {
+TEST_F(UploadTest, ASpokenAnswerWhoseRecordingCannotBeReadIsNotSentAndItsScreenIsTold) {
     std::filesystem::remove(RecordingFilePath());
     net->DoSendSingle(Single(1), screens.dictionary);
     EXPECT_EQ(net->DefNum, 1);
     ASSERT_TRUE(RunUntil([&] { return net->DefNum == 0; }));
     RunFor(4);
     EXPECT_EQ(server.requestCount(), 0u);
-    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(calls, CallLog{"VocListCtrl.StarResultFailed"});
     EXPECT_TRUE(net->MyComErrorMsg.empty());
     EXPECT_TRUE(engine::Debug::Contains("spoken answer not sent, its recording is unreadable: " +
                                         RecordingFilePath()));

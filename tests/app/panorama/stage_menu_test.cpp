@@ -117,3 +117,16 @@ TEST_F(StageMenuTest, AnEmptyListHidesTheLoadingAndARowOfAnUnknownStageDoesNothi
     EXPECT_EQ(stages->BlockList.size(), 3u);
     EXPECT_TRUE(Vec3::ApproxEqual(pano.camera->rotation() * Vec3{0, 0, 1}, facing * Vec3{0, 0, 1}));
 }
+
+// The network banner's way home and an expired token leave the scene with the menu still open.
+TEST_F(StageMenuTest, LeavingTheSceneWithTheMenuOpenUnlocksTouchAndTurnsTheScreenUpright) {
+    Reply(kStages, 200, Records(false));
+    OpenWithTheButton();
+    ASSERT_TRUE(SysValue::TouchLock);
+    ASSERT_EQ(engine::Screen::orientation(), engine::ScreenOrientation::LandscapeLeft);
+    engine->LoadScene(app::kLoginScene);
+    Frames(2);
+    EXPECT_FALSE(SysValue::TouchLock);
+    EXPECT_EQ(engine::Screen::orientation(), engine::ScreenOrientation::Portrait);
+    EXPECT_LT(engine::Screen::width(), engine::Screen::height());
+}

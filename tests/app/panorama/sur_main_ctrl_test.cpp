@@ -212,3 +212,42 @@ TEST_F(SurMainCtrlTest, ClosedWhileLoadingItNeverOpensAndASecondStartIsIgnored) 
     Open();  // and it starts afresh
     EXPECT_TRUE(pano.main->SurUIRoot->activeInHierarchy());
 }
+
+// Markers read the pins of the course they were made for: none may outlive it.
+TEST_F(SurMainCtrlTest, ACourseWithoutStagesAfterOneWithStagesShowsNoMarkerOfTheOldOne) {
+    engine::GameObject& holder = *pano.makers->MakerCtrlObj;
+    const size_t bare = holder.childCount();
+    Open();
+    ASSERT_FALSE(pano.makers->MakerBtnList.empty());
+    pano.main->CloseUI();
+    Frames(1);
+    EXPECT_TRUE(pano.makers->MakerBtnList.empty());
+    EXPECT_EQ(holder.childCount(), bare);
+
+    Open();  // the markers of the first stage again, then set up for a course without stages
+    api::PointData stageless = apptest::TwoStageCourse();
+    stageless.stages.clear();
+    SysValue::Mypoint->data = {stageless};
+    pano.menu->SetMarkers(0);
+    Frames(1);
+    EXPECT_TRUE(pano.makers->MakerBtnList.empty());
+    EXPECT_EQ(holder.childCount(), bare);
+    pano.main->CloseUI();
+    Open();
+    RunFor(SurMainCtrl::kMaskSeconds);
+    for (float x : {320.0f, 640.0f, 960.0f})
+        for (float y : {180.0f, 360.0f, 540.0f}) Tap({x, y});  // nothing there to read freed pins
+    EXPECT_TRUE(pano.makers->MakerBtnList.empty());
+    EXPECT_EQ(pano.menu->nowStage, 0);
+}
+
+TEST_F(SurMainCtrlTest, LeavingTheSceneWhileTheCourseLoadsTakesTheDownloadHintDown) {
+    mediaFailures = 1000;
+    pano.main->SetUI();
+    Frames(3);
+    ASSERT_TRUE(app::DownLoadHint::isLoad);
+    engine->LoadScene(app::kLoginScene);
+    Frames(2);
+    EXPECT_FALSE(app::DownLoadHint::isLoad);
+    EXPECT_EQ(engine::Screen::orientation(), engine::ScreenOrientation::Portrait);
+}

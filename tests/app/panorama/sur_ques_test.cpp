@@ -216,6 +216,14 @@ TEST_F(SurQuesTest, AScoreEqualToThePassMarkIsWrongAndOneAboveIsRight) {
     EXPECT_EQ(Judged(), "right");
 }
 
+TEST_F(SurQuesTest, ACourseWithoutPassMarksTakesEveryScoreEvenZero) {
+    OpenWith({Speaking()}, {});
+    TapPin();
+    Answer({0});
+    Take();
+    EXPECT_EQ(Judged(), "right");
+}
+
 TEST_F(SurQuesTest, TheSpellingBoardHoldsTheAnswersLettersAndSmallFillers) {
     // Letters are code points: a Chinese character is one button, a capital stays a capital.
     OpenWith({Spelling("貓咪"), Spelling("Cat")});

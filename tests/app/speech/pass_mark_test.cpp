@@ -25,4 +25,24 @@ TEST(PassMarkTest, MarkInForceFollowsTheTriesAndFallsBackOnShortLists) {
             << "levels " << c.levels.size() << " wrongCount " << c.wrongCount;
 }
 
+TEST(PassMarkTest, TheMissionPassesAtTheMarkThePanoramaAboveItAndWithoutMarksEveryScorePasses) {
+    using app::MarkRule;
+    const struct {
+        std::vector<float> levels;
+        float score;
+        MarkRule rule;
+        bool passes;
+    } cases[] = {
+        {{80, 70, 60}, 80, MarkRule::AtOrAbove, true},
+        {{80, 70, 60}, 80, MarkRule::Above, false},
+        {{80, 70, 60}, 79.9f, MarkRule::AtOrAbove, false},
+        {{80, 70, 60}, 80.1f, MarkRule::Above, true},
+        {{}, 0, MarkRule::AtOrAbove, true},
+        {{}, 0, MarkRule::Above, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(app::PassesMark(c.levels, 2, c.score, c.rule), c.passes)
+            << c.levels.size() << " marks, score " << c.score;
+}
+
 }  // namespace

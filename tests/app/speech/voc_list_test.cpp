@@ -255,6 +255,28 @@ TEST_F(VocListTest, ThePanelCannotBeLeftNorRecordedAgainUntilTheStarsArrive) {
     EXPECT_EQ(Text("VocListListen/Icon"), icons::kGraphicEq);
 }
 
+TEST_F(VocListTest, ATakeWhoseRecordingIsGoneByUploadTimeGivesThePanelBackWithAMessage) {
+    Open();
+    const std::string stars = Stars();
+    ASSERT_TRUE(Press("VocListRecord"));
+    ASSERT_TRUE(Press("VocRecBtn"));
+    Frames(33);
+    speechBusy = true;  // the recording is lost while the speech service is slow to answer
+    ASSERT_TRUE(Press("VocRecBtn"));
+    RunFor(1);
+    std::filesystem::remove(RecordingFilePath());
+    speechBusy = false;
+    ASSERT_TRUE(RunUntil([&] { return Active("VocRecClose"); }, 10));
+    EXPECT_TRUE(RecordButton().interactable);
+    EXPECT_FALSE(Active("VocRecStateText"));
+    EXPECT_FALSE(Active("VocRecStarRoot"));
+    EXPECT_EQ(Text("VocRecHint"), VocListCtrl::UnsentTakeMessage());
+    EXPECT_EQ(Stars(), stars);
+    EXPECT_TRUE(Posted("exam/send_single_test_result").empty());
+    ScoredTake();  // the next take goes through
+    EXPECT_EQ(Posted("exam/send_single_test_result").size(), 1u);
+}
+
 TEST_F(VocListTest, AScoredWordIsSentWithTheSpeechReplyAndTheRecording) {
     Open();
     ASSERT_TRUE(Press("VocListNext"));

@@ -72,7 +72,7 @@ TEST_F(DataSetLoaderTest, AFailedLoadLogsTheSetNameAndLeavesNoTargets) {
     EXPECT_FALSE(loader->isLoad);
     EXPECT_TRUE(loader->ARTargetsObj.empty());
     EXPECT_TRUE(
-        engine::Debug::Contains("<color=yellow>Failed to load dataset: 'course 3'</color>"));
+        engine::Debug::Contains("error: <color=yellow>Failed to load dataset: 'course 3'</color>"));
     loader->UnLoadDataSet();  // nothing loaded: nothing to do
     EXPECT_TRUE(loader->ARTargetsObj.empty());
 }
