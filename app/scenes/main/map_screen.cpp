@@ -77,6 +77,13 @@ void BuildTopBar(GameObject& canvas, MapCtrl& map) {
     map.MapMenuBtnText->gameObject().rect.SetOffsetMax({-56, 0});
     mainui::Icon(title.gameObject(), "MapMenuBtnIcon", {{1, 0.5f}, {-36, 0}, {56, 56}},
                  navicons::kExpandMore, 48, theme::kOnColour);
+    // In the bar's top corner, beside the caption: over the map it would hide point names.
+    Button& back = ui::ButtonWith(
+        bar, "GoPointBtn", {{1, 1}, {-120, -36}, {216, 52}}, ui::T("回到上個地點", "回到上个地点"),
+        "MapCtrl.GoPoint", [&map] { map.GoPoint(); }, theme::kAccentWarm);
+    back.gameObject().FindChild("Text")->GetComponent<Text>()->fontSize = theme::kSmallSize - 4;
+    map.GoPointBtn = &back.gameObject();
+    map.GoPointBtn->SetActive(false);
 }
 
 void BuildMapList(GameObject& canvas, MapCtrl& map, MainLanguage& lang) {
@@ -139,6 +146,8 @@ MapCtrl& BuildMapScreen(GameObject& canvas, MainLanguage& lang) {
     auto& pan = area.AddComponent<ScrollRect>();
     pan.horizontal = true;
     pan.content = map.MapObj;
+    // The map stops where the finger left it: a glide would carry the pin a pupil aims at away.
+    pan.inertia = false;
     map.StageRoot = &ui::Node(*map.MapObj, "StageRoot", {{0.5f, 0.5f}, {0, 0}, {1, 1}});
     map.StageMark = &map.StageRoot->AddTemplate(
         "StageMark", [&map](GameObject& mark) { BuildMarker(mark, map); });
@@ -159,13 +168,6 @@ MapCtrl& BuildMapScreen(GameObject& canvas, MainLanguage& lang) {
         ui::T("再試一次", "再试一次"), "MapCtrl.SetUI", [&map] { map.SetUI(); }, theme::kAccent);
     map.MapFailHint = &failed;
     failed.SetActive(false);
-
-    Button& back = ui::ButtonWith(
-        canvas, "GoPointBtn", {{1, 0}, {-180, 120}, {300, 88}},
-        ui::T("回到上個地點", "回到上个地点"), "MapCtrl.GoPoint", [&map] { map.GoPoint(); },
-        theme::kAccentWarm);
-    map.GoPointBtn = &back.gameObject();
-    map.GoPointBtn->SetActive(false);
 
     BuildTopBar(canvas, map);
     BuildMapList(canvas, map, lang);

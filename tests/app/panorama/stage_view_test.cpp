@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "app/gesture/ui_ctrl_action.h"
 #include "app/panorama/pin_panel.h"
@@ -228,6 +229,22 @@ TEST_F(StageViewTest, MarkersAreDrawnAndTappedWhereTheProjectionPutsThemAtEveryF
     pano.camera->SetRotation(Quaternion::Euler(0, 180, 0));
     Frames(1);
     EXPECT_FALSE(Marker(1).MyBtnObj->activeInHierarchy());
+}
+
+TEST_F(StageViewTest, AMarkerKeepsItsSizeAsTheViewTurnsItTowardsThePicturesEdge) {
+    const engine::Vec3 p = engine::WorldPosition(Marker(1).gameObject());
+    const float yaw = std::atan2(p.x, p.z) * 180 / std::numbers::pi_v<float>;
+    const float pitch = -std::atan2(p.y, std::hypot(p.x, p.z)) * 180 / std::numbers::pi_v<float>;
+    pano.camera->fieldOfView = 89;
+    pano.camera->SetRotation(Quaternion::Euler(pitch, yaw, 0));
+    Frames(1);
+    const float inTheMiddle = Marker(1).gameObject().rect.localScale.x;
+    pano.camera->SetRotation(Quaternion::Euler(pitch, yaw + 50, 0));
+    Frames(1);
+    ASSERT_TRUE(Marker(1).MyBtnObj->activeInHierarchy());
+    const float x = ButtonCenter(1).x;
+    EXPECT_TRUE(x < 300 || x > 980) << x;  // near an edge of the 1280-wide view
+    EXPECT_NEAR(Marker(1).gameObject().rect.localScale.x, inTheMiddle, 0.02f * inTheMiddle);
 }
 
 TEST_F(StageViewTest, AMovePinLeadsToItsStageFacingItsTargetWhileTheStageItselfFacesItsDefault) {
