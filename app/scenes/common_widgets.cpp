@@ -13,7 +13,11 @@ void BuildCommonWidgets(GameObject& canvas, GameObject* versionParent) {
     auto& loading = canvas.AddChild("DataLoading").AddComponent<DataLoading>();
     auto& loadingRoot =
         ui::Panel(canvas, "DataLoadingRoot", ui::Fill(), {0, 0, 0, 0.45f}).gameObject();
-    ui::Label(loadingRoot, "DataLoadingText", {{0.5f, 0.5f}, {0, 0}, {400, 80}},
+    // White on a dark card of its own, readable over any screen.
+    Image& card = ui::Panel(loadingRoot, "DataLoadingCard", {{0.5f, 0.5f}, {0, 0}, {440, 120}},
+                            {0.09f, 0.11f, 0.15f, 0.94f});
+    card.raycastTarget = false;
+    ui::Label(card.gameObject(), "DataLoadingText", ui::Fill(),
               ui::T("資料讀取中...", "资料读取中..."), 36, TextAnchor::MiddleCenter,
               Color::White());
     loadingRoot.SetActive(false);

@@ -68,6 +68,9 @@ class Button : public Component {
         binding = std::move(operation);
         AddListener(std::move(fn));
     }
+    // Keys that press it, by name ("Escape", "Return", "Left"): a key press goes to the
+    // button bound to it that a tap at its centre would reach, the topmost one.
+    std::vector<std::string> keys;
     // Calls every listener, as a tap does. Does nothing when not interactable, disabled or
     // inactive in the hierarchy; true when the listeners were called.
     bool Press();
