@@ -162,6 +162,14 @@ void EventSystem::Process() {
     for (const InputEvent& ev : events) Dispatch(ev);
 }
 
+std::vector<std::string> EventSystem::UnfocusedText() {
+    std::vector<std::string> typed;
+    if (FocusedField()) return typed;
+    for (const InputEvent& ev : Input::State().events)
+        if (ev.kind == Kind::Text) typed.push_back(ev.text);
+    return typed;
+}
+
 InputField* EventSystem::focused() {
     return S().focused;
 }

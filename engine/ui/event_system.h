@@ -23,6 +23,7 @@
 //    control, Return on a dialog's default button, arrows on paging controls.
 // Game code reads keys through Input as well.
 #pragma once
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -36,6 +37,9 @@ class EventSystem {
     static InputField* focused();
     // Focuses the field (ending the edit of another one); nullptr ends the current edit.
     static void Focus(InputField* field);
+    // The characters typed this frame while no field had the focus (keyboard letters for
+    // boards of letter buttons), in order.
+    static std::vector<std::string> UnfocusedText();
     // The fields Tab moves between, in their order.
     static std::vector<InputField*> TabOrder();
     // Drops every reference to the component (a press under way, the focus); widgets call it
