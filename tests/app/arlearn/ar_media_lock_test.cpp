@@ -91,6 +91,20 @@ TEST_F(ARMediaLockTest, LockedTimeCountsTowardsWatchedAndUnlockingSendsTheRecord
     }
 }
 
+TEST_F(ARMediaLockTest, ThePlayButtonOnTheCardShowsWhetherTheVideoPlays) {
+    ShowMinuteVideo();
+    Frames(1);
+    ASSERT_TRUE(Active("ARShowVideoBtn"));
+    EXPECT_EQ(ButtonPicture(media->ARShowVideoBtn), icons::kPauseCircle);
+    ASSERT_TRUE(Press("ARShowVideoBtn"));
+    Frames(1);
+    ASSERT_TRUE(media->MyVideo->playerPaused());
+    EXPECT_EQ(ButtonPicture(media->ARShowVideoBtn), icons::kPlayCircle);
+    ASSERT_TRUE(Press("ARShowVideoBtn"));
+    Frames(1);
+    EXPECT_EQ(ButtonPicture(media->ARShowVideoBtn), icons::kPauseCircle);
+}
+
 TEST_F(ARMediaLockTest, FullScreenPlayPausesAPlayingVideoAndResetRestartsAPausedOne) {
     ShowMinuteVideo();
     ASSERT_TRUE(Press("ARShowVideoLock"));
