@@ -282,4 +282,34 @@ TEST_F(KeyboardTest, AKeyPressesTheTopmostReachableButtonBoundToIt) {
     EXPECT_EQ(pressed, (std::vector<std::string>{"PageBack", "PageBack", "DialogOk"}));
 }
 
+TEST_F(KeyboardTest, TheFocusedFieldShowsACaretAndItsHighlightInsteadOfThePlaceholder) {
+    InputField& field = Field("Account", {20, 1000});
+    auto label = [&](const std::string& name) {
+        return &field.gameObject().AddChild(name).AddComponent<Text>();
+    };
+    field.textComponent = label("Text");
+    field.placeholder = label("Placeholder");
+    field.focusMark = &field.gameObject().AddChild("FocusMark");
+    Field("Other", {20, 600});
+    struct Look {
+        std::string shown;
+        bool placeholder, mark;
+        bool operator==(const Look&) const = default;
+    };
+    auto look = [&] {
+        backend.Frame();
+        return Look{field.textComponent->text, field.placeholder->enabled(),
+                    field.focusMark->activeSelf()};
+    };
+    EXPECT_EQ(look(), (Look{"", true, false}));
+    Press("Tab");
+    EXPECT_EQ(look(), (Look{InputField::kCaret, false, true}));
+    backend.TypeText("ab");
+    EXPECT_EQ(look(), (Look{std::string("ab") + InputField::kCaret, false, true}));
+    Press("Tab");  // on to the other field
+    EXPECT_EQ(look(), (Look{"ab", false, false}));
+    field.SetTextWithoutNotify("");
+    EXPECT_EQ(look(), (Look{"", true, false}));
+}
+
 }  // namespace
