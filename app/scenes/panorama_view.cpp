@@ -153,9 +153,10 @@ std::vector<GameObject*> BuildHelpPages(GameObject& card, bool simplified) {
     for (const HelpPageText& text : kHelpPages) {
         GameObject& page = ui::Node(
             card, std::string(simplified ? "SurHelpPageCn" : "SurHelpPage") + std::to_string(++n),
-            {{0.5f, 0.5f}, {0, 30}, {640, 300}});
-        Glyph(page, "Icon", {{0.5f, 1}, {0, -70}, {140, 140}}, text.icon, 110, kAccent);
-        ui::Label(page, "Text", {{0.5f, 0}, {0, 70}, {620, 130}},
+            {{0.5f, 0.5f}, {0, 40}, {660, 330}});
+        // The text takes four lines (two in each language) and stays clear of the page dots.
+        Glyph(page, "Icon", {{0.5f, 1}, {0, -60}, {120, 120}}, text.icon, 96, kAccent);
+        ui::Label(page, "Text", {{0.5f, 0}, {0, 100}, {640, 170}},
                   simplified ? text.simplified : text.traditional, 30, TextAnchor::MiddleCenter,
                   {0.1f, 0.13f, 0.2f, 1});
         page.SetActive(false);
