@@ -14,6 +14,8 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/raycast.h"
 #include "tests/app/panorama/pano_fixture.h"
+#include "tests/app/support/covered_controls.h"
+#include "tests/engine/render/reference_images.h"
 
 using namespace app;
 using engine::Quaternion;
@@ -229,6 +231,13 @@ TEST_F(StageViewTest, MarkersAreDrawnAndTappedWhereTheProjectionPutsThemAtEveryF
     pano.camera->SetRotation(Quaternion::Euler(0, 180, 0));
     Frames(1);
     EXPECT_FALSE(Marker(1).MyBtnObj->activeInHierarchy());
+}
+
+TEST_F(StageViewTest, TheViewDrawsNothingOverItsControls) {
+    Frames(2);
+    EXPECT_EQ(apptest::CoveredControls(), std::vector<std::string>{});
+    EXPECT_TRUE(engine::testing::MatchesReference(engine::Renderer::Get().Render(640, 360),
+                                                  "panorama_view"));
 }
 
 TEST_F(StageViewTest, AMarkerKeepsItsSizeAsTheViewTurnsItTowardsThePicturesEdge) {
