@@ -17,6 +17,7 @@ namespace {
 
 constexpr float kListButtonHeight = 159.1f;  // four a page: 4 x 159.1 + 3 x 25 = 711.4
 constexpr float kListWidth = 560;
+constexpr float kSignLeft = 120, kSignRight = 16;  // the title sign's margins in the top bar
 
 // A marker: the pin's tip on the point, the point's name on a tag above it.
 void BuildMarker(GameObject& mark, MapCtrl& map) {
@@ -65,12 +66,19 @@ void BuildTopBar(GameObject& canvas, MapCtrl& map) {
     bar.rect.anchorMin = {0, 1};
     bar.rect.anchorMax = {1, 1};
     bar.rect.sizeDelta = {0, theme::kTopBarHeight};
-    ui::Label(bar, "MapTopBarCaption", {{0.5f, 1}, {0, -34}, {600, 40}},
-              ui::T("校園地圖", "校园地图"), theme::kSmallSize, TextAnchor::MiddleCenter,
+    // Top row: the caption at the left, the way back at the right; bottom row: the title sign
+    // from beside the title menu's button to the right margin, however narrow the window.
+    ui::Label(bar, "MapTopBarCaption", {{0, 1}, {124, -34}, {200, 40}},
+              ui::T("校園地圖", "校园地图"), theme::kSmallSize, TextAnchor::MiddleLeft,
               {0.8f, 0.88f, 1, 1});
     Button& title =
         ui::ButtonWith(bar, "MapMenuBtn", {{0.5f, 0}, {0, 58}, {460, 84}}, "", "MapCtrl.SetMenuUI",
                        [&map] { map.SetMenuUI(); }, {1, 1, 1, 0.14f});
+    RectTransform& sign = title.gameObject().rect;
+    sign.anchorMin.x = 0;
+    sign.anchorMax.x = 1;
+    sign.sizeDelta.x = -(kSignLeft + kSignRight);
+    sign.anchoredPosition.x = (kSignLeft - kSignRight) / 2;
     map.MapMenuBtnText = title.gameObject().FindChild("Text")->GetComponent<Text>();
     map.MapMenuBtnText->gameObject().name = "MapMenuBtnText";
     map.MapMenuBtnText->fontSize = theme::kTitleSize;

@@ -78,3 +78,23 @@ TEST_F(CoveredControlsTest, TheVersionShowsWithTheTitleMenuOnlyNotOverThePanoram
     Frames(1);
     EXPECT_TRUE(Active("LogoVersion"));
 }
+TEST_F(CoveredControlsTest, TheMapsTopBarKeepsItsPartsApartAndOnTheScreenInANarrowWindow) {
+    ASSERT_TRUE(Press("ARWarningBtn"));
+    SysValue::nowPointTitle = api::MapListPoint{1, "Library", "0", "-0.1"};
+    for (int width : {720, 480}) {
+        SCOPED_TRACE(width);
+        Screen::SetSize(width, 1280);
+        Frames(2);
+        const std::vector<std::string> parts{"MapTopBarCaption", "MapMenuBtn", "GoPointBtn",
+                                             "TitleBtn"};
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const Rect a = ScreenRect(*engine->Find(parts[i]));
+            EXPECT_GE(a.x, 0) << parts[i];
+            EXPECT_LE(a.x + a.width, static_cast<float>(width)) << parts[i];
+            for (size_t j = i + 1; j < parts.size(); ++j)
+                EXPECT_FALSE(Overlap(a, ScreenRect(*engine->Find(parts[j]))))
+                    << parts[i] << " and " << parts[j];
+        }
+    }
+    Screen::SetSize(720, 1280);
+}
