@@ -93,6 +93,7 @@ engine::Task ContentDownloadPanel::DownloadUpdateList() {
         auto request = engine::WebRequest::Get(url);
         request->SetMaxBytes(DownloadCap(listedSize));
         co_await request;
+        SetActive(FileErrorRoot, request->failed());
         if (request->failed()) {
             // Tried again at the next frame, for as long as it takes; the bar stays.
             request.reset();
@@ -164,6 +165,13 @@ void FileDownLoad::DoAction() {
 
 void FileDownLoad::CloseUI() {
     SetActive(FileCheckRoot, false);
+}
+
+void FileDownLoad::CloseError() {
+    StopAllTasks();
+    SetActive(FileErrorRoot, false);
+    SetActive(FileCheckDownloading, false);
+    CloseUI();
 }
 
 void FileDownLoad::FilesLoaded() {

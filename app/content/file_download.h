@@ -36,6 +36,9 @@ class ContentDownloadPanel : public engine::Component {
     engine::GameObject* FileCheckDownloading = nullptr;
     engine::GameObject* FileCheckBtn = nullptr;
     engine::Image* FileCheckBar = nullptr;
+    // The connection-failure card: shown while a file keeps failing, hidden once it arrives
+    // (the download goes on trying meanwhile). Optional.
+    engine::GameObject* FileErrorRoot = nullptr;
 
     void Awake() override;
     // Starts the bulk download; FilesLoaded() runs when every listed file has been fetched.
@@ -66,6 +69,9 @@ class FileDownLoad : public ContentDownloadPanel {
     // The confirm button: closes the panel when nothing is left, else downloads it all.
     void DoAction();
     void CloseUI();
+    // The connection-failure card's button: stops the download and closes the panel, back to
+    // the map; what was fetched stays, and the panel can be opened again to go on.
+    void CloseError();
 
     // The size in megabytes as the panel shows it: ".50" for half a megabyte.
     static std::string Megabytes(int64_t bytes);

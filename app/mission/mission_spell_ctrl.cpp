@@ -1,5 +1,6 @@
 #include "app/mission/mission_spell_ctrl.h"
 
+#include "app/core/typed_letters.h"
 #include "app/mission/mission_ctrl.h"
 #include "app/mission/mission_letters.h"
 #include "app/mission/mission_quiz_parts.h"
@@ -26,6 +27,11 @@ void MissionSpellAlpha::ClickAction() {
     if (!MyCtrl || MyCtrl->isFin || isClick) return;
     SetState(true);
     MyCtrl->SetAns(OptText ? OptText->text : "");
+}
+
+void MissionSpellCtrl::Update() {
+    if (MissionSpell && MissionSpell->activeInHierarchy())
+        TapTypedLetters(SpellAlphas, [](const MissionSpellAlpha& tile) { return tile.isClick; });
 }
 
 void MissionSpellCtrl::SetUI(int nowNum) {

@@ -47,6 +47,8 @@ class MissionSpellCtrl : public MissionQuizStage {
     std::array<engine::Color, 2> SpellNextColor{};
     std::shared_ptr<engine::AudioClip> CorrectSound, WrongSound;
 
+    // A letter typed on the keyboard taps the first free button showing it.
+    void Update() override;
     void SetUI(int nowNum) override;
 
     void SetRandom(const std::string& nowString);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/core/typed_letters.h"
 #include "app/media/audio_root.h"
 #include "app/mission/mission_letters.h"
 #include "app/panorama/sur_ques_ctrl.h"
@@ -25,6 +26,11 @@ void SurQuesSAlpha::ClickAction() {
     if (isChoose || !MyCtrl) return;
     SetState(true);
     MyCtrl->SetAns(OptText ? OptText->text : "");
+}
+
+void SurQuesSCtrl::Update() {
+    if (Root && Root->activeInHierarchy())
+        TapTypedLetters(SpellBtns, [](const SurQuesSAlpha& tile) { return tile.isChoose; });
 }
 
 bool SurQuesSCtrl::CanAsk(const api::PinQues& question) const {

@@ -35,6 +35,8 @@ class SurQuesSCtrl : public SurQuesKind {
     std::vector<std::string> QuesSort;  // one letter per button
     engine::Text* SurSpellAnsText = nullptr;
 
+    // A letter typed on the keyboard taps the first free button showing it.
+    void Update() override;
     void SetUI(MakerBtn& nowBtn) override;
     bool CanAsk(const api::PinQues& question) const override;
     // The board from the answer: its letters, then small filler letters, shuffled.

@@ -21,17 +21,12 @@ constexpr Color kLeave{0.85f, 0.3f, 0.3f, 1};
 // Where the camera picture shows before the camera has its first picture.
 constexpr Color kNoPicture{0.12f, 0.14f, 0.17f, 1};
 
-// The label setter's slot for a label, when there is a setter.
-void Hand(MainLanguage* lang, Text* MainLanguage::*slot, Text& label) {
-    if (lang) lang->*slot = &label;
-}
-
 Button& LabelledButton(GameObject& parent, const std::string& name, const std::string& label,
                        ui::Place place, const std::string& caption, const std::string& operation,
                        std::function<void()> onClick, Color color, MainLanguage* lang,
                        Text* MainLanguage::*slot) {
     Button& b = ui::ButtonWith(parent, name, place, caption, operation, std::move(onClick), color);
-    Hand(lang, slot, NamedCaption(b, label));
+    HandLabel(lang, slot, NamedCaption(b, label));
     return b;
 }
 
@@ -83,11 +78,12 @@ GameObject& Dialog(GameObject& root, const std::string& name, float height) {
 void BuildLeavePanel(GameObject& root, ARGameCtrl& game, MainLanguage* lang) {
     GameObject& leave = Dialog(root, "ARGameLeaveBG", 380);
     GameObject& card = *leave.FindChild("ARGameLeaveBGCard");
-    game.ARGameLeaveText = &ui::Label(
-        card, "ARGameLeaveText", {{0.5f, 0.5f}, {0, 70}, {540, 140}},
-        ui::T("是否確定離開？\r\n所有記錄將無法保存。", "是否确定离开？\r\n所有记录将无法保存。"),
-        theme::kBodySize + 2, TextAnchor::MiddleCenter, theme::kText);
-    Hand(lang, &MainLanguage::ARGameLeaveText, *game.ARGameLeaveText);
+    game.ARGameLeaveText =
+        &HandLabel(lang, &MainLanguage::ARGameLeaveText,
+                   ui::Label(card, "ARGameLeaveText", {{0.5f, 0.5f}, {0, 70}, {540, 140}},
+                             ui::T("是否確定離開？\r\n所有記錄將無法保存。",
+                                   "是否确定离开？\r\n所有记录将无法保存。"),
+                             theme::kBodySize + 2, TextAnchor::MiddleCenter, theme::kText));
     LabelledButton(
         card, "ARGameLeaveNoBtn", "ARGameLeaveNoText", {{0.5f, 0.5f}, {-135, -110}, {230, 84}},
         ui::T("我要留下", "我要留下"), "ARGameCtrl.IsCloseUIClose",
@@ -102,14 +98,14 @@ void BuildLeavePanel(GameObject& root, ARGameCtrl& game, MainLanguage* lang) {
 void BuildResultPanel(GameObject& root, ARGameCtrl& game, MainLanguage* lang) {
     GameObject& result = Dialog(root, "ARGameResultBG", 460);
     GameObject& card = *result.FindChild("ARGameResultBGCard");
-    Hand(lang, &MainLanguage::DetailGame,
-         ui::Label(card, "DetailGame", {{0.5f, 0.5f}, {0, 165}, {540, 60}},
-                   ui::T("配對遊戲", "配对游戏"), theme::kTitleSize, TextAnchor::MiddleCenter,
-                   theme::kAccent));
-    Hand(lang, &MainLanguage::ARGameResultHint,
-         ui::Label(card, "ARGameResultHint", {{0.5f, 0.5f}, {0, 95}, {540, 50}},
-                   ui::T("你的遊戲分數是", "你的游戏分数是"), theme::kBodySize,
-                   TextAnchor::MiddleCenter, theme::kTextSoft));
+    // The kind's name; the label setter's DetailGame is the learning record's line.
+    ui::Label(card, "ARGameResultTitle", {{0.5f, 0.5f}, {0, 165}, {540, 60}},
+              ui::T("配對遊戲", "配对游戏"), theme::kTitleSize, TextAnchor::MiddleCenter,
+              theme::kAccent);
+    HandLabel(lang, &MainLanguage::ARGameResultHint,
+              ui::Label(card, "ARGameResultHint", {{0.5f, 0.5f}, {0, 95}, {540, 50}},
+                        ui::T("你的遊戲分數是", "你的游戏分数是"), theme::kBodySize,
+                        TextAnchor::MiddleCenter, theme::kTextSoft));
     game.ARGameResultScore =
         &ui::Label(card, "ARGameResultScore", {{0.5f, 0.5f}, {0, 0}, {540, 130}}, "", 88,
                    TextAnchor::MiddleCenter, theme::kText);

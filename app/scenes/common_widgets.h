@@ -5,6 +5,8 @@
 
 namespace app {
 
-void BuildCommonWidgets(engine::GameObject& canvas);
+// The version label goes under versionParent when one is given (a screen where it covers
+// nothing), else at the canvas's bottom corner.
+void BuildCommonWidgets(engine::GameObject& canvas, engine::GameObject* versionParent = nullptr);
 
 }  // namespace app

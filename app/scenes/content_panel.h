@@ -25,4 +25,11 @@ ContentPanelLabels BuildContentPanel(engine::GameObject& canvas, ContentDownload
 // The caption label of a button built by ui::ButtonWith, renamed so a label setter can name it.
 engine::Text& NamedCaption(engine::Button& button, const std::string& name);
 
+// Hands a label to a label setter's slot, when the scene has a setter (test scenes may not).
+template <typename Setter>
+engine::Text& HandLabel(Setter* setter, engine::Text* Setter::*slot, engine::Text& label) {
+    if (setter) setter->*slot = &label;
+    return label;
+}
+
 }  // namespace app

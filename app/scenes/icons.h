@@ -7,6 +7,7 @@ namespace app::icons {
 inline constexpr const char* kPlay = "\uE037";
 inline constexpr const char* kPause = "\uE034";
 inline constexpr const char* kPlayCircle = "\uE038";
+inline constexpr const char* kPauseCircle = "\uE036";
 inline constexpr const char* kFullscreen = "\uE5D0";
 inline constexpr const char* kFullscreenExit = "\uE5D1";
 inline constexpr const char* kVolumeUp = "\uE050";

@@ -26,6 +26,21 @@ using namespace engine;
 
 namespace {
 
+// Over the download panel while a file keeps failing to arrive.
+void BuildDownloadError(GameObject& panel, FileDownLoad& download, MainLanguage& lang) {
+    GameObject& card = mainui::ModalCard(panel, "FileErrorRoot", "FileErrorCard",
+                                         {{0.5f, 0.5f}, {0, 0}, {620, 360}});
+    lang.FileErrorMsg =
+        &ui::Label(card, "FileErrorMsg", {{0.5f, 0.5f}, {0, 70}, {560, 120}}, "唉呦！連線失敗。",
+                   theme::kTitleSize, TextAnchor::MiddleCenter, theme::kText);
+    Button& button = ui::ButtonWith(
+        card, "FileErrorBtn", {{0.5f, 0.5f}, {0, -90}, {420, 100}}, "回首頁，再試一次",
+        "FileDownLoad.CloseError", [&download] { download.CloseError(); }, theme::kAccent);
+    lang.FileErrorBtnText = &NamedCaption(button, "FileErrorBtnText");
+    download.FileErrorRoot = card.parent();
+    download.FileErrorRoot->SetActive(false);
+}
+
 // The resource download panel: the shared content panel plus a cancel button, as a card over a
 // dim backdrop (it opens over the title menu's white rows).
 void BuildDownloadPanel(GameObject& canvas, FileDownLoad& download, MainLanguage& lang) {
@@ -49,6 +64,7 @@ void BuildDownloadPanel(GameObject& canvas, FileDownLoad& download, MainLanguage
                                     {0.45f, 0.5f, 0.56f, 1});
     download.FileCancelBtn = &cancel.gameObject();
     download.FileCancelBtn->SetActive(false);
+    BuildDownloadError(root, download, lang);
 }
 
 // The scene's shared video panel, hidden until an activity shows it.
@@ -89,7 +105,9 @@ void BuildMainScene() {
     BuildTopNews(canvas, news, lang);
     BuildARWarning(canvas, initial, lang);
     BuildDownloadPanel(canvas, download, lang);
-    BuildCommonWidgets(canvas);
+    // The version shows on the title menu: over the panorama and the full-screen video it
+    // would cover their controls.
+    BuildCommonWidgets(canvas, title.TitleMenuRoot);
 
     map.MyLocCtrl = &menu;
     menu.MyVocCtrl = activities.voc;

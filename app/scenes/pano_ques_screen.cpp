@@ -1,10 +1,12 @@
 #include "app/scenes/pano_ques_screen.h"
 
+#include "app/core/main_language.h"
 #include "app/panorama/sur_ques_c_ctrl.h"
 #include "app/panorama/sur_ques_r_ctrl.h"
 #include "app/panorama/sur_ques_s_ctrl.h"
 #include "app/scenes/ar_game_assets.h"
 #include "app/scenes/audio_panel.h"
+#include "app/scenes/content_panel.h"
 #include "app/scenes/icons.h"
 #include "app/scenes/main/main_screens.h"
 #include "app/scenes/main/theme.h"
@@ -90,7 +92,8 @@ void BuildChoose(GameObject& holder, GameObject& card, SurQuesCtrl& ques, AudioR
     ques.MyCCtrl = &ctrl;
 }
 
-void BuildSpell(GameObject& holder, GameObject& card, SurQuesCtrl& ques, AudioRoot& audio) {
+void BuildSpell(GameObject& holder, GameObject& card, SurQuesCtrl& ques, AudioRoot& audio,
+                MainLanguage* lang) {
     auto& ctrl = BeginKind<SurQuesSCtrl>(holder, card, ques, audio, "SurSpell", "SurQuesSCtrl");
     GameObject& panel = *ctrl.Root;
     Image& line = ui::Panel(panel, "SurSpellAnsLine", {{0.5f, 0.5f}, {kAreaX, 105}, {620, 84}},
@@ -119,14 +122,15 @@ void BuildSpell(GameObject& holder, GameObject& card, SurQuesCtrl& ques, AudioRo
         panel, "SurSpellReset", {{0.5f, 0.5f}, {kAreaX - 150, -230}, {260, 84}},
         ui::T("清除", "清除"), "SurQuesSCtrl.ReSetAns", [&ctrl] { ctrl.ReSetAns(); },
         theme::kQuiet);
-    ui::ButtonWith(
-        panel, "SurSpellCheck", {{0.5f, 0.5f}, {kAreaX + 150, -230}, {260, 84}},
-        ui::T("送出", "送出"), "SurQuesSCtrl.CheckAns", [&ctrl] { ctrl.CheckAns(); },
-        theme::kAccentWarm);
+    Button& send = ui::ButtonWith(
+        panel, "SurSpellCheck", {{0.5f, 0.5f}, {kAreaX + 150, -230}, {260, 84}}, "送出答案",
+        "SurQuesSCtrl.CheckAns", [&ctrl] { ctrl.CheckAns(); }, theme::kAccentWarm);
+    HandLabel(lang, &MainLanguage::SurSpellSendAnsText, NamedCaption(send, "SurSpellSendAnsText"));
     ques.MySCtrl = &ctrl;
 }
 
-void BuildRecord(GameObject& holder, GameObject& card, SurQuesCtrl& ques, AudioRoot& audio) {
+void BuildRecord(GameObject& holder, GameObject& card, SurQuesCtrl& ques, AudioRoot& audio,
+                 MainLanguage* lang) {
     auto& ctrl = BeginKind<SurQuesRCtrl>(holder, card, ques, audio, "SurRecord", "SurQuesRCtrl");
     GameObject& panel = *ctrl.Root;
     auto& recorder = ctrl.gameObject().AddComponent<VoiceRecorder>();
@@ -152,11 +156,10 @@ void BuildRecord(GameObject& holder, GameObject& card, SurQuesCtrl& ques, AudioR
         "SurQuesRCtrl.RecordMyVoc", [&ctrl] { ctrl.RecordMyVoc(); }, kRecord);
     ctrl.SurRecordAnsRecord = &record;
     recorder.RecordBtn = &record;
-    Text& hint =
+    Text& hint = HandLabel(
+        lang, &MainLanguage::SurRecordAnsRecordHint,
         ui::Label(panel, "SurRecordAnsRecordHint", {{0.5f, 0.5f}, {kAreaX, -40}, {620, 90}},
-                  ui::T("按下麥克風，大聲說出上面的句子；說完再按一次。",
-                        "按下麦克风，大声说出上面的句子；说完再按一次。"),
-                  theme::kSmallSize, TextAnchor::MiddleCenter, theme::kTextSoft);
+                  "點擊並開始錄音", theme::kSmallSize, TextAnchor::MiddleCenter, theme::kTextSoft));
     ctrl.SurRecordAnsRecordHint = &hint.gameObject();
     recorder.SentenceText = ctrl.SurRecordAns;
     recorder.MessageText = &hint;
@@ -164,61 +167,85 @@ void BuildRecord(GameObject& holder, GameObject& card, SurQuesCtrl& ques, AudioR
 }
 
 // A dim layer over the card with a small card of an icon, a line and its controls (a card
-// without controls is shorter).
-GameObject& Overlay(GameObject& card, const std::string& name, const char* icon, Color iconColor,
-                    const std::string& text, bool withControls = true) {
+// without controls is shorter). The line is named textName, for the label setter.
+struct OverlayParts {
+    GameObject& shade;
+    Text& text;
+};
+
+OverlayParts Overlay(GameObject& card, const std::string& name, const char* icon, Color iconColor,
+                     const std::string& textName, const std::string& text,
+                     bool withControls = true) {
     GameObject& shade = ui::Panel(card, name, ui::Fill(), theme::kDim).gameObject();
     const Vec2 size{620, withControls ? 400.0f : 290.0f};
     GameObject& box =
         ui::Panel(shade, name + "Card", {{0.5f, 0.5f}, {0, 0}, size}, theme::kCard).gameObject();
     mainui::Icon(box, "Icon", {{0.5f, 1}, {0, -90}, {140, 140}}, icon, 120, iconColor);
-    ui::Label(box, "Text", {{0.5f, 1}, {0, -200}, {560, 90}}, text, theme::kHeadingSize,
-              TextAnchor::MiddleCenter, theme::kText);
+    Text& line = ui::Label(box, textName, {{0.5f, 1}, {0, -200}, {560, 90}}, text,
+                           theme::kHeadingSize, TextAnchor::MiddleCenter, theme::kText);
     shade.SetActive(false);
-    return shade;
+    return {shade, line};
 }
 
-Button& OverlayButton(GameObject& overlay, const std::string& name, float x,
-                      const std::string& caption, const std::string& operation,
-                      std::function<void()> onClick, Color color) {
-    return ui::ButtonWith(*overlay.FindChild(overlay.name + "Card"), name,
-                          {{0.5f, 0}, {x, 80}, {260, theme::kButtonHeight}}, caption, operation,
-                          std::move(onClick), color);
+// A button of an overlay's card; its caption is named captionName.
+Text& OverlayButton(GameObject& overlay, const std::string& name, float x,
+                    const std::string& captionName, const std::string& caption,
+                    const std::string& operation, std::function<void()> onClick, Color color) {
+    Button& button = ui::ButtonWith(*overlay.FindChild(overlay.name + "Card"), name,
+                                    {{0.5f, 0}, {x, 80}, {260, theme::kButtonHeight}}, caption,
+                                    operation, std::move(onClick), color);
+    return NamedCaption(button, captionName);
 }
 
-void BuildOverlays(GameObject& card, SurQuesCtrl& ques) {
-    ques.SurMissionRightBG = &Overlay(card, "SurMissionRightBG", icons::kDone, kRight,
-                                      ui::T("答對了！Well done!", "答对了！Well done!"));
+// The overlays' texts are the scene's own (traditional script); the label setter gives the
+// simplified ones.
+void BuildOverlays(GameObject& card, SurQuesCtrl& ques, MainLanguage* lang) {
+    using L = MainLanguage;
+    auto right =
+        Overlay(card, "SurMissionRightBG", icons::kDone, kRight, "SurMissionRightText", "答對了!");
+    ques.SurMissionRightBG = &right.shade;
+    HandLabel(lang, &L::SurMissionRightText, right.text);
+    HandLabel(lang, &L::SurMissionRightBtnText,
+              OverlayButton(
+                  right.shade, "SurMissionRightBtn", 0, "SurMissionRightBtnText", "下一步",
+                  "SurQuesCtrl.CloseRightUI", [&ques] { ques.CloseRightUI(); }, theme::kAccent));
+    auto wrong = Overlay(card, "SurMissionWrongBG", icons::kCancel, kWrong, "SurMissionWrongText",
+                         "可惜，答錯啦…");
+    ques.SurMissionWrongBG = &wrong.shade;
+    HandLabel(lang, &L::SurMissionWrongText, wrong.text);
+    HandLabel(
+        lang, &L::SurMissionWrongBtnText,
+        OverlayButton(
+            wrong.shade, "SurMissionWrongBtn", 0, "SurMissionWrongBtnText", "再試一次",
+            "SurQuesCtrl.CloseWrongUI", [&ques] { ques.CloseWrongUI(); }, theme::kAccentWarm));
+    auto scoring = Overlay(card, "SurMissionRecordBG", icons::kHourglass, theme::kAccent,
+                           "SurMissionRecordText", "語音識別中", false);
+    ques.SurMissionRecordBG = &scoring.shade;
+    HandLabel(lang, &L::SurMissionRecordText, scoring.text);
+    auto fin = Overlay(card, "SurMissionFinBG", icons::kTrophy, theme::kAccentWarm,
+                       "SurMissionFinText", "很好！你完成這個挑戰點了！");
+    ques.SurMissionFinBG = &fin.shade;
+    HandLabel(lang, &L::SurMissionFinText, fin.text);
     OverlayButton(
-        *ques.SurMissionRightBG, "SurMissionRightBtn", 0, ui::T("下一題", "下一题"),
-        "SurQuesCtrl.CloseRightUI", [&ques] { ques.CloseRightUI(); }, theme::kAccent);
-    ques.SurMissionWrongBG = &Overlay(card, "SurMissionWrongBG", icons::kCancel, kWrong,
-                                      ui::T("再想想看！Try again.", "再想想看！Try again."));
+        fin.shade, "SurMissionFinBtn", 0, "SurMissionFinBtnText", ui::T("完成", "完成"),
+        "SurQuesCtrl.CloseUI", [&ques] { ques.CloseUI(true); }, kRight);
+    auto leave = Overlay(card, "SurMissionLeaveBG", icons::kExit, theme::kQuiet,
+                         "SurMissionLeaveText", "你即將離開目前的操作,此闖關點進度將不會被記錄。");
+    ques.SurMissionLeaveBG = &leave.shade;
+    HandLabel(lang, &L::SurMissionLeaveText, leave.text);
     OverlayButton(
-        *ques.SurMissionWrongBG, "SurMissionWrongBtn", 0, ui::T("再試一次", "再试一次"),
-        "SurQuesCtrl.CloseWrongUI", [&ques] { ques.CloseWrongUI(); }, theme::kAccentWarm);
-    ques.SurMissionRecordBG =
-        &Overlay(card, "SurMissionRecordBG", icons::kHourglass, theme::kAccent,
-                 ui::T("正在聽你的錄音，請稍候…", "正在听你的录音，请稍候…"), false);
-    ques.SurMissionFinBG = &Overlay(card, "SurMissionFinBG", icons::kTrophy, theme::kAccentWarm,
-                                    ui::T("全部答完了，太棒了！", "全部答完了，太棒了！"));
+        leave.shade, "SurMissionLeaveCancel", -145, "SurMissionLeaveCancelText",
+        ui::T("繼續作答", "继续作答"), "SurQuesCtrl.CloseLeaveUI", [&ques] { ques.CloseLeaveUI(); },
+        theme::kAccent);
     OverlayButton(
-        *ques.SurMissionFinBG, "SurMissionFinBtn", 0, ui::T("完成", "完成"), "SurQuesCtrl.CloseUI",
-        [&ques] { ques.CloseUI(true); }, kRight);
-    ques.SurMissionLeaveBG =
-        &Overlay(card, "SurMissionLeaveBG", icons::kExit, theme::kQuiet,
-                 ui::T("要離開嗎？下次要從第一題開始。", "要离开吗？下次要从第一题开始。"));
-    OverlayButton(
-        *ques.SurMissionLeaveBG, "SurMissionLeaveCancel", -145, ui::T("繼續作答", "继续作答"),
-        "SurQuesCtrl.CloseLeaveUI", [&ques] { ques.CloseLeaveUI(); }, theme::kAccent);
-    OverlayButton(
-        *ques.SurMissionLeaveBG, "SurMissionLeaveConfirm", 145, ui::T("離開", "离开"),
-        "SurQuesCtrl.LeaveConfirmUI", [&ques] { ques.LeaveConfirmUI(); }, theme::kQuiet);
+        leave.shade, "SurMissionLeaveConfirm", 145, "SurMissionLeaveConfirmText",
+        ui::T("離開", "离开"), "SurQuesCtrl.LeaveConfirmUI", [&ques] { ques.LeaveConfirmUI(); },
+        theme::kQuiet);
 }
 
 }  // namespace
 
-SurQuesCtrl& BuildPanoQuesScreen(GameObject& ctrls, GameObject& root) {
+SurQuesCtrl& BuildPanoQuesScreen(GameObject& ctrls, GameObject& root, MainLanguage* lang) {
     GameObject& holder = ctrls.AddChild("SurQuesCtrl");
     auto& ques = holder.AddComponent<SurQuesCtrl>();
     AudioRoot& audio = BuildAudioRoot(holder, "SurQuesAudio");
@@ -232,13 +259,13 @@ SurQuesCtrl& BuildPanoQuesScreen(GameObject& ctrls, GameObject& root) {
         ui::Panel(shade, "SurMissionCard", {{0.5f, 0.5f}, {0, 0}, kCard}, theme::kCard)
             .gameObject();
     ques.SurMissionRoot = &shade;
-    BuildRecord(holder, card, ques, audio);
+    BuildRecord(holder, card, ques, audio, lang);
     BuildChoose(holder, card, ques, audio);
-    BuildSpell(holder, card, ques, audio);
+    BuildSpell(holder, card, ques, audio, lang);
     mainui::IconButton(card, "SurMissionLeaveBtn", {{1, 1}, {-48, -48}, {76, 76}}, icons::kClose,
                        theme::kIconSize, theme::kQuiet, Color::Clear(), "SurQuesCtrl.OpenLeaveUI",
                        [&ques] { ques.OpenLeaveUI(); });
-    BuildOverlays(card, ques);
+    BuildOverlays(card, ques, lang);
     shade.SetActive(false);
     return ques;
 }

@@ -6,8 +6,12 @@
 
 namespace app {
 
+class MainLanguage;
+
 // The controllers go on a child of `ctrls` (always active); the panel, hidden, under `root`
-// (the panorama view's "SurUIRoot"), over what is already there.
-SurQuesCtrl& BuildPanoQuesScreen(engine::GameObject& ctrls, engine::GameObject& root);
+// (the panorama view's "SurUIRoot"), over what is already there. Its labels are handed to
+// `lang` when there is one.
+SurQuesCtrl& BuildPanoQuesScreen(engine::GameObject& ctrls, engine::GameObject& root,
+                                 MainLanguage* lang);
 
 }  // namespace app

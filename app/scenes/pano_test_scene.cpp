@@ -26,7 +26,7 @@ void BuildPanoTestScene() {
     PanoramaViewParts pano = BuildPanoramaView(canvas);
     pano.main->MainUI = &mainUI;
     finder.MyMainCtrl = pano.main;
-    BuildCommonWidgets(canvas);
+    BuildCommonWidgets(canvas, &mainUI);  // the version under the start button, not the view
 }
 
 }  // namespace app

@@ -1,6 +1,8 @@
 #include "app/scenes/panorama_view.h"
 
+#include "app/core/main_language.h"
 #include "app/panorama/maker_btn.h"
+#include "app/scenes/content_panel.h"
 #include "app/scenes/icons.h"
 #include "app/scenes/media_widgets.h"
 #include "app/scenes/pano_panels.h"
@@ -151,9 +153,10 @@ std::vector<GameObject*> BuildHelpPages(GameObject& card, bool simplified) {
     for (const HelpPageText& text : kHelpPages) {
         GameObject& page = ui::Node(
             card, std::string(simplified ? "SurHelpPageCn" : "SurHelpPage") + std::to_string(++n),
-            {{0.5f, 0.5f}, {0, 30}, {640, 300}});
-        Glyph(page, "Icon", {{0.5f, 1}, {0, -70}, {140, 140}}, text.icon, 110, kAccent);
-        ui::Label(page, "Text", {{0.5f, 0}, {0, 70}, {620, 130}},
+            {{0.5f, 0.5f}, {0, 40}, {660, 330}});
+        // The text takes four lines (two in each language) and stays clear of the page dots.
+        Glyph(page, "Icon", {{0.5f, 1}, {0, -60}, {120, 120}}, text.icon, 96, kAccent);
+        ui::Label(page, "Text", {{0.5f, 0}, {0, 100}, {640, 170}},
                   simplified ? text.simplified : text.traditional, 30, TextAnchor::MiddleCenter,
                   {0.1f, 0.13f, 0.2f, 1});
         page.SetActive(false);
@@ -189,19 +192,20 @@ void BuildHelp(GameObject& root, SurMenuCtrl& menu) {
     shade.gameObject().SetActive(false);
 }
 
-Image& Cover(GameObject& root, const std::string& name, const char* icon, const std::string& text) {
+// A cover over the whole view with an icon and a line; the line is named name + "Text".
+Text& Cover(GameObject& root, const std::string& name, const char* icon, const std::string& text) {
     Image& cover = ui::Panel(root, name, ui::Fill(), kCover);
     Glyph(cover.gameObject(), "Icon", {{0.5f, 0.5f}, {0, 60}, {160, 160}}, icon, 120,
           {1, 0.8f, 0.3f, 1});
-    ui::Label(cover.gameObject(), "Text", {{0.5f, 0.5f}, {0, -70}, {900, 60}}, text, 34,
-              TextAnchor::MiddleCenter, Color::White());
+    Text& line = ui::Label(cover.gameObject(), name + "Text", {{0.5f, 0.5f}, {0, -70}, {900, 60}},
+                           text, 34, TextAnchor::MiddleCenter, Color::White());
     cover.gameObject().SetActive(false);
-    return cover;
+    return line;
 }
 
 }  // namespace
 
-PanoramaViewParts BuildPanoramaView(GameObject& canvas) {
+PanoramaViewParts BuildPanoramaView(GameObject& canvas, MainLanguage* lang) {
     // The controllers stay active while the view is hidden: the driver loads before it shows.
     GameObject& ctrls = ui::Node(canvas, "SurMainCtrl", ui::Fill());
     auto& main = ctrls.AddComponent<SurMainCtrl>();
@@ -255,12 +259,15 @@ PanoramaViewParts BuildPanoramaView(GameObject& canvas) {
     BuildPanoDialogue(root, dialogue);
     BuildPanoInfoCards(root, info);
     BuildHelp(root, menu);
-    BuildPanoQuesScreen(ctrls, root);
-    menu.SurMenuLoadingMask =
-        &Cover(root, "SurMenuLoadingMask", icons::kPlace, ui::T("載入中…", "载入中…")).gameObject();
+    BuildPanoQuesScreen(ctrls, root, lang);
+    Text& loading =
+        HandLabel(lang, &MainLanguage::SurMenuLoadingMaskText,
+                  Cover(root, "SurMenuLoadingMask", icons::kPlace, "環景資料讀取中..."));
+    menu.SurMenuLoadingMask = loading.gameObject().parent();
     main.SurMenuMask =
-        &Cover(root, "SurMenuMask", icons::kTurnPhone, ui::T("請把手機橫過來", "请把手机横过来"))
-             .gameObject();
+        Cover(root, "SurMenuMask", icons::kTurnPhone, ui::T("請把手機橫過來", "请把手机横过来"))
+            .gameObject()
+            .parent();
 
     main.MyMenuCtrl = &menu;
     main.MyTouchCtrl = &touch;

@@ -10,6 +10,8 @@
 
 namespace app {
 
+class MainLanguage;
+
 struct PanoramaViewParts {
     SurMainCtrl* main;
     SurMenuCtrl* menu;
@@ -22,6 +24,7 @@ struct PanoramaViewParts {
 
 // Built hidden under the canvas ("SurUIRoot"); the main scene's objects that hide while it is
 // open are wired by the caller (SurMainCtrl's MainCam, MainUI, ARVideoRoot, ARImageRoot).
-PanoramaViewParts BuildPanoramaView(engine::GameObject& canvas);
+// Its labels are handed to `lang` when there is one.
+PanoramaViewParts BuildPanoramaView(engine::GameObject& canvas, MainLanguage* lang = nullptr);
 
 }  // namespace app

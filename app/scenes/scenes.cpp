@@ -1,6 +1,8 @@
 #include "app/scenes/scenes.h"
 
 #include "app/mission/model_ani.h"
+#include "app/scenes/keyboard_keys.h"
+#include "engine/core/engine.h"
 
 namespace app {
 
@@ -10,12 +12,23 @@ void BuildMainScene();
 void BuildMediaTestScene();
 void BuildPanoTestScene();
 
+namespace {
+
+// The scene builder, then the keyboard's keys for the buttons it made.
+template <void (*build)()>
+void WithKeys() {
+    build();
+    for (engine::GameObject* root : engine::Engine::Get().Roots()) AssignKeys(*root);
+}
+
+}  // namespace
+
 void RegisterScenes(engine::Engine& eng) {
-    eng.RegisterScene(kStartScene, BuildStartScene);
-    eng.RegisterScene(kLoginScene, BuildLoginScene);
-    eng.RegisterScene(kMainScene, BuildMainScene);
-    eng.RegisterScene(kMediaTestScene, BuildMediaTestScene);
-    eng.RegisterScene(kPanoTestScene, BuildPanoTestScene);
+    eng.RegisterScene(kStartScene, WithKeys<BuildStartScene>);
+    eng.RegisterScene(kLoginScene, WithKeys<BuildLoginScene>);
+    eng.RegisterScene(kMainScene, WithKeys<BuildMainScene>);
+    eng.RegisterScene(kMediaTestScene, WithKeys<BuildMediaTestScene>);
+    eng.RegisterScene(kPanoTestScene, WithKeys<BuildPanoTestScene>);
     // Components the models of asset bundles name, as the scenes' own scripts would be.
     ModelAni::Register();
 }

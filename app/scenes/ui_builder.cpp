@@ -10,7 +10,9 @@ const std::string& T(const std::string& traditional, const std::string& simplifi
     return SimplifiedEdition() ? simplified : traditional;
 }
 
-Place Fill() { return Place{{0.5f, 0.5f}, {0, 0}, {0, 0}}; }
+Place Fill() {
+    return Place{{0.5f, 0.5f}, {0, 0}, {0, 0}};
+}
 
 namespace {
 void Apply(GameObject& o, const Place& p) {
@@ -42,8 +44,8 @@ Image& Panel(GameObject& parent, const std::string& name, Place place, Color col
     return img;
 }
 
-Text& Label(GameObject& parent, const std::string& name, Place place, const std::string& text, int fontSize,
-            TextAnchor align, Color color) {
+Text& Label(GameObject& parent, const std::string& name, Place place, const std::string& text,
+            int fontSize, TextAnchor align, Color color) {
     Text& t = Node(parent, name, place).AddComponent<Text>();
     t.text = text;
     t.fontSize = fontSize;
@@ -53,8 +55,9 @@ Text& Label(GameObject& parent, const std::string& name, Place place, const std:
     return t;
 }
 
-Button& ButtonWith(GameObject& parent, const std::string& name, Place place, const std::string& caption,
-                   const std::string& operation, std::function<void()> onClick, Color color) {
+Button& ButtonWith(GameObject& parent, const std::string& name, Place place,
+                   const std::string& caption, const std::string& operation,
+                   std::function<void()> onClick, Color color) {
     Image& bg = Panel(parent, name, place, color);
     Label(bg.gameObject(), "Text", Fill(), caption, 32, TextAnchor::MiddleCenter, Color::White());
     Button& b = bg.gameObject().AddComponent<Button>();
@@ -62,22 +65,35 @@ Button& ButtonWith(GameObject& parent, const std::string& name, Place place, con
     return b;
 }
 
-InputField& Input(GameObject& parent, const std::string& name, Place place, const std::string& placeholder,
-                  bool password) {
+namespace {
+constexpr Color kFocusColour{0.16f, 0.5f, 0.86f, 1};
+}  // namespace
+
+InputField& Input(GameObject& parent, const std::string& name, Place place,
+                  const std::string& placeholder, bool password) {
     Image& bg = Panel(parent, name, place, Color::White());
     InputField& f = bg.gameObject().AddComponent<InputField>();
-    f.placeholder = &Label(bg.gameObject(), "Placeholder", Fill(), placeholder, 28, TextAnchor::MiddleLeft,
-                           {0.55f, 0.55f, 0.55f, 1});
+    f.placeholder = &Label(bg.gameObject(), "Placeholder", Fill(), placeholder, 28,
+                           TextAnchor::MiddleLeft, {0.55f, 0.55f, 0.55f, 1});
     f.textComponent = &Label(bg.gameObject(), "Text", Fill(), "", 28, TextAnchor::MiddleLeft);
     f.isPassword = password;
+    // While the field has the focus: a bar of the accent colour along its bottom edge.
+    Image& mark = Panel(bg.gameObject(), "FocusMark", {{0.5f, 0}, {0, 3}, {0, 6}}, kFocusColour);
+    mark.gameObject().rect.anchorMin = {0, 0};
+    mark.gameObject().rect.anchorMax = {1, 0};
+    mark.raycastTarget = false;
+    mark.gameObject().SetActive(false);
+    f.focusMark = &mark.gameObject();
     return f;
 }
 
-Dropdown& DropdownWith(GameObject& parent, const std::string& name, Place place, std::vector<std::string> options) {
+Dropdown& DropdownWith(GameObject& parent, const std::string& name, Place place,
+                       std::vector<std::string> options) {
     Image& bg = Panel(parent, name, place, Color::White());
     Dropdown& d = bg.gameObject().AddComponent<Dropdown>();
     d.options = std::move(options);
-    d.captionText = &Label(bg.gameObject(), "Label", Fill(), d.options.empty() ? "" : d.options[0], 28);
+    d.captionText =
+        &Label(bg.gameObject(), "Label", Fill(), d.options.empty() ? "" : d.options[0], 28);
     return d;
 }
 

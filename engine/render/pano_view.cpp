@@ -1,5 +1,6 @@
 #include "engine/render/pano_view.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -68,10 +69,13 @@ void PanoAnchor::Place() {
     RectTransform& rect = gameObject().rect;
     rect.anchorMin = rect.anchorMax = {0, 0};
     rect.anchoredPosition = shown->point / scale;
-    // Layout units per world unit at the reference field of view and depth 1.
+    // Layout units per world unit at the reference field of view and distance 1. The distance
+    // from the eye, not the depth along the view: a marker keeps its size as the view turns,
+    // rather than swelling towards the picture's edges.
     ViewProjection reference = projection;
     reference.verticalFov = referenceFov;
-    const float size = projection.FocalLength() / reference.FocalLength() / shown->depth;
+    const float distance = std::max(at.Magnitude(), ViewProjection::kNearDepth);
+    const float size = projection.FocalLength() / reference.FocalLength() / distance;
     rect.localScale = {size, size, 1};
     for (GameObject* t : turned) {
         // The object's up direction, a small step in space, as it shows in the picture.

@@ -107,14 +107,29 @@ void Submit(InputField& field) {
     if (button) button->Press();
 }
 
+// The button bound to the key that a tap at its centre reaches, the topmost such one: a
+// button under a covering panel does not take keys.
+Button* KeyButton(const std::string& key) {
+    Button* top = nullptr;
+    VisitInterface([&](GameObject& obj, const UiPlacement&) {
+        auto* button = obj.GetComponent<Button>();
+        if (button && button->interactable && button->isActiveAndEnabled() &&
+            std::find(button->keys.begin(), button->keys.end(), key) != button->keys.end() &&
+            PointerHandlerAt(ScreenCenter(obj)) == button)
+            top = button;
+        return true;
+    });
+    return top;
+}
+
 void KeyPressed(const InputEvent& ev) {
     if (ev.text == "Tab") return MoveFocus(ev.shift);
-    InputField* field = FocusedField();
-    if (!field) return;
-    if (ev.text == "Backspace")
-        field->Backspace();
-    else if (ev.text == "Return" || ev.text == "Keypad Enter")
-        Submit(*field);
+    const bool enter = ev.text == "Return" || ev.text == "Keypad Enter";
+    if (InputField* field = FocusedField()) {
+        if (ev.text == "Backspace") return field->Backspace();
+        if (enter) return Submit(*field);
+    }
+    if (Button* button = KeyButton(enter ? "Return" : ev.text)) button->Press();
 }
 
 void Dispatch(const InputEvent& ev) {
@@ -145,6 +160,14 @@ void EventSystem::Process() {
     // Listeners may change the tree but not the input; replay a copy all the same.
     const std::vector<InputEvent> events = Input::State().events;
     for (const InputEvent& ev : events) Dispatch(ev);
+}
+
+std::vector<std::string> EventSystem::UnfocusedText() {
+    std::vector<std::string> typed;
+    if (FocusedField()) return typed;
+    for (const InputEvent& ev : Input::State().events)
+        if (ev.kind == Kind::Text) typed.push_back(ev.text);
+    return typed;
 }
 
 InputField* EventSystem::focused() {

@@ -18,8 +18,12 @@
 //    a tap could reach: a field under a covering panel or outside its scroll view is skipped.
 //    Without a focused field, Tab starts at the first one and Shift+Tab at the last.
 //  - The mouse wheel moves the scroll view under the pointer.
-// Other keys are ignored here; game code reads them through Input.
+//  - Any other key (and Return without a focused field) presses the topmost button that lists
+//    it in its `keys` and that a tap at its centre would reach: Escape on a panel's close
+//    control, Return on a dialog's default button, arrows on paging controls.
+// Game code reads keys through Input as well.
 #pragma once
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -33,6 +37,9 @@ class EventSystem {
     static InputField* focused();
     // Focuses the field (ending the edit of another one); nullptr ends the current edit.
     static void Focus(InputField* field);
+    // The characters typed this frame while no field had the focus (keyboard letters for
+    // boards of letter buttons), in order.
+    static std::vector<std::string> UnfocusedText();
     // The fields Tab moves between, in their order.
     static std::vector<InputField*> TabOrder();
     // Drops every reference to the component (a press under way, the focus); widgets call it

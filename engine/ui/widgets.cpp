@@ -103,8 +103,10 @@ std::string InputField::shownText() const {
 }
 
 void InputField::RefreshDisplay() {
-    if (textComponent) textComponent->text = shownText();
-    if (placeholder) placeholder->SetEnabled(text.empty());
+    const bool editing = isFocused() && interactable;
+    if (textComponent) textComponent->text = shownText() + (editing ? kCaret : "");
+    if (placeholder) placeholder->SetEnabled(text.empty() && !editing);
+    if (focusMark && focusMark->activeSelf() != editing) focusMark->SetActive(editing);
 }
 
 void InputField::OnDisable() {

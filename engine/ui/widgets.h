@@ -68,6 +68,9 @@ class Button : public Component {
         binding = std::move(operation);
         AddListener(std::move(fn));
     }
+    // Keys that press it, by name ("Escape", "Return", "Left"): a key press goes to the
+    // button bound to it that a tap at its centre would reach, the topmost one.
+    std::vector<std::string> keys;
     // Calls every listener, as a tap does. Does nothing when not interactable, disabled or
     // inactive in the hierarchy; true when the listeners were called.
     bool Press();
@@ -90,6 +93,10 @@ class InputField : public Component {
     Text* placeholder = nullptr;    // shown while the text is empty
     bool isPassword = false;
     bool interactable = true;
+    // Shown only while the field has the focus (a highlight the scene builder makes); the
+    // focused field also shows a caret after its text, and no placeholder.
+    GameObject* focusMark = nullptr;
+    static constexpr const char* kCaret = "|";
     // The screen's main button for this field (a login form's login button), declared by the
     // scene builder: Enter in the field ends the edit, then presses it.
     WeakRef<Button> submitButton;
@@ -110,8 +117,9 @@ class InputField : public Component {
     void SetTextWithoutNotify(std::string value);
     // The text as the field shows it: one '*' per character for a password.
     std::string shownText() const;
-    // Shows the text in textComponent ('*' per character for a password) and enables the
-    // placeholder only while the text is empty. Runs after every change and each LateUpdate,
+    // Shows the text in textComponent ('*' per character for a password, then the caret while
+    // focused) and enables the placeholder only while the text is empty and the field is not
+    // focused. Runs after every change and each LateUpdate,
     // so a direct write to `text` shows by the next render.
     void RefreshDisplay();
     void LateUpdate() override { RefreshDisplay(); }

@@ -4,10 +4,10 @@
 // activity.
 #include "app/core/main_language.h"
 #include "app/panorama/sur_main_ctrl.h"
-#include "app/scenes/panorama_view.h"
 #include "app/scenes/content_panel.h"
 #include "app/scenes/main/main_screens.h"
 #include "app/scenes/main/theme.h"
+#include "app/scenes/panorama_view.h"
 
 namespace app {
 
@@ -64,12 +64,11 @@ Ctrl& BuildRoot(GameObject& canvas, MainLanguage& lang, const std::string& ctrlN
 }  // namespace
 
 Activities BuildActivityRoots(GameObject& canvas, MainLanguage& lang) {
-    using L = MainLanguage;
     Activities a{};
     a.voc = &BuildVocListScreen(canvas, lang);
     // The mission has a screen of its own (BuildMissionScreen).
     // The panorama is built whole: its view, markers and controls (app/scenes/panorama_view.h).
-    a.sur = BuildPanoramaView(canvas).main;
+    a.sur = BuildPanoramaView(canvas, &lang).main;
     return a;
 }
 

@@ -4,6 +4,7 @@
 // controls of a video shown and the photo button of a model shown.
 #include "app/arlearn/ar_media_ctrl.h"
 #include "app/core/main_language.h"
+#include "app/media/video_play.h"
 #include "app/media/video_root.h"
 #include "app/scenes/ar_holders.h"
 #include "app/scenes/audio_panel.h"
@@ -49,6 +50,12 @@ void BuildVideoControls(GameObject& root, ARMediaCtrl& ctrl) {
     Button& toggle = ui::IconButton(
         root, "ARShowVideoBtn", {{0.5f, 0}, {0, 150}, {140, 140}}, icons::kPlayCircle,
         "ARMediaCtrl.PlayVideoLock", [&ctrl] { ctrl.PlayVideoLock(); }, kOverCamera);
+    // Its picture follows the player: play while paused, pause while playing.
+    auto& state = toggle.gameObject().AddComponent<VideoPlay>();
+    state.videoCtrl = ctrl.MyVideo;
+    state.PlayVideoBtn = &toggle.gameObject();
+    state.PlayBtn = icons::kPlayCircle;
+    state.PauseBtn = icons::kPauseCircle;
     toggle.gameObject().SetActive(false);
     ctrl.ARShowVideoBtn = &toggle.gameObject();
     GameObject& mark = mainui::Icon(root, "ARShowVideoPlay", {{0.5f, 0.5f}, {0, 0}, {200, 200}},

@@ -66,8 +66,9 @@ void BuildPosing(GameObject& root, ARPhotoCtrl& ctrl) {
     mainui::CameraTopBar(root, "ARPhotoTopBar", "ARPhotoCloseBtn", "ARPhotoTitle",
                          ui::T("AR拍照", "AR拍照"), "ARPhotoCtrl.CloseUI",
                          [&ctrl] { ctrl.CloseUI(); });
+    // Above the shutter: at the top it would hide the head of the model at its starting pose.
     GameObject& hint =
-        ui::Panel(root, "ARPhotoHint", {{0.5f, 1}, {0, -190}, {640, 80}}, kOverCamera).gameObject();
+        ui::Panel(root, "ARPhotoHint", {{0.5f, 0}, {0, 270}, {640, 72}}, kOverCamera).gameObject();
     ui::Label(hint, "ARPhotoHintText", ui::Fill(),
               ui::T("按住拖曳移動，兩指旋轉和縮放", "按住拖曳移动，两指旋转和缩放"),
               theme::kSmallSize, TextAnchor::MiddleCenter, theme::kOnColour);

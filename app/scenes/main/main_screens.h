@@ -63,7 +63,7 @@ MissionSpellCtrl& BuildSpellStage(engine::GameObject& root, const ui::Place& are
                                   MissionCtrl& mission, AudioRoot& audio);
 // The read-aloud stage (its recording panel over it) and the sentence-order stage, likewise.
 MissionReadCtrl& BuildReadStage(engine::GameObject& root, const ui::Place& area,
-                                MissionCtrl& mission, AudioRoot& audio);
+                                MissionCtrl& mission, AudioRoot& audio, MainLanguage& lang);
 MissionCombineCtrl& BuildCombineStage(engine::GameObject& root, const ui::Place& area,
                                       MissionCtrl& mission, AudioRoot& audio);
 MissionLinkCtrl& BuildLinkStage(engine::GameObject& root, const ui::Place& area,

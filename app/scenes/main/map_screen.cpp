@@ -17,6 +17,7 @@ namespace {
 
 constexpr float kListButtonHeight = 159.1f;  // four a page: 4 x 159.1 + 3 x 25 = 711.4
 constexpr float kListWidth = 560;
+constexpr float kSignLeft = 120, kSignRight = 16;  // the title sign's margins in the top bar
 
 // A marker: the pin's tip on the point, the point's name on a tag above it.
 void BuildMarker(GameObject& mark, MapCtrl& map) {
@@ -65,18 +66,32 @@ void BuildTopBar(GameObject& canvas, MapCtrl& map) {
     bar.rect.anchorMin = {0, 1};
     bar.rect.anchorMax = {1, 1};
     bar.rect.sizeDelta = {0, theme::kTopBarHeight};
-    ui::Label(bar, "MapTopBarCaption", {{0.5f, 1}, {0, -34}, {600, 40}},
-              ui::T("校園地圖", "校园地图"), theme::kSmallSize, TextAnchor::MiddleCenter,
+    // Top row: the caption at the left, the way back at the right; bottom row: the title sign
+    // from beside the title menu's button to the right margin, however narrow the window.
+    ui::Label(bar, "MapTopBarCaption", {{0, 1}, {124, -34}, {200, 40}},
+              ui::T("校園地圖", "校园地图"), theme::kSmallSize, TextAnchor::MiddleLeft,
               {0.8f, 0.88f, 1, 1});
     Button& title =
         ui::ButtonWith(bar, "MapMenuBtn", {{0.5f, 0}, {0, 58}, {460, 84}}, "", "MapCtrl.SetMenuUI",
                        [&map] { map.SetMenuUI(); }, {1, 1, 1, 0.14f});
+    RectTransform& sign = title.gameObject().rect;
+    sign.anchorMin.x = 0;
+    sign.anchorMax.x = 1;
+    sign.sizeDelta.x = -(kSignLeft + kSignRight);
+    sign.anchoredPosition.x = (kSignLeft - kSignRight) / 2;
     map.MapMenuBtnText = title.gameObject().FindChild("Text")->GetComponent<Text>();
     map.MapMenuBtnText->gameObject().name = "MapMenuBtnText";
     map.MapMenuBtnText->fontSize = theme::kTitleSize;
     map.MapMenuBtnText->gameObject().rect.SetOffsetMax({-56, 0});
     mainui::Icon(title.gameObject(), "MapMenuBtnIcon", {{1, 0.5f}, {-36, 0}, {56, 56}},
                  navicons::kExpandMore, 48, theme::kOnColour);
+    // In the bar's top corner, beside the caption: over the map it would hide point names.
+    Button& back = ui::ButtonWith(
+        bar, "GoPointBtn", {{1, 1}, {-120, -36}, {216, 52}}, ui::T("回到上個地點", "回到上个地点"),
+        "MapCtrl.GoPoint", [&map] { map.GoPoint(); }, theme::kAccentWarm);
+    back.gameObject().FindChild("Text")->GetComponent<Text>()->fontSize = theme::kSmallSize - 4;
+    map.GoPointBtn = &back.gameObject();
+    map.GoPointBtn->SetActive(false);
 }
 
 void BuildMapList(GameObject& canvas, MapCtrl& map, MainLanguage& lang) {
@@ -139,6 +154,8 @@ MapCtrl& BuildMapScreen(GameObject& canvas, MainLanguage& lang) {
     auto& pan = area.AddComponent<ScrollRect>();
     pan.horizontal = true;
     pan.content = map.MapObj;
+    // The map stops where the finger left it: a glide would carry the pin a pupil aims at away.
+    pan.inertia = false;
     map.StageRoot = &ui::Node(*map.MapObj, "StageRoot", {{0.5f, 0.5f}, {0, 0}, {1, 1}});
     map.StageMark = &map.StageRoot->AddTemplate(
         "StageMark", [&map](GameObject& mark) { BuildMarker(mark, map); });
@@ -159,13 +176,6 @@ MapCtrl& BuildMapScreen(GameObject& canvas, MainLanguage& lang) {
         ui::T("再試一次", "再试一次"), "MapCtrl.SetUI", [&map] { map.SetUI(); }, theme::kAccent);
     map.MapFailHint = &failed;
     failed.SetActive(false);
-
-    Button& back = ui::ButtonWith(
-        canvas, "GoPointBtn", {{1, 0}, {-180, 120}, {300, 88}},
-        ui::T("回到上個地點", "回到上个地点"), "MapCtrl.GoPoint", [&map] { map.GoPoint(); },
-        theme::kAccentWarm);
-    map.GoPointBtn = &back.gameObject();
-    map.GoPointBtn->SetActive(false);
 
     BuildTopBar(canvas, map);
     BuildMapList(canvas, map, lang);

@@ -5,12 +5,14 @@
 #include <cmath>
 #include <string>
 
+#include "app/core/main_language.h"
 #include "app/mission/mission_choose_ctrl.h"
 #include "app/mission/mission_combine_ctrl.h"
 #include "app/mission/mission_ctrl.h"
 #include "app/mission/mission_link_ctrl.h"
 #include "app/mission/mission_read_ctrl.h"
 #include "app/mission/mission_spell_ctrl.h"
+#include "app/scenes/content_panel.h"
 #include "app/scenes/icons.h"
 #include "app/scenes/main/main_screens.h"
 #include "app/scenes/main/theme.h"
@@ -265,7 +267,8 @@ void BuildWordButton(GameObject& button, MissionCombineCtrl& ctrl) {
 
 // The recording panel over the stage: the sentence, the wave bars and the time, the record
 // button, the state line and the next control; above it the test panel.
-void BuildReadRecording(GameObject& stage, MissionReadCtrl& ctrl, VoiceRecorder& recorder) {
+void BuildReadRecording(GameObject& stage, MissionReadCtrl& ctrl, VoiceRecorder& recorder,
+                        MainLanguage& lang) {
     GameObject& c = mainui::ModalCard(stage, "MissionReadRec", "MissionReadRecCard",
                                       {{0.5f, 0.5f}, {0, -40}, {640, 900}});
     GameObject& panel = *c.parent();
@@ -276,31 +279,33 @@ void BuildReadRecording(GameObject& stage, MissionReadCtrl& ctrl, VoiceRecorder&
                             "MissionReadCtrl.CloseRecUI", [&ctrl] { ctrl.CloseRecUI(); })
              .gameObject();
     Text& hint = ui::Label(c, "MissionReadHint", {{0.5f, 0.5f}, {0, 365}, {480, 90}},
-                           ui::T("點擊錄音按鈕\r\n大聲念出句子", "点击录音按钮\r\n大声念出句子"),
-                           theme::kSmallSize + 2, TextAnchor::MiddleCenter, theme::kTextSoft);
+                           "請點選下方錄音按鈕\r\n回答正確答案", theme::kSmallSize + 2,
+                           TextAnchor::MiddleCenter, theme::kTextSoft);
+    lang.MissionReadHint = &hint;
     ctrl.MissionReadTxtEn = &ui::Label(c, "MissionReadTxtEn", {{0.5f, 0.5f}, {0, 235}, {580, 150}},
                                        "", 40, TextAnchor::MiddleCenter, theme::kAccent);
     recorder.WaveLineRoot = &mainui::WaveLines(c, kRecord);
     recorder.WaveLineRoot->rect.anchoredPosition = {0, 75};
-    ui::Label(c, "MissionReadTimeTitle", {{0.5f, 0.5f}, {0, -25}, {300, 40}},
-              ui::T("錄音時間", "录音时间"), theme::kSmallSize, TextAnchor::MiddleCenter,
-              theme::kTextSoft);
+    lang.MissionReadTime =
+        &ui::Label(c, "MissionReadTime", {{0.5f, 0.5f}, {0, -25}, {300, 40}}, "錄音時間",
+                   theme::kSmallSize, TextAnchor::MiddleCenter, theme::kTextSoft);
     recorder.TimeText = &ui::Label(c, "MissionReadCount", {{0.5f, 0.5f}, {0, -70}, {300, 56}},
                                    "00:00", 44, TextAnchor::MiddleCenter, theme::kText);
     recorder.RecordBtn = &mainui::RoundButton(
         c, "MissionReadBtn", {{0.5f, 0.5f}, {0, -185}, {150, 150}}, icons::kMic, "",
         "MissionReadCtrl.RecordMyVoc", [&ctrl] { ctrl.RecordMyVoc(); }, kRecord);
-    ctrl.MissionReadState = &ui::Label(c, "MissionReadState", {{0.5f, 0.5f}, {0, -300}, {600, 50}},
-                                       "", 28, TextAnchor::MiddleCenter, theme::kAccent);
+    ctrl.MissionReadState = lang.MissionReadState =
+        &ui::Label(c, "MissionReadState", {{0.5f, 0.5f}, {0, -300}, {600, 50}},
+                   "系統正在分析您的錄音檔案...", 28, TextAnchor::MiddleCenter, theme::kAccent);
     ctrl.ReadStateTxt = {ui::T("系統正在分析您的錄音檔案...", "系统正在分析您的录音档案..."),
                          ui::T("還差一點，再試一次！", "还差一点，再试一次！"),
                          ui::T("念得很好！", "念得很好！")};
     ctrl.ReadStateColor = {theme::kAccent, kWrong, theme::kDone};
-    ctrl.MissionReadNextBtn =
-        &ui::ButtonWith(
-             c, "MissionReadNextBtn", {{0.5f, 0}, {0, 65}, {300, 90}}, ui::T("下一步", "下一步"),
-             "MissionReadCtrl.CloseUI", [&ctrl] { ctrl.CloseUI(); }, theme::kAccent)
-             .gameObject();
+    Button& next = ui::ButtonWith(
+        c, "MissionReadNextBtn", {{0.5f, 0}, {0, 65}, {300, 90}}, "下一步",
+        "MissionReadCtrl.CloseUI", [&ctrl] { ctrl.CloseUI(); }, theme::kAccent);
+    lang.MissionReadNextBtnText = &NamedCaption(next, "MissionReadNextBtnText");
+    ctrl.MissionReadNextBtn = &next.gameObject();
     recorder.RecordScreen = &panel;
     recorder.SentenceText = ctrl.MissionReadTxtEn;
     recorder.MessageText = &hint;
@@ -324,7 +329,7 @@ void BuildReadRecording(GameObject& stage, MissionReadCtrl& ctrl, VoiceRecorder&
 }  // namespace
 
 MissionReadCtrl& BuildReadStage(GameObject& root, const ui::Place& area, MissionCtrl& mission,
-                                AudioRoot& audio) {
+                                AudioRoot& audio, MainLanguage& lang) {
     const auto start = BeginStage<MissionReadCtrl>(root, area, mission, audio, "MissionRead");
     auto& ctrl = start.ctrl;
     GameObject& stage = start.stage;
@@ -354,7 +359,7 @@ MissionReadCtrl& BuildReadStage(GameObject& root, const ui::Place& area, Mission
         card, "MissionReadOpenRec", {{0.5f, 0}, {0, 80}, {320, theme::kButtonHeight}},
         ui::T("開始錄音", "开始录音"), "MissionReadCtrl.SetRecUI", [&ctrl] { ctrl.SetRecUI(); },
         kRecord);
-    BuildReadRecording(stage, ctrl, recorder);
+    BuildReadRecording(stage, ctrl, recorder, lang);
     stage.SetActive(false);
     return ctrl;
 }

@@ -154,7 +154,7 @@ MissionARCtrl& BuildARStage(GameObject& root, MissionCtrl& mission, AudioRoot& a
         &ui::Panel(panel, "MissionARNoTarget", {{0.5f, 0.5f}, {0, 0}, {600, 140}}, {1, 1, 1, 0.92f})
              .gameObject();
     ui::Label(*ar.MissionARNoTarget, "MissionARNoTargetTxt", ui::Fill(),
-              ui::T("這個任務找不到這張圖卡，請按繼續", "这个任务找不到这张图卡，请按继续"),
+              ui::T("這個任務找不到這張圖卡，請按下一步", "这个任务找不到这张图卡，请按下一步"),
               theme::kBodySize, TextAnchor::MiddleCenter, theme::kText);
     ar.MissionARNoTarget->SetActive(false);
     Button& next = ui::ButtonWith(
@@ -196,6 +196,10 @@ void BuildCharacterHint(GameObject& root, MissionCtrl& ctrl, MainLanguage& lang)
     ctrl.MissionCharacterHintIcon =
         &mainui::Icon(card, "MissionCharacterHintIcon", {{0.5f, 1}, {0, -90}, {140, 140}},
                       navicons::kExplore, 110, theme::kAccent);
+    // Under the video: seen until the video's first picture covers it.
+    lang.MissionCharacterHintVideoLoading = &ui::Label(
+        card, "MissionCharacterHintVideoLoading", {{0.5f, 0.5f}, {0, 30}, {600, 60}},
+        "操作教學影片讀取中...", theme::kBodySize, TextAnchor::MiddleCenter, theme::kTextSoft);
     GameObject& video =
         ui::Node(card, "MissionCharacterVideo", {{0.5f, 0.5f}, {0, -30}, {620, 560}});
     ctrl.MyVideo = BuildVideoPanel(video, "MissionCharacterVideoRoot").root;
@@ -213,9 +217,10 @@ void BuildCharacterHint(GameObject& root, MissionCtrl& ctrl, MainLanguage& lang)
 void BuildLeaveDialog(GameObject& root, MissionCtrl& ctrl, MainLanguage& lang) {
     GameObject& card = mainui::ModalCard(root, "MissionLeaveBG", "MissionLeaveCard",
                                          {{0.5f, 0.5f}, {0, 0}, {600, 480}});
-    lang.DetailMission =
-        &ui::Label(card, "DetailMission", {{0.5f, 1}, {0, -60}, {540, 60}}, "探索任務",
-                   theme::kHeadingSize, TextAnchor::MiddleCenter, theme::kAccent);
+    // The kind's name; the label setter's DetailMission is the learning record's line.
+    ui::Label(card, "MissionLeaveTitle", {{0.5f, 1}, {0, -60}, {540, 60}},
+              ui::T("探索任務", "探索任务"), theme::kHeadingSize, TextAnchor::MiddleCenter,
+              theme::kAccent);
     lang.MissionLeaveText = &ui::Label(
         card, "MissionLeaveText", {{0.5f, 1}, {0, -190}, {540, 160}},
         ui::T("是否確定離開？\r\n所有紀錄將無法保存。", "是否确定离开？\r\n所有记录将无法保存。"),
@@ -275,7 +280,7 @@ MissionCtrl& BuildMissionScreen(GameObject& canvas, MainLanguage& lang,
     ctrl.MyARCtrl = &BuildARStage(root, ctrl, audio, loader, lang);
     ctrl.MyChooseCtrl = &BuildChooseStage(root, StageArea(), ctrl, audio);
     ctrl.MySpellCtrl = &BuildSpellStage(root, StageArea(), ctrl, audio);
-    ctrl.MyReadCtrl = &BuildReadStage(root, StageArea(), ctrl, audio);
+    ctrl.MyReadCtrl = &BuildReadStage(root, StageArea(), ctrl, audio, lang);
     ctrl.MyCombineCtrl = &BuildCombineStage(root, StageArea(), ctrl, audio);
     ctrl.MyLinkCtrl = &BuildLinkStage(root, StageArea(), ctrl, audio);
     BuildNoStage(root, ctrl);

@@ -4,7 +4,10 @@
 #include "app/media/button_picture.h"
 #include "app/scenes/icons.h"
 #include "engine/core/input.h"
+#include "engine/render/renderer.h"
 #include "tests/app/arlearn/ar_media_fixture.h"
+#include "tests/app/support/covered_controls.h"
+#include "tests/engine/render/reference_images.h"
 
 using namespace app;
 using namespace armediatest;
@@ -89,6 +92,35 @@ TEST_F(ARMediaLockTest, LockedTimeCountsTowardsWatchedAndUnlockingSendsTheRecord
         media->CloseUI();
         Frames(2);
     }
+}
+
+TEST_F(ARMediaLockTest, TheFullScreenVideoDrawsNothingOverItsControls) {
+    if (Active("ARWarningBtn")) ASSERT_TRUE(Press("ARWarningBtn"));
+    // As after the course menu: it stays behind the activity, and the title button hides.
+    engine->FindAll("LocMenuRoot").at(0)->SetActive(true);
+    ShowMinuteVideo();
+    ASSERT_TRUE(Press("ARShowVideoLock"));
+    RunFor(1);
+    ASSERT_TRUE(Active("ARShowFullScreenBG"));
+    EXPECT_EQ(apptest::CoveredControls(), std::vector<std::string>{});
+    full->PlayVideo("play");  // paused: the picture holds still for the reference
+    Frames(2);
+    EXPECT_TRUE(engine::testing::MatchesReference(engine::Renderer::Get().Render(640, 360),
+                                                  "full_screen_video"));
+}
+
+TEST_F(ARMediaLockTest, ThePlayButtonOnTheCardShowsWhetherTheVideoPlays) {
+    ShowMinuteVideo();
+    Frames(1);
+    ASSERT_TRUE(Active("ARShowVideoBtn"));
+    EXPECT_EQ(ButtonPicture(media->ARShowVideoBtn), icons::kPauseCircle);
+    ASSERT_TRUE(Press("ARShowVideoBtn"));
+    Frames(1);
+    ASSERT_TRUE(media->MyVideo->playerPaused());
+    EXPECT_EQ(ButtonPicture(media->ARShowVideoBtn), icons::kPlayCircle);
+    ASSERT_TRUE(Press("ARShowVideoBtn"));
+    Frames(1);
+    EXPECT_EQ(ButtonPicture(media->ARShowVideoBtn), icons::kPauseCircle);
 }
 
 TEST_F(ARMediaLockTest, FullScreenPlayPausesAPlayingVideoAndResetRestartsAPausedOne) {

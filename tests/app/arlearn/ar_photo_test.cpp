@@ -3,6 +3,8 @@
 // home made for the test, and what the pupil is told when the save fails.
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 
 #include "app/arlearn/ar_photo_ctrl.h"
@@ -11,6 +13,8 @@
 #include "app/media/audio_root.h"
 #include "engine/core/log.h"
 #include "engine/render/png_file.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/canvas.h"
 #include "tests/app/arlearn/ar_media_fixture.h"
 #include "tests/support/scoped_env.h"
 
@@ -264,3 +268,31 @@ TEST(PhotoFile, NamesHaveNoLeadingZerosAndALaterPhotoOfTheSameNameGetsASuffix) {
 }
 
 }  // namespace
+
+TEST_F(ARPhotoTest, ThePosingHintLeavesTheWholeModelInSightAtItsStartingPose) {
+    ASSERT_TRUE(Press("ARWarningBtn"));
+    engine->FindAll("LocMenuRoot").at(0)->SetActive(true);  // as behind an activity
+    StartPosing();
+    Frames(2);
+    engine::GameObject& hint = *engine->Find("ARPhotoHint");
+    // The model's pixels: what changes on the screen when it goes.
+    hint.SetActive(false);
+    const engine::Frame with = engine::Renderer::Get().Render(720, 1280);
+    photo->NowTheme->SetActive(false);
+    const engine::Frame without = engine::Renderer::Get().Render(720, 1280);
+    photo->NowTheme->SetActive(true);
+    hint.SetActive(true);
+    int top = 1280, bottom = -1;
+    for (int y = 0; y < 1280; ++y)
+        for (int x = 0; x < 720; ++x)
+            if (std::memcmp(with.Row(y) + 4 * x, without.Row(y) + 4 * x, 4) != 0) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_LT(top, bottom) << "no model on the screen";
+    // The hint's rows, counted from the top as the frame's are.
+    const engine::Rect box = engine::ScreenRect(hint);
+    const float hintTop = 1280 - (box.y + box.height), hintBottom = 1280 - box.y;
+    EXPECT_TRUE(hintBottom < top || hintTop > bottom)
+        << "hint rows " << hintTop << "-" << hintBottom << ", model rows " << top << "-" << bottom;
+}

@@ -98,15 +98,19 @@ TEST_F(FileDownloadTest, AFailingDownloadIsRetriedWhileTheBarWaitsAndThePanelEnd
     EXPECT_TRUE(Downloading());
 
     std::vector<float> barWhileFailing;
+    bool sawFailureCard = false;
     ASSERT_TRUE(RunUntil(
         [&] {
             if (attempts < 4) barWhileFailing.push_back(panel->FileCheckBar->fillAmount);
+            if (attempts == 2) sawFailureCard = sawFailureCard || Active("FileErrorRoot");
             return !Downloading();
         },
         10));
     EXPECT_EQ(attempts, 4);
     EXPECT_EQ(barWhileFailing, std::vector<float>(barWhileFailing.size(), 0.0f));
     EXPECT_GE(barWhileFailing.size(), 3u);
+    EXPECT_TRUE(sawFailureCard);
+    EXPECT_FALSE(Active("FileErrorRoot"));  // gone once the file arrived
 
     EXPECT_EQ(ReadAll(SysValue::locPath + "first.bin"), "FIRST");
     // Folders inside the content folder are made as needed.
@@ -164,6 +168,27 @@ TEST_F(FileDownloadTest, AFileThatCannotBeWrittenEndsInTheFailureMessageAndStays
         ASSERT_TRUE(Press("FileCheckBtn"));
         EXPECT_FALSE(Active("FileCheckRoot"));
     }
+}
+
+TEST_F(FileDownloadTest, TheFailureCardsButtonStopsTheDownloadAndClosesThePanel) {
+    std::atomic<int> attempts{0};
+    server.Get("/public/orvela//down.bin", [&](const auto&, httplib::Response& res) {
+        ++attempts;
+        res.status = 503;
+    });
+    SetUpdateList({{"down.bin", 5}});
+    panel->SetUI();
+    panel->DoAction();
+    ASSERT_TRUE(RunUntil([&] { return Active("FileErrorRoot"); }, 5));
+    ASSERT_TRUE(Press("FileErrorBtn"));
+    EXPECT_FALSE(Active("FileCheckRoot"));
+    const int stoppedAt = attempts;
+    Frames(30);
+    EXPECT_LE(attempts, stoppedAt + 1);                // at most the request in flight
+    EXPECT_EQ(SysValue::UpdateList->data.size(), 1u);  // still listed for the next try
+    panel->SetUI();
+    EXPECT_FALSE(Active("FileErrorRoot"));
+    EXPECT_TRUE(Active("FileCheckBtn"));
 }
 
 TEST_F(FileDownloadTest, NamesOutsideTheContentFolderAreNeverWritten) {

@@ -11,6 +11,7 @@
 #include "app/core/settings.h"
 #include "app/core/sys_value.h"
 #include "engine/core/engine.h"
+#include "tests/app/navigation/main_fixture.h"
 #include "tests/app/support/app_fixture.h"
 
 using namespace app;
@@ -360,4 +361,70 @@ TEST_F(LanguageTest, AnUnwiredLabelIsSkippedAndTheOthersAreSet) {
     EXPECT_EQ(LabelText("LoginError"), TraditionalText("LoginError"));
     EXPECT_EQ(LabelText("LoginID"), "您的帐号");
     EXPECT_EQ(LabelText("UpdateHintMsgBtnTxt"), "确定");
+}
+
+namespace {
+
+// Fields whose simplified text is written the same in traditional script.
+const std::vector<std::string> kScriptNeutral = {"BtnBack",
+                                                 "BtnNext",
+                                                 "BtnStay",
+                                                 "MissionResultHintSub",
+                                                 "TitleMenuNewsBtn",
+                                                 "TitleNewsBGText",
+                                                 "TopNewsMsgTitle",
+                                                 "ARWarningBtnText",
+                                                 "FileCheckDownloading",
+                                                 "SurSpellSendAnsText",
+                                                 "StartLoginConfirm",
+                                                 "NormalLoginConfirm"};
+
+// The real login and main scenes of one edition.
+struct SceneLabelsTest : maintest::MainFixture {
+    // Every label the setter names is wired to the one text label of the scene carrying that
+    // name (a second builder handing over the same label would leave two), and shows the
+    // edition's text: the field's own in the simplified edition, the scene's traditional one
+    // otherwise.
+    template <typename Setter>
+    void ExpectSceneLabels(const std::string& setterObject, const LabelFields& expected,
+                           bool simplified) {
+        auto* setter = engine->Find(setterObject)->GetComponent<Setter>();
+        ASSERT_NE(setter, nullptr);
+        ASSERT_EQ(Setter::Bindings().size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const auto& [name, field] = expected[i];
+            SCOPED_TRACE(name);
+            engine::Text* label = setter->*Setter::Bindings()[i].slot;
+            ASSERT_NE(label, nullptr) << "not wired";
+            EXPECT_EQ(label->gameObject().name, name);
+            std::vector<engine::Text*> named;
+            for (auto* object : engine->FindAll(name))
+                if (auto* text = object->GetComponent<engine::Text>()) named.push_back(text);
+            EXPECT_EQ(named, std::vector<engine::Text*>{label}) << "labels of that name";
+            if (simplified) {
+                EXPECT_EQ(label->text, ExpectedText(field));
+            } else {
+                EXPECT_FALSE(label->text.empty());
+                if (std::find(kScriptNeutral.begin(), kScriptNeutral.end(), field) ==
+                    kScriptNeutral.end())
+                    EXPECT_NE(label->text, ExpectedText(field)) << "simplified text in the scene";
+            }
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(SceneLabelsTest, TheSimplifiedEditionsScenesShowEveryLabelInItsFieldsText) {
+    EnterMain({}, 1);
+    ExpectSceneLabels<MainLanguage>("MainLanguage", kMainLabels, true);
+    ReloadLogin();
+    ExpectSceneLabels<LoginLanguage>("LoginLanguage", kLoginLabels, true);
+}
+
+TEST_F(SceneLabelsTest, TheTraditionalEditionsScenesCarryEveryLabelInTraditionalScript) {
+    EnterMain({}, 0);
+    ExpectSceneLabels<MainLanguage>("MainLanguage", kMainLabels, false);
+    ReloadLogin();
+    ExpectSceneLabels<LoginLanguage>("LoginLanguage", kLoginLabels, false);
 }

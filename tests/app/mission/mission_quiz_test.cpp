@@ -7,6 +7,7 @@
 #include "app/mission/mission_letters.h"
 #include "app/mission/mission_spell_ctrl.h"
 #include "engine/app/application.h"
+#include "engine/ui/event_system.h"
 #include "tests/app/mission/mission_fixture.h"
 
 using namespace app;
@@ -88,6 +89,23 @@ TEST_F(MissionQuizTest, EveryLetterGetsATileOfItsOwnAndTheWordIsRightWhicheverTi
         EXPECT_FALSE(Shown(spell->MissionSpell));
         mission->CloseUI(true);
     }
+}
+
+TEST_F(MissionQuizTest, TheKeyboardSpellsOnTheTilesAndReturnSendsTheWord) {
+    backend->afterInput = [] { engine::EventSystem::Process(); };  // as the app's window does
+    if (auto* warning = engine->Find("ARWarningBtn")) Tap(warning);
+    Course({Spelling("book")});
+    Open();
+    Frames(1);
+    // Capitals find the small letters; a letter on no tile, or on no free one, does nothing.
+    backend->TypeText("zBOOKo");
+    Frames(1);
+    EXPECT_EQ(Line(), "book");
+    backend->KeyDown("Return");
+    backend->KeyUp("Return");
+    Frames(1);
+    EXPECT_TRUE(spell->isFin);
+    EXPECT_EQ(mission->SpellWrongCount, 0);
 }
 
 TEST_F(MissionQuizTest, APartWordIsWrongOnceAndOnlyAResetAfterItShufflesTheTiles) {

@@ -8,6 +8,7 @@
 #include "app/arlearn/ar_game_ctrl.h"
 #include "app/core/widgets.h"
 #include "app/navigation/loc_menu_pro_block.h"
+#include "engine/ui/event_system.h"
 #include "tests/app/navigation/main_fixture.h"
 #include "tests/support/ar_test_data.h"
 
@@ -132,6 +133,36 @@ TEST_F(LocMenuTest, ThreeCoursesWrapBothWaysWithThreeDotsTheCurrentOneLargerAndI
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(menu->LocMenuDots[i]->color, menu->DotColors[i == s.num ? 1 : 0]);
     }
+}
+
+TEST_F(LocMenuTest, TheKeyboardConfirmsTheWarningPagesTheCoursesAndLeavesTheMenu) {
+    backend->afterInput = [] { engine::EventSystem::Process(); };  // as the app's window does
+    auto key = [this](const char* name) {
+        backend->KeyDown(name);
+        backend->KeyUp(name);
+        Frames(1);
+    };
+    ASSERT_TRUE(Active("ARWarning"));
+    key("Escape");  // the warning's only way on is its button
+    EXPECT_TRUE(Active("ARWarning"));
+    key("Return");
+    EXPECT_FALSE(Active("ARWarning"));
+
+    Serve(1, {1, 2, 4});
+    OpenPoint(0);
+    Frames(1);  // the loading cover goes
+    key("Right");
+    EXPECT_EQ(menu->MyDataNum, 1);
+    key("Left");
+    key("Left");
+    EXPECT_EQ(menu->MyDataNum, 2);
+    ASSERT_TRUE(Press("LocMenuInfoBtn"));
+    key("Right");  // the information panel covers the paging arrows
+    EXPECT_EQ(menu->MyDataNum, 2);
+    key("Escape");  // closes the information panel only
+    EXPECT_TRUE(menu->LocMenuRoot->activeSelf());
+    key("Escape");
+    EXPECT_FALSE(menu->LocMenuRoot->activeSelf());
 }
 
 TEST_F(LocMenuTest, APointAfterOneWithFiveCoursesHidesTheDotsItLacks) {

@@ -11,6 +11,7 @@
 #include "app/core/platform.h"
 #include "app/core/widgets.h"
 #include "app/navigation/map_list_btn.h"
+#include "engine/ui/raycast.h"
 #include "app/navigation/map_point.h"
 #include "engine/core/log.h"
 #include "engine/ui/canvas.h"
@@ -337,6 +338,29 @@ TEST_F(MapTest, AFingerMovesAMapWiderThanTheScreenWithItsMarkersAndNoFurtherThan
     RunFor(2);
     EXPECT_NEAR(map->MapObj->rect.anchoredPosition.x, -752, 1);
     EXPECT_FLOAT_EQ(map->MapObj->rect.anchoredPosition.y, 0);  // as high as the screen: no move
+}
+
+TEST_F(MapTest, AFlungMapStopsWhereTheFingerLeftItSoATapASecondLaterHitsItsPin) {
+    WritePicture("maps/wide.png", 400, 200);
+    EnterMain({Map("Wide", "maps/wide.png", 1, {Point(1, "p", "0", "0")})});
+    ASSERT_TRUE(MapShown());
+    ASSERT_TRUE(Press("ARWarningBtn"));
+    InstallFrameHooks(*engine, *backend);
+    backend->TouchDown(0, {500, 300});
+    Frames(1);
+    for (int x = 440; x >= 260; x -= 60) {  // fast, and lifted while moving
+        backend->TouchMove(0, {static_cast<float>(x), 300});
+        Frames(1);
+    }
+    backend->TouchUp(0, {260, 300});
+    Frames(1);
+    const float released = map->MapObj->rect.anchoredPosition.x;
+    EXPECT_LT(released, -150);
+    RunFor(1);
+    EXPECT_FLOAT_EQ(map->MapObj->rect.anchoredPosition.x, released);
+    const engine::Vec2 pin = engine::ScreenCenter(*map->AllMarks[0]->FindChild("MapPointPin"));
+    EXPECT_EQ(engine::PointerHandlerAt(pin),
+              map->AllMarks[0]->FindChild("MapPointPin")->GetComponent<engine::Button>());
 }
 
 TEST_F(MapTest, NineMapsMakeAListOfThreePages) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "app/gesture/ui_ctrl_action.h"
 #include "app/panorama/pin_panel.h"
@@ -13,6 +14,8 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/raycast.h"
 #include "tests/app/panorama/pano_fixture.h"
+#include "tests/app/support/covered_controls.h"
+#include "tests/engine/render/reference_images.h"
 
 using namespace app;
 using engine::Quaternion;
@@ -228,6 +231,29 @@ TEST_F(StageViewTest, MarkersAreDrawnAndTappedWhereTheProjectionPutsThemAtEveryF
     pano.camera->SetRotation(Quaternion::Euler(0, 180, 0));
     Frames(1);
     EXPECT_FALSE(Marker(1).MyBtnObj->activeInHierarchy());
+}
+
+TEST_F(StageViewTest, TheViewDrawsNothingOverItsControls) {
+    Frames(2);
+    EXPECT_EQ(apptest::CoveredControls(), std::vector<std::string>{});
+    EXPECT_TRUE(engine::testing::MatchesReference(engine::Renderer::Get().Render(640, 360),
+                                                  "panorama_view"));
+}
+
+TEST_F(StageViewTest, AMarkerKeepsItsSizeAsTheViewTurnsItTowardsThePicturesEdge) {
+    const engine::Vec3 p = engine::WorldPosition(Marker(1).gameObject());
+    const float yaw = std::atan2(p.x, p.z) * 180 / std::numbers::pi_v<float>;
+    const float pitch = -std::atan2(p.y, std::hypot(p.x, p.z)) * 180 / std::numbers::pi_v<float>;
+    pano.camera->fieldOfView = 89;
+    pano.camera->SetRotation(Quaternion::Euler(pitch, yaw, 0));
+    Frames(1);
+    const float inTheMiddle = Marker(1).gameObject().rect.localScale.x;
+    pano.camera->SetRotation(Quaternion::Euler(pitch, yaw + 50, 0));
+    Frames(1);
+    ASSERT_TRUE(Marker(1).MyBtnObj->activeInHierarchy());
+    const float x = ButtonCenter(1).x;
+    EXPECT_TRUE(x < 300 || x > 980) << x;  // near an edge of the 1280-wide view
+    EXPECT_NEAR(Marker(1).gameObject().rect.localScale.x, inTheMiddle, 0.02f * inTheMiddle);
 }
 
 TEST_F(StageViewTest, AMovePinLeadsToItsStageFacingItsTargetWhileTheStageItselfFacesItsDefault) {

@@ -224,6 +224,31 @@ TEST_F(SurQuesTest, ACourseWithoutPassMarksTakesEveryScoreEvenZero) {
     EXPECT_EQ(Judged(), "right");
 }
 
+TEST_F(SurQuesTest, TheKeyboardSpellsOnTheBoardAndReturnSendsTheWord) {
+    OpenWith({Spelling("Cat")});
+    TapPin();
+    ASSERT_TRUE(Shown("SurSpellRoot"));
+    backend->TypeText("C");
+    Frames(1);
+    EXPECT_EQ(ques->MySCtrl->SurSpellAnsText->text, "");  // the opening cover hides the board
+    RunFor(SurMainCtrl::kMaskSeconds);
+    // Typed small, the capital is taken when no small c is on the board; a used tile is never
+    // taken twice.
+    const bool smallC =
+        std::any_of(ques->MySCtrl->SpellBtns.begin(), ques->MySCtrl->SpellBtns.end(),
+                    [](SurQuesSAlpha* b) { return b->OptText->text == "c"; });
+    backend->TypeText(smallC ? "Cat" : "cat");
+    Frames(1);
+    EXPECT_EQ(ques->MySCtrl->SurSpellAnsText->text, "Cat");
+    EXPECT_EQ(std::count_if(ques->MySCtrl->SpellBtns.begin(), ques->MySCtrl->SpellBtns.end(),
+                            [](SurQuesSAlpha* b) { return b->isChoose; }),
+              3);
+    backend->KeyDown("Return");
+    backend->KeyUp("Return");
+    Frames(1);
+    EXPECT_TRUE(Shown("SurMissionRightBG"));
+}
+
 TEST_F(SurQuesTest, TheSpellingBoardHoldsTheAnswersLettersAndSmallFillers) {
     // Letters are code points: a Chinese character is one button, a capital stays a capital.
     OpenWith({Spelling("貓咪"), Spelling("Cat")});

@@ -238,4 +238,78 @@ TEST_F(KeyboardTest, EnterEndsTheEditThenPressesTheFieldsMainButton) {
               (std::vector<std::string>{"Account:pupil", "login", "Other:", "Account:pupil"}));
 }
 
+TEST_F(KeyboardTest, AKeyPressesTheTopmostReachableButtonBoundToIt) {
+    std::vector<std::string> pressed;
+    auto button = [&](const std::string& name, Vec2 corner, std::vector<std::string> keys) {
+        auto& b = ImageBox(*canvas, name, corner, {200, 100}).AddComponent<Button>();
+        b.keys = std::move(keys);
+        b.AddListener([&pressed, name] { pressed.push_back(name); });
+        return &b;
+    };
+    button("PageBack", {20, 1100}, {"Escape"});
+    button("Previous", {20, 100}, {"Left"});
+    Button* locked = button("Locked", {300, 100}, {"Right"});
+    locked->interactable = false;
+    // A dialog over the page: its buttons take the keys, the page's back control is covered.
+    ImageBox(*canvas, "Dialog", {0, 700}, {720, 500});
+    button("DialogClose", {500, 1050}, {"Escape"});
+    Button* ok = button("DialogOk", {260, 750}, {"Return"});
+
+    struct Step {
+        const char* key;
+        std::vector<std::string> pressed;
+    } steps[] = {{"Escape", {"DialogClose"}},
+                 {"Return", {"DialogClose", "DialogOk"}},
+                 {"Left", {"DialogClose", "DialogOk", "Previous"}},
+                 {"Right", {"DialogClose", "DialogOk", "Previous"}},  // not interactable
+                 {"F5", {"DialogClose", "DialogOk", "Previous"}}};
+    for (const Step& step : steps) {
+        Press(step.key);
+        EXPECT_EQ(pressed, step.pressed) << step.key;
+    }
+    // With the dialog gone, Escape reaches the page; with a field focused, Return submits it
+    // and Escape still goes to the close control.
+    Destroy(*canvas->FindChild("Dialog"));
+    Destroy(*canvas->FindChild("DialogClose"));
+    pressed.clear();
+    Press("Escape");
+    EXPECT_EQ(pressed, std::vector<std::string>{"PageBack"});
+    auto& field = Field("Name", {20, 500});
+    field.submitButton = ok;
+    EventSystem::Focus(&field);
+    Press("Escape");
+    Press("Return");
+    EXPECT_EQ(pressed, (std::vector<std::string>{"PageBack", "PageBack", "DialogOk"}));
+}
+
+TEST_F(KeyboardTest, TheFocusedFieldShowsACaretAndItsHighlightInsteadOfThePlaceholder) {
+    InputField& field = Field("Account", {20, 1000});
+    auto label = [&](const std::string& name) {
+        return &field.gameObject().AddChild(name).AddComponent<Text>();
+    };
+    field.textComponent = label("Text");
+    field.placeholder = label("Placeholder");
+    field.focusMark = &field.gameObject().AddChild("FocusMark");
+    Field("Other", {20, 600});
+    struct Look {
+        std::string shown;
+        bool placeholder, mark;
+        bool operator==(const Look&) const = default;
+    };
+    auto look = [&] {
+        backend.Frame();
+        return Look{field.textComponent->text, field.placeholder->enabled(),
+                    field.focusMark->activeSelf()};
+    };
+    EXPECT_EQ(look(), (Look{"", true, false}));
+    Press("Tab");
+    EXPECT_EQ(look(), (Look{InputField::kCaret, false, true}));
+    backend.TypeText("ab");
+    EXPECT_EQ(look(), (Look{std::string("ab") + InputField::kCaret, false, true}));
+    Press("Tab");  // on to the other field
+    EXPECT_EQ(look(), (Look{"ab", false, false}));
+    field.SetTextWithoutNotify("");
+    EXPECT_EQ(look(), (Look{"", true, false}));
+}
+
 }  // namespace
