@@ -69,9 +69,10 @@ TEST_F(MissionStagesTest, AnInformationPageShowsOneKindOfMediaAVideoBeforeASound
         EXPECT_EQ(Shown(&help->MissionHelpMediaPic->gameObject()), c.pictureShown);
         // A sound plays at once, shown with its picture.
         EXPECT_EQ(AudioPlaying(), c.soundShown);
-        if (c.soundShown)
+        if (c.soundShown) {
             EXPECT_EQ(help->MissionHelpMediaAudio->sprite->texture,
                       mission->Media(0).question_picture2D);
+        }
         if (c.videoShown) {
             EXPECT_EQ(help->MyVideo->MyLink, "file://" + SysValue::locPath + c.video);
             ASSERT_TRUE(RunUntil([this] { return help->MyVideo->playerPlaying(); }, 5));
