@@ -4,7 +4,7 @@
 
 #include "api/records_json.h"
 #include "app/content/content_fetch.h"
-#include "app/content/content_path.h"
+#include "app/core/content_path.h"
 #include "app/core/lang_zh.h"
 #include "app/core/null_safe.h"
 #include "app/core/sys_value.h"

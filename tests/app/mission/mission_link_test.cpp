@@ -7,7 +7,7 @@
 #include <functional>
 #include <set>
 
-#include "app/core/platform.h"
+#include "app/entry/platform.h"
 #include "app/mission/mission_letters.h"
 #include "app/mission/mission_link_ctrl.h"
 #include "engine/app/application.h"

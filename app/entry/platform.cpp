@@ -1,9 +1,9 @@
-#include "app/core/platform.h"
+#include "app/entry/platform.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/net/upload_commands.h"
+#include "app/entry/upload_commands.h"
 #include "engine/app/application.h"
 #include "engine/ar/tracker_automation.h"
 #include "engine/audio/microphone_automation.h"
