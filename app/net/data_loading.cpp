@@ -9,7 +9,8 @@ namespace app {
 void DataLoading::Awake() {
     // The dispatcher lives on the persistent network object, which no scene wires.
     if (!MyCenter)
-        if (auto* net = engine::Find(SysValue::NetCtrlObj.empty() ? "TopNetCtrl" : SysValue::NetCtrlObj))
+        if (auto* net =
+                engine::Find(SysValue::NetCtrlObj.empty() ? "TopNetCtrl" : SysValue::NetCtrlObj))
             MyCenter = net->GetComponent<NetCenter>();
 }
 

@@ -10,7 +10,7 @@ class NetCenter;
 
 // Shows its overlay from the first frame with a request in flight to the first frame with none.
 class DataLoading : public engine::Component {
-public:
+  public:
     NetCenter* MyCenter = nullptr;
     engine::GameObject* DataLoadingRoot = nullptr;
     engine::Animator* MyLoadingAni = nullptr;

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "app/entry/platform.h"
-#include "app/mission/mission_letters.h"
+#include "app/kit/mission_letters.h"
 #include "app/mission/mission_link_ctrl.h"
 #include "engine/app/application.h"
 #include "engine/core/log.h"

@@ -1,7 +1,7 @@
 // The information page and the AR stage of a mission, driven by the real mission driver.
 #include <gtest/gtest.h>
 
-#include "app/mission/model_ani.h"
+#include "app/kit/model_ani.h"
 #include "engine/assets/mesh.h"
 #include "tests/app/mission/mission_fixture.h"
 

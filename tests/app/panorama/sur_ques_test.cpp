@@ -9,8 +9,8 @@
 #include <mutex>
 
 #include "app/core/sys_value.h"
+#include "app/kit/mission_letters.h"
 #include "app/media/audio_root.h"
-#include "app/mission/mission_letters.h"
 #include "app/panorama/sur_ques_c_ctrl.h"
 #include "app/panorama/sur_ques_ctrl.h"
 #include "app/panorama/sur_ques_r_ctrl.h"
