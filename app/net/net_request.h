@@ -22,6 +22,9 @@ public:
     std::string errorMsg;
 
     virtual const char* ClassName() const = 0;
+    // Ends the request without its answer, as a success would end it (off the failure lists,
+    // out of the count, destroyed): what it sends is sent again by someone else.
+    void Withdraw() { Finish(); }
 
 protected:
     // Takes a successful reply's body; false when the body does not convert to the reply

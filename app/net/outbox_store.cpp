@@ -13,6 +13,7 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 #include "engine/core/log.h"
 
@@ -27,6 +28,10 @@ constexpr const char* kTemporaryEnd = ".tmp";
 constexpr const char* kSetAsideFolder = "damaged";
 constexpr size_t kNumberDigits = 12;
 const std::set<std::string> kRequests = {"NetSendSingle", "NetSendCourse", "NetSendCount"};
+// No form the school server takes comes near these (its longest field is 64 KB, a minute of
+// recording under 1 MB): a larger entry or part is not the app's and is not read.
+constexpr uintmax_t kMaxEntryBytes = 1024 * 1024;
+constexpr uintmax_t kMaxPartBytes = 16 * 1024 * 1024;
 
 bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() &&
@@ -52,6 +57,32 @@ uint64_t NumberOf(const std::string& file) {
         n = n * 10 + static_cast<uint64_t>(file[i] - '0');
     }
     return n;
+}
+
+// The entry a part file belongs to by its name ("E-6.wav" of the entry E); empty when the name is
+// not one of a part.
+std::string EntryOfPart(const std::string& file) {
+    const std::string stem = file.substr(0, file.find('.'));
+    const size_t dash = stem.rfind('-');
+    if (dash == std::string::npos || dash == 0 || dash + 1 == stem.size()) return {};
+    for (size_t i = dash + 1; i < stem.size(); ++i)
+        if (stem[i] < '0' || stem[i] > '9') return {};
+    return stem.substr(0, dash);
+}
+
+// Whether the file is there and no larger than `most`; `why` tells which failed.
+bool SizeWithin(const std::string& path, uintmax_t most, std::string* why) {
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(path, ec);
+    if (ec) {
+        *why = "unreadable";
+        return false;
+    }
+    if (size > most) {
+        *why = "larger than " + std::to_string(most) + " bytes";
+        return false;
+    }
+    return true;
 }
 
 std::string Numbered(uint64_t n, const std::string& key) {
@@ -247,6 +278,7 @@ std::optional<OutboxEntry> OutboxStore::Read(const std::string& name, bool withP
 
 std::optional<OutboxEntry> OutboxStore::ReadChecked(const std::string& name, bool withParts,
                                                     std::string* why) {
+    if (!SizeWithin(PathOf(name + kEntryEnd), kMaxEntryBytes, why)) return std::nullopt;
     auto text = ReadWhole(PathOf(name + kEntryEnd));
     if (!text) {
         *why = "unreadable";
@@ -296,13 +328,12 @@ std::optional<OutboxEntry> OutboxStore::ReadChecked(const std::string& name, boo
             return std::nullopt;
         }
         const std::string part = PathOf(f["part"].get<std::string>());
+        std::string partWhy;
         std::optional<std::string> bytes;
-        if (withParts)
-            bytes = ReadWhole(part);
-        else if (std::error_code ec; fs::is_regular_file(part, ec))
-            bytes.emplace();
+        if (SizeWithin(part, kMaxPartBytes, &partWhy)) bytes = withParts ? ReadWhole(part) : "";
         if (!bytes) {
-            *why = "its part " + f["part"].get<std::string>() + " is missing";
+            *why = "its part " + f["part"].get<std::string>() + " is " +
+                   (partWhy.empty() ? "unreadable" : partWhy);
             return std::nullopt;
         }
         entry.form.AddBinaryData(f["name"], std::vector<uint8_t>(bytes->begin(), bytes->end()),
@@ -312,7 +343,9 @@ std::optional<OutboxEntry> OutboxStore::ReadChecked(const std::string& name, boo
 }
 
 std::vector<OutboxEntry> OutboxStore::List() {
-    std::vector<std::string> names, others;
+    // One look at the folder: entries by name, and every part under the entry its name gives.
+    std::set<std::string> names, strangers;
+    std::unordered_map<std::string, std::vector<std::string>> parts;
     std::error_code ec;
     for (const auto& file : fs::directory_iterator(folder_, ec)) {
         if (!file.is_regular_file(ec)) continue;
@@ -323,30 +356,26 @@ std::vector<OutboxEntry> OutboxStore::List() {
             fs::remove(file.path(), ec);
         } else if (EndsWith(fileName, kEntryEnd)) {
             const std::string name = fileName.substr(0, fileName.size() - strlen(kEntryEnd));
-            if (IsEntryName(name))
-                names.push_back(name);
-            else
-                others.push_back(fileName);
-        } else {
-            others.push_back(fileName);
+            (IsEntryName(name) ? names : strangers).insert(name);
+        } else if (std::string entry = EntryOfPart(fileName); !entry.empty()) {
+            parts[entry].push_back(fileName);
         }
     }
-    std::sort(names.begin(), names.end());
     std::vector<OutboxEntry> entries;
+    entries.reserve(names.size());
     for (const auto& name : names) {
         std::string why;
         if (auto entry = Read(name, false, &why))
             entries.push_back(std::move(*entry));
         else
-            SetAsideEntry(name, why);
+            SetAsideEntry(name, why, parts[name]);
     }
-    // Parts whose entry was never written (a crash in between), and files of no entry at all.
-    for (const auto& file : others) {
-        const bool ofAnEntry = std::any_of(names.begin(), names.end(), [&](const std::string& n) {
-            return file.rfind(n + "-", 0) == 0;
-        });
-        if (ofAnEntry) continue;
-        if (IsEntryName(file.substr(0, file.find('.')))) {
+    // An entry file under a name this store never gives (a number of another length).
+    for (const auto& name : strangers) SetAsideEntry(name, "not an entry's name", parts[name]);
+    // Parts whose entry was never written (a crash in between).
+    for (const auto& [entry, files] : parts) {
+        if (names.count(entry) || strangers.count(entry) || !IsEntryName(entry)) continue;
+        for (const auto& file : files) {
             engine::Debug::Log("outbox: part without its entry removed: " + file);
             fs::remove(PathOf(file), ec);
         }
@@ -367,12 +396,26 @@ bool OutboxStore::Has(const std::string& name) const {
 }
 
 std::vector<std::string> OutboxStore::FilesOf(const std::string& name) const {
-    std::vector<std::string> files;
+    // The entry names its parts; only one that cannot be read has the folder searched for them.
+    std::vector<std::string> files = {name + kEntryEnd};
+    std::string why;
+    std::optional<std::string> text;
+    if (SizeWithin(PathOf(name + kEntryEnd), kMaxEntryBytes, &why))
+        text = ReadWhole(PathOf(name + kEntryEnd));
+    const auto j = nlohmann::json::parse(text.value_or(""), nullptr, false);
+    if (j.is_object() && j.contains("fields") && j["fields"].is_array()) {
+        for (const auto& f : j["fields"]) {
+            if (!f.is_object() || !f.contains("part") || !f["part"].is_string()) continue;
+            const std::string part = f["part"];
+            if (EntryOfPart(part) == name && part.find('/') == std::string::npos)
+                files.push_back(part);
+        }
+        return files;
+    }
     std::error_code ec;
     for (const auto& file : fs::directory_iterator(folder_, ec)) {
         const std::string fileName = file.path().filename().string();
-        if (fileName == name + kEntryEnd || fileName.rfind(name + "-", 0) == 0)
-            files.push_back(fileName);
+        if (EntryOfPart(fileName) == name) files.push_back(fileName);
     }
     return files;
 }
@@ -384,12 +427,18 @@ void OutboxStore::Remove(const std::string& name) {
 }
 
 void OutboxStore::SetAsideEntry(const std::string& name, const std::string& why) {
+    std::vector<std::string> parts = FilesOf(name);
+    parts.erase(parts.begin());
+    SetAsideEntry(name, why, parts);
+}
+
+void OutboxStore::SetAsideEntry(const std::string& name, const std::string& why,
+                                const std::vector<std::string>& parts) {
     std::error_code ec;
     const std::string aside = PathOf(kSetAsideFolder);
     fs::create_directories(aside, ec);
-    for (const auto& file : FilesOf(name)) {
-        fs::rename(PathOf(file), aside + "/" + file, ec);
-    }
+    fs::rename(PathOf(name + kEntryEnd), aside + "/" + name + kEntryEnd, ec);
+    for (const auto& file : parts) fs::rename(PathOf(file), aside + "/" + file, ec);
     FlushFolder(folder_);
     engine::Debug::LogWarning("outbox: entry " + name + " set aside as damaged (" + why +
                               "); it is kept in " + aside);
