@@ -1,8 +1,12 @@
 #include "server/school_server.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <stdexcept>
@@ -26,8 +30,12 @@ std::string DatabaseLocation(const ServerOptions& options) {
     return DatabasePath(options.data_dir);
 }
 
+constexpr size_t kPayloadMaxBytes = 16 * 1024 * 1024;  // a minute of recording is under 1 MB
+constexpr int kWriteTimeoutMs = 5000;  // a reply that makes no way this long is given up
+
 ConnectionGate::Limits GateLimits(const ServerOptions& options) {
     ConnectionGate::Limits limits;
+    limits.max_body = kPayloadMaxBytes;
     limits.head_seconds = options.request_head_seconds;
     limits.body_seconds = options.request_body_seconds;
     limits.per_address = options.connections_per_address > 0 ? options.connections_per_address
@@ -35,41 +43,90 @@ ConnectionGate::Limits GateLimits(const ServerOptions& options) {
     return limits;
 }
 
-// The HTTP layer keeps private both the function that serves one accepted connection and the
-// listening socket that its keep-alive loop checks. The listener calls the one on the layer
-// that holds the routes, and sets the other there, through pointers to them taken the way the
-// language allows for private members: in an explicit instantiation.
+// The HTTP layer keeps to itself both the function that serves one request from a stream and
+// the listening socket that its accept loop checks. The listener calls the one on the layer that
+// holds the routes, and sets the other there, through pointers to them taken the way the
+// language allows for such members: in an explicit instantiation.
 template <typename Tag, typename Tag::type Member>
 struct Expose {
     friend typename Tag::type Reach(Tag) { return Member; }
 };
-struct ServeSocket {
-    using type = bool (httplib::Server::*)(socket_t);
-    friend type Reach(ServeSocket);
+struct ServeRequest {
+    using type = bool (httplib::Server::*)(httplib::Stream&, bool, bool&,
+                                           const std::function<void(httplib::Request&)>&);
+    friend type Reach(ServeRequest);
 };
 struct ListeningSocket {
     using type = std::atomic<socket_t> httplib::Server::*;
     friend type Reach(ListeningSocket);
 };
-template struct Expose<ServeSocket, &httplib::Server::process_and_close_socket>;
+template struct Expose<ServeRequest, &httplib::Server::process_request>;
 template struct Expose<ListeningSocket, &httplib::Server::svr_sock_>;
+
+// A request the gate has read whole, served from memory; the reply goes to the socket.
+class ArrivedStream : public httplib::Stream {
+  public:
+    ArrivedStream(int socket, const std::string& bytes) : socket_(socket), bytes_(bytes) {}
+    bool is_readable() const override { return read_ < bytes_.size(); }
+    bool is_writable() const override {
+        pollfd ready{socket_, POLLOUT, 0};
+        return ::poll(&ready, 1, kWriteTimeoutMs) > 0 && (ready.revents & POLLOUT);
+    }
+    ssize_t read(char* ptr, size_t size) override {
+        const size_t n = std::min(size, bytes_.size() - read_);
+        std::copy_n(bytes_.data() + read_, n, ptr);
+        read_ += n;
+        return static_cast<ssize_t>(n);
+    }
+    ssize_t write(const char* ptr, size_t size) override {
+        if (!is_writable()) return -1;
+        const ssize_t n = ::send(socket_, ptr, size, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return 0;
+        return n;
+    }
+    void get_remote_ip_and_port(std::string& ip, int& port) const override {
+        Name(::getpeername, ip, port);
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override {
+        Name(::getsockname, ip, port);
+    }
+    socket_t socket() const override { return socket_; }
+    // What came after the request.
+    std::string rest() const { return bytes_.substr(read_); }
+
+  private:
+    template <typename Get>
+    void Name(Get get, std::string& ip, int& port) const {
+        sockaddr_storage storage{};
+        socklen_t length = sizeof storage;
+        if (get(socket_, reinterpret_cast<sockaddr*>(&storage), &length) != 0) return;
+        char text[INET6_ADDRSTRLEN] = {};
+        if (storage.ss_family == AF_INET) {
+            const auto& in = reinterpret_cast<const sockaddr_in&>(storage);
+            ::inet_ntop(AF_INET, &in.sin_addr, text, sizeof text);
+            port = ntohs(in.sin_port);
+        } else if (storage.ss_family == AF_INET6) {
+            const auto& in6 = reinterpret_cast<const sockaddr_in6&>(storage);
+            ::inet_ntop(AF_INET6, &in6.sin6_addr, text, sizeof text);
+            port = ntohs(in6.sin6_port);
+        }
+        ip = text;
+    }
+    int socket_;
+    const std::string& bytes_;
+    size_t read_ = 0;
+};
 
 }  // namespace
 
 GatedListener::GatedListener(httplib::Server& served, const ServerOptions& options)
     : served_(served),
       workers_(static_cast<size_t>(std::max(options.threads, 1))),
-      gate_(GateLimits(options),
-            [this](int socket) { workers_.enqueue([this, socket] { Work(socket); }); }) {
+      gate_(GateLimits(options), [this](ConnectionGate::Arrived arrived) {
+          workers_.enqueue([this, arrived = std::move(arrived)] { Work(arrived); });
+      }) {
     // The accepting side only passes connections to the gate.
     new_task_queue = [] { return new httplib::ThreadPool(4); };
-    served_.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
-        gate_.HeadRead(request.remote_addr, request.remote_port);
-        return HandlerResponse::Unhandled;
-    });
-    served_.set_logger([this](const httplib::Request& request, const httplib::Response&) {
-        gate_.ReplyWritten(request.remote_addr, request.remote_port);
-    });
 }
 
 GatedListener::~GatedListener() {
@@ -92,13 +149,15 @@ bool GatedListener::process_and_close_socket(socket_t sock) {
     return true;
 }
 
-void GatedListener::Work(int socket) {
-    // The layer shuts and closes the copy; the socket's own number stays taken until the gate
-    // has forgotten it, so that a new connection given the same number is not taken for this one.
-    const int copy = ::dup(socket);
-    if (copy >= 0) (served_.*Reach(ServeSocket{}))(copy);
-    gate_.WorkerDone(socket);
-    ::close(socket);
+void GatedListener::Work(const ConnectionGate::Arrived& arrived) {
+    ArrivedStream stream(arrived.socket, arrived.bytes);
+    bool closed = arrived.close_after;
+    const bool written =
+        (served_.*Reach(ServeRequest{}))(stream, arrived.close_after, closed, nullptr);
+    if (written && !closed && gate_.Served(arrived.socket, stream.rest())) return;
+    gate_.Closed(arrived.socket);
+    ::shutdown(arrived.socket, SHUT_RDWR);
+    ::close(arrived.socket);
 }
 
 SchoolServer::SchoolServer(ServerOptions options)
@@ -109,8 +168,7 @@ SchoolServer::SchoolServer(ServerOptions options)
                options_.log ? options_.log
                             : [](const std::string& line) { std::cerr << line << std::endl; }},
       listener_(http_, options_) {
-    http_.set_payload_max_length(16 * 1024 * 1024);  // a minute of recording is under 1 MB
-    http_.set_keep_alive_max_count(1000);
+    http_.set_payload_max_length(kPayloadMaxBytes);
     // Replies go out as header and body in two writes; with Nagle's algorithm the second waits
     // for the peer's delayed acknowledgement (40 ms on Linux).
     http_.set_tcp_nodelay(true);
