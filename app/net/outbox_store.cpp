@@ -1,14 +1,13 @@
 #include "app/net/outbox_store.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <set>
@@ -70,19 +69,34 @@ std::string EntryOfPart(const std::string& file) {
     return stem.substr(0, dash);
 }
 
-// Whether the file is there and no larger than `most`; `why` tells which failed.
-bool SizeWithin(const std::string& path, uintmax_t most, std::string* why) {
-    std::error_code ec;
-    const uintmax_t size = fs::file_size(path, ec);
-    if (ec) {
+// The file's bytes when it is there and no larger than `most`; `why` tells what failed.
+std::optional<std::string> ReadAtMost(const std::string& path, uintmax_t most, std::string* why) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0) {
+        if (fd >= 0) ::close(fd);
         *why = "unreadable";
-        return false;
+        return std::nullopt;
     }
-    if (size > most) {
+    if (static_cast<uintmax_t>(info.st_size) > most) {
+        ::close(fd);
         *why = "larger than " + std::to_string(most) + " bytes";
-        return false;
+        return std::nullopt;
     }
-    return true;
+    std::string bytes(static_cast<size_t>(info.st_size), '\0');
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (done < bytes.size()) {
+        *why = "unreadable";
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 std::string Numbered(uint64_t n, const std::string& key) {
@@ -99,14 +113,6 @@ std::string PartName(const std::string& entry, size_t index, const std::string& 
             return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
         });
     return entry + "-" + std::to_string(index) + (plain ? ext : ".part");
-}
-
-std::optional<std::string> ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
 }
 
 bool WriteAll(int fd, const std::string& bytes) {
@@ -266,10 +272,10 @@ bool OutboxStore::Rewrite(const OutboxEntry& entry) {
 }
 
 std::optional<OutboxEntry> OutboxStore::Read(const std::string& name, bool withParts,
-                                             std::string* why) {
+                                             std::string* why, const PartFiles* present) {
     // A value of the wrong type anywhere (a "fileName" that is a number) makes it damaged too.
     try {
-        return ReadChecked(name, withParts, why);
+        return ReadChecked(name, withParts, why, present);
     } catch (const nlohmann::json::exception& error) {
         *why = error.what();
         return std::nullopt;
@@ -277,13 +283,10 @@ std::optional<OutboxEntry> OutboxStore::Read(const std::string& name, bool withP
 }
 
 std::optional<OutboxEntry> OutboxStore::ReadChecked(const std::string& name, bool withParts,
-                                                    std::string* why) {
-    if (!SizeWithin(PathOf(name + kEntryEnd), kMaxEntryBytes, why)) return std::nullopt;
-    auto text = ReadWhole(PathOf(name + kEntryEnd));
-    if (!text) {
-        *why = "unreadable";
-        return std::nullopt;
-    }
+                                                    std::string* why, const PartFiles* present) {
+    std::error_code ec;
+    auto text = ReadAtMost(PathOf(name + kEntryEnd), kMaxEntryBytes, why);
+    if (!text) return std::nullopt;
     const auto j = nlohmann::json::parse(*text, nullptr, false);
     auto isText = [&j](const char* field) { return j.contains(field) && j[field].is_string(); };
     if (!j.is_object() || !isText("key") || !isText("owner") || !isText("request") ||
@@ -327,13 +330,15 @@ std::optional<OutboxEntry> OutboxStore::ReadChecked(const std::string& name, boo
             *why = "field " + std::to_string(i) + " is neither a value nor its part";
             return std::nullopt;
         }
-        const std::string part = PathOf(f["part"].get<std::string>());
-        std::string partWhy;
+        const std::string part = f["part"];
+        std::string partWhy = "missing";
         std::optional<std::string> bytes;
-        if (SizeWithin(part, kMaxPartBytes, &partWhy)) bytes = withParts ? ReadWhole(part) : "";
+        if (withParts)
+            bytes = ReadAtMost(PathOf(part), kMaxPartBytes, &partWhy);
+        else if (present ? present->count(part) > 0 : fs::is_regular_file(PathOf(part), ec))
+            bytes.emplace();
         if (!bytes) {
-            *why = "its part " + f["part"].get<std::string>() + " is " +
-                   (partWhy.empty() ? "unreadable" : partWhy);
+            *why = "its part " + part + " is " + partWhy;
             return std::nullopt;
         }
         entry.form.AddBinaryData(f["name"], std::vector<uint8_t>(bytes->begin(), bytes->end()),
@@ -346,6 +351,7 @@ std::vector<OutboxEntry> OutboxStore::List() {
     // One look at the folder: entries by name, and every part under the entry its name gives.
     std::set<std::string> names, strangers;
     std::unordered_map<std::string, std::vector<std::string>> parts;
+    PartFiles present;
     std::error_code ec;
     for (const auto& file : fs::directory_iterator(folder_, ec)) {
         if (!file.is_regular_file(ec)) continue;
@@ -359,13 +365,14 @@ std::vector<OutboxEntry> OutboxStore::List() {
             (IsEntryName(name) ? names : strangers).insert(name);
         } else if (std::string entry = EntryOfPart(fileName); !entry.empty()) {
             parts[entry].push_back(fileName);
+            present.insert(fileName);
         }
     }
     std::vector<OutboxEntry> entries;
     entries.reserve(names.size());
     for (const auto& name : names) {
         std::string why;
-        if (auto entry = Read(name, false, &why))
+        if (auto entry = Read(name, false, &why, &present))
             entries.push_back(std::move(*entry));
         else
             SetAsideEntry(name, why, parts[name]);
@@ -399,9 +406,8 @@ std::vector<std::string> OutboxStore::FilesOf(const std::string& name) const {
     // The entry names its parts; only one that cannot be read has the folder searched for them.
     std::vector<std::string> files = {name + kEntryEnd};
     std::string why;
-    std::optional<std::string> text;
-    if (SizeWithin(PathOf(name + kEntryEnd), kMaxEntryBytes, &why))
-        text = ReadWhole(PathOf(name + kEntryEnd));
+    const std::optional<std::string> text =
+        ReadAtMost(PathOf(name + kEntryEnd), kMaxEntryBytes, &why);
     const auto j = nlohmann::json::parse(text.value_or(""), nullptr, false);
     if (j.is_object() && j.contains("fields") && j["fields"].is_array()) {
         for (const auto& f : j["fields"]) {

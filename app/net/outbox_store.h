@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/web/www_form.h"
@@ -56,9 +57,12 @@ class OutboxStore {
 
   private:
     std::string PathOf(const std::string& file) const { return folder_ + "/" + file; }
-    std::optional<OutboxEntry> Read(const std::string& name, bool withParts, std::string* why);
+    // Part files known to be in the folder, by name; without them a part is looked for.
+    using PartFiles = std::unordered_set<std::string>;
+    std::optional<OutboxEntry> Read(const std::string& name, bool withParts, std::string* why,
+                                    const PartFiles* present = nullptr);
     std::optional<OutboxEntry> ReadChecked(const std::string& name, bool withParts,
-                                           std::string* why);
+                                           std::string* why, const PartFiles* present);
     void SetAsideEntry(const std::string& name, const std::string& why);
     void SetAsideEntry(const std::string& name, const std::string& why,
                        const std::vector<std::string>& parts);
