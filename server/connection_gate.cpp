@@ -49,30 +49,57 @@ std::string AddressOf(int socket) {
     return text;
 }
 
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    return out;
+bool SameLetters(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
 }
 
-// The value of the header `name` (lower case, with its colon) in a lower-cased head, trimmed;
-// nullopt without it. `line` gets the offset of its line (after the previous line's end).
-std::optional<std::string> HeaderValue(const std::string& head, std::string_view name,
-                                       size_t* line = nullptr) {
-    const size_t at = head.find("\r\n" + std::string(name));
-    if (at == std::string::npos) return std::nullopt;
-    if (line) *line = at + 2;
-    size_t begin = at + 2 + name.size();
-    size_t end = head.find("\r\n", begin);
-    if (end == std::string::npos) end = head.size();
-    while (begin < end && (head[begin] == ' ' || head[begin] == '\t')) ++begin;
-    while (end > begin && (head[end - 1] == ' ' || head[end - 1] == '\t')) --end;
-    return head.substr(begin, end - begin);
+// Where the head ends, just past its blank line; npos while it has not come. Read the way the
+// HTTP layer reads it: the request line, then lines up to the first that is just CRLF.
+size_t HeadEnd(std::string_view arrived) {
+    size_t line = arrived.find('\n');
+    while (line != std::string_view::npos) {
+        ++line;
+        if (arrived.substr(line, 2) == "\r\n") return line + 2;
+        line = arrived.find('\n', line);
+    }
+    return std::string_view::npos;
+}
+
+// A header line of the head, as the HTTP layer takes it: ending with CRLF, its name before the
+// first colon, its value trimmed of spaces and tabs.
+struct HeaderLine {
+    size_t at = 0, length = 0;  // of the line, with its CRLF
+    std::string_view value;
+};
+
+// The first header line named `name` (in any case) in `head` (the head without its blank line).
+std::optional<HeaderLine> FindHeader(std::string_view head, std::string_view name) {
+    for (size_t line = head.find('\n') + 1; line < head.size();) {
+        const size_t end = head.find('\n', line);
+        if (end == std::string_view::npos) break;
+        const size_t next = end + 1;
+        if (end > line && head[end - 1] == '\r') {
+            std::string_view text = head.substr(line, end - 1 - line);
+            const size_t colon = text.find(':');
+            if (colon != std::string_view::npos && SameLetters(text.substr(0, colon), name)) {
+                std::string_view value = text.substr(colon + 1);
+                while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+                    value.remove_prefix(1);
+                while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
+                    value.remove_suffix(1);
+                return HeaderLine{line, next - line, value};
+            }
+        }
+        line = next;
+    }
+    return std::nullopt;
 }
 
 // A body length of decimal digits only, and no larger than `most`.
-std::optional<size_t> ParseLength(const std::string& text, size_t most) {
+std::optional<size_t> ParseLength(std::string_view text, size_t most) {
     if (text.empty() || text.size() > 12) return std::nullopt;
     size_t n = 0;
     for (char c : text) {
@@ -84,11 +111,13 @@ std::optional<size_t> ParseLength(const std::string& text, size_t most) {
 }
 
 // Goes on scanning a chunked body from framing.chunk_at; sets the state when it ends or is bad.
+// Read as the HTTP layer reads it: a size line ends at its line feed, chunk data and the end of
+// the body are each followed by CRLF, and trailer lines are not taken (the layer refuses them).
 void ScanChunks(std::string_view arrived, size_t max_body, RequestFraming& framing) {
     using State = RequestFraming::State;
     for (;;) {
         const size_t at = framing.chunk_at;
-        const size_t line_end = arrived.find("\r\n", at);
+        const size_t line_end = arrived.find('\n', at);
         if (line_end == std::string_view::npos) {
             if (arrived.size() - at > kMaxChunkLine) framing.state = State::kAsIs;
             return;
@@ -97,34 +126,24 @@ void ScanChunks(std::string_view arrived, size_t max_body, RequestFraming& frami
         for (size_t i = at; i < line_end && std::isxdigit(static_cast<unsigned char>(arrived[i]));
              ++i, ++digits) {
             if (size > max_body) break;
-            size = size * 16 + static_cast<size_t>(std::isdigit(arrived[i])
-                                                       ? arrived[i] - '0'
-                                                       : std::tolower(arrived[i]) - 'a' + 10);
+            const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(arrived[i])));
+            size = size * 16 + static_cast<size_t>(c <= '9' ? c - '0' : c - 'a' + 10);
         }
-        if (digits == 0 || size > max_body - framing.chunk_bytes) {
+        const bool prefixed = digits == 1 && at + 1 < line_end &&
+                              std::tolower(static_cast<unsigned char>(arrived[at + 1])) == 'x';
+        if (digits == 0 || prefixed || size > max_body - framing.chunk_bytes) {
+            framing.state = State::kAsIs;
+            return;
+        }
+        const size_t data = line_end + 1;
+        if (arrived.size() < data + size + 2) return;
+        if (arrived.substr(data + size, 2) != "\r\n") {
             framing.state = State::kAsIs;
             return;
         }
         if (size == 0) {
-            // Trailer lines, then the blank line that ends the request.
-            for (size_t line = line_end + 2;;) {
-                const size_t end = arrived.find("\r\n", line);
-                if (end == std::string_view::npos) {
-                    if (arrived.size() - line > kMaxRequestHead) framing.state = State::kAsIs;
-                    return;
-                }
-                if (end == line) {
-                    framing.state = State::kWhole;
-                    framing.length = end + 2;
-                    return;
-                }
-                line = end + 2;
-            }
-        }
-        const size_t data = line_end + 2;
-        if (arrived.size() < data + size + 2) return;
-        if (arrived.substr(data + size, 2) != "\r\n") {
-            framing.state = State::kAsIs;
+            framing.state = State::kWhole;
+            framing.length = data + 2;
             return;
         }
         framing.chunk_bytes += size;
@@ -139,28 +158,28 @@ RequestFraming FrameRequest(std::string_view arrived, size_t max_body, const Req
     RequestFraming framing = from;
     framing.state = State::kIncomplete;
     if (framing.head_length == 0) {
-        const size_t end = arrived.find("\r\n\r\n");
-        if (end == std::string_view::npos || end + 4 > kMaxRequestHead) {
+        const size_t end = HeadEnd(arrived);
+        if (end == std::string_view::npos || end > kMaxRequestHead) {
             // Too long a head: the layer refuses it.
             if (arrived.size() >= kMaxRequestHead) framing.state = State::kAsIs;
             return framing;
         }
-        framing.head_length = end + 4;
-        const std::string head = Lower(arrived.substr(0, end + 2));
-        size_t line = 0;
-        if (auto expect = HeaderValue(head, "expect:", &line); expect == "100-continue") {
-            framing.expect_at = line;
-            framing.expect_length = head.find("\r\n", line) + 2 - line;
+        framing.head_length = end;
+        const std::string_view head = arrived.substr(0, end - 2);
+        if (auto expect = FindHeader(head, "expect");
+            expect && SameLetters(expect->value, "100-continue")) {
+            framing.expect_at = expect->at;
+            framing.expect_length = expect->length;
         }
-        if (auto coding = HeaderValue(head, "transfer-encoding:")) {
-            if (*coding != "chunked") {
+        if (auto coding = FindHeader(head, "transfer-encoding")) {
+            if (!SameLetters(coding->value, "chunked")) {
                 framing.state = State::kAsIs;
                 return framing;
             }
             framing.chunked = true;
             framing.chunk_at = framing.head_length;
-        } else if (auto length = HeaderValue(head, "content-length:")) {
-            auto body = ParseLength(*length, max_body);
+        } else if (auto length = FindHeader(head, "content-length")) {
+            auto body = ParseLength(length->value, max_body);
             if (!body) {
                 framing.state = State::kAsIs;
                 return framing;
@@ -284,8 +303,15 @@ void ConnectionGate::Look(int socket, Connection& c) {
     }
     if (!had_head && c.framing.head_length > 0) SetDeadline(c, limits_.body_seconds);
     if (c.framing.state == State::kIncomplete) return;
-    Arrived arrived{socket, std::move(c.arrived), c.framing.state == State::kAsIs};
-    c.arrived.clear();
+    // The worker gets the request as framed here and nothing after it, which stays for the next.
+    Arrived arrived{socket, {}, c.framing.state == State::kAsIs};
+    if (c.framing.state == State::kWhole) {
+        arrived.bytes = c.arrived.substr(0, c.framing.length);
+        c.arrived.erase(0, c.framing.length);
+    } else {
+        arrived.bytes = std::move(c.arrived);
+        c.arrived.clear();
+    }
     Count(c);
     c.framing = {};
     c.continued = false;
@@ -296,7 +322,7 @@ void ConnectionGate::Look(int socket, Connection& c) {
     work_(std::move(arrived));
 }
 
-bool ConnectionGate::Served(int socket, std::string rest) {
+bool ConnectionGate::Served(int socket) {
     std::lock_guard lock(mutex_);
     auto it = connections_.find(socket);
     if (stopping_ || it == connections_.end()) return false;
@@ -304,8 +330,6 @@ bool ConnectionGate::Served(int socket, std::string rest) {
     c.on_worker = false;
     c.answered = true;
     ++waiting_;
-    c.arrived = std::move(rest);
-    Count(c);
     SetDeadline(c, limits_.head_seconds);
     Watch(socket, true);
     Look(socket, c);  // the client may have sent its next request already

@@ -64,8 +64,8 @@ class ConnectionGate {
         size_t buffered_per_address = 64u << 20;  // bytes beyond each request's first 16 KB
         size_t buffered_total = 512u << 20;
     };
-    // A request that has arrived: its bytes (perhaps more after it, when the client sent its
-    // next one already), and whether the connection must be closed after it.
+    // A request that has arrived: its bytes, and whether the connection must be closed after it
+    // (a request handed over as it came). What the client sent after it stays in the gate.
     struct Arrived {
         int socket = -1;
         std::string bytes;
@@ -80,10 +80,10 @@ class ConnectionGate {
     // A newly accepted connection: kept waiting until its request has arrived, then handed to
     // `work`; or refused and closed.
     void Admit(int socket);
-    // The worker has answered the request: the connection waits for its next one, starting
-    // with `rest` (what came after the request). False when the gate is stopping: the caller
-    // then calls Closed.
-    bool Served(int socket, std::string rest);
+    // The worker has answered the request, having read it all: the connection waits for its
+    // next one (which may have come already). False when the gate is stopping: the caller then
+    // calls Closed.
+    bool Served(int socket);
     // The worker is done with the connection; the caller closes the socket after this.
     void Closed(int socket);
     // Closes every waiting connection and ends the polling thread.

@@ -1,8 +1,5 @@
 #include "server/school_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -11,6 +8,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "server/arrived_stream.h"
 #include "server/portal.h"
 
 namespace server {
@@ -31,7 +29,6 @@ std::string DatabaseLocation(const ServerOptions& options) {
 }
 
 constexpr size_t kPayloadMaxBytes = 16 * 1024 * 1024;  // a minute of recording is under 1 MB
-constexpr int kWriteTimeoutMs = 5000;  // a reply that makes no way this long is given up
 
 ConnectionGate::Limits GateLimits(const ServerOptions& options) {
     ConnectionGate::Limits limits;
@@ -62,60 +59,6 @@ struct ListeningSocket {
 };
 template struct Expose<ServeRequest, &httplib::Server::process_request>;
 template struct Expose<ListeningSocket, &httplib::Server::svr_sock_>;
-
-// A request the gate has read whole, served from memory; the reply goes to the socket.
-class ArrivedStream : public httplib::Stream {
-  public:
-    ArrivedStream(int socket, const std::string& bytes) : socket_(socket), bytes_(bytes) {}
-    bool is_readable() const override { return read_ < bytes_.size(); }
-    bool is_writable() const override {
-        pollfd ready{socket_, POLLOUT, 0};
-        return ::poll(&ready, 1, kWriteTimeoutMs) > 0 && (ready.revents & POLLOUT);
-    }
-    ssize_t read(char* ptr, size_t size) override {
-        const size_t n = std::min(size, bytes_.size() - read_);
-        std::copy_n(bytes_.data() + read_, n, ptr);
-        read_ += n;
-        return static_cast<ssize_t>(n);
-    }
-    ssize_t write(const char* ptr, size_t size) override {
-        if (!is_writable()) return -1;
-        const ssize_t n = ::send(socket_, ptr, size, MSG_DONTWAIT | MSG_NOSIGNAL);
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return 0;
-        return n;
-    }
-    void get_remote_ip_and_port(std::string& ip, int& port) const override {
-        Name(::getpeername, ip, port);
-    }
-    void get_local_ip_and_port(std::string& ip, int& port) const override {
-        Name(::getsockname, ip, port);
-    }
-    socket_t socket() const override { return socket_; }
-    // What came after the request.
-    std::string rest() const { return bytes_.substr(read_); }
-
-  private:
-    template <typename Get>
-    void Name(Get get, std::string& ip, int& port) const {
-        sockaddr_storage storage{};
-        socklen_t length = sizeof storage;
-        if (get(socket_, reinterpret_cast<sockaddr*>(&storage), &length) != 0) return;
-        char text[INET6_ADDRSTRLEN] = {};
-        if (storage.ss_family == AF_INET) {
-            const auto& in = reinterpret_cast<const sockaddr_in&>(storage);
-            ::inet_ntop(AF_INET, &in.sin_addr, text, sizeof text);
-            port = ntohs(in.sin_port);
-        } else if (storage.ss_family == AF_INET6) {
-            const auto& in6 = reinterpret_cast<const sockaddr_in6&>(storage);
-            ::inet_ntop(AF_INET6, &in6.sin6_addr, text, sizeof text);
-            port = ntohs(in6.sin6_port);
-        }
-        ip = text;
-    }
-    int socket_;
-    const std::string& bytes_;
-    size_t read_ = 0;
-};
 
 }  // namespace
 
@@ -154,7 +97,10 @@ void GatedListener::Work(const ConnectionGate::Arrived& arrived) {
     bool closed = arrived.close_after;
     const bool written =
         (served_.*Reach(ServeRequest{}))(stream, arrived.close_after, closed, nullptr);
-    if (written && !closed && gate_.Served(arrived.socket, stream.rest())) return;
+    // Read to its end, the request was framed alike by the gate and the layer; otherwise the
+    // two disagree where the next request would begin, and the connection ends here.
+    const bool whole = stream.consumed() == arrived.bytes.size();
+    if (written && !closed && whole && gate_.Served(arrived.socket)) return;
     gate_.Closed(arrived.socket);
     ::shutdown(arrived.socket, SHUT_RDWR);
     ::close(arrived.socket);

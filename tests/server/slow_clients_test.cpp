@@ -169,6 +169,7 @@ TEST_F(SlowClientsTest, RequestsReadWholeByTheGateAreServedAsSent) {
         std::vector<std::string> pieces;  // sent 50 ms apart
         size_t answers;                   // 200 replies
         bool continued;                   // told "100 Continue" first
+        bool closes = false;              // the connection is closed after the first reply
     } cases[] = {
         {"a body in three pieces",
          {head + length + "\r\n" + form.substr(0, 3), form.substr(3, 5), form.substr(8)},
@@ -191,6 +192,13 @@ TEST_F(SlowClientsTest, RequestsReadWholeByTheGateAreServedAsSent) {
          {head + length + "\r\n" + form + head + length + "\r\n" + form},
          2,
          false},
+        // The layer reads no body of a GET: where the next request begins is in doubt.
+        {"a body the layer leaves unread, then a request",
+         {"GET /nothing HTTP/1.1\r\nHost: s\r\nContent-Length: 5\r\n\r\nhello" + head + length +
+          "\r\n" + form},
+         0,
+         false,
+         true},
     };
     for (const auto& c : cases) {
         RawClient client(port_, "127.0.0.2");
@@ -202,7 +210,9 @@ TEST_F(SlowClientsTest, RequestsReadWholeByTheGateAreServedAsSent) {
         const std::string got = client.ReadUntilClosed(0.5, &closed);
         EXPECT_EQ(Occurrences(got, "HTTP/1.1 200"), c.answers) << c.what << ": " << got;
         EXPECT_EQ(Occurrences(got, "100 Continue"), c.continued ? 1u : 0u) << c.what;
-        EXPECT_FALSE(closed) << c.what;  // kept alive for the next request
+        EXPECT_EQ(closed, c.closes) << c.what;
+        EXPECT_EQ(Occurrences(got, "HTTP/1.1 "), (c.closes ? 1u : c.answers) + c.continued)
+            << c.what;
     }
 }
 
