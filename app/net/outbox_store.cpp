@@ -1,5 +1,6 @@
 #include "app/net/outbox_store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -335,7 +336,8 @@ std::optional<OutboxEntry> OutboxStore::ReadChecked(const std::string& name, boo
         std::optional<std::string> bytes;
         if (withParts)
             bytes = ReadAtMost(PathOf(part), kMaxPartBytes, &partWhy);
-        else if (present ? present->count(part) > 0 : fs::is_regular_file(PathOf(part), ec))
+        else if (present ? std::find(present->begin(), present->end(), part) != present->end()
+                         : fs::is_regular_file(PathOf(part), ec))
             bytes.emplace();
         if (!bytes) {
             *why = "its part " + part + " is " + partWhy;
@@ -347,41 +349,62 @@ std::optional<OutboxEntry> OutboxStore::ReadChecked(const std::string& name, boo
     return entry;
 }
 
+std::vector<std::string> OutboxStore::RegularFiles() const {
+    std::vector<std::string> files;
+    DIR* folder = ::opendir(folder_.c_str());
+    if (!folder) return files;
+    while (const dirent* file = ::readdir(folder)) {
+        const std::string name = file->d_name;
+        std::error_code ec;
+        if (file->d_type == DT_REG ||
+            (file->d_type == DT_UNKNOWN && fs::is_regular_file(PathOf(name), ec)))
+            files.push_back(name);
+    }
+    ::closedir(folder);
+    return files;
+}
+
 std::vector<OutboxEntry> OutboxStore::List() {
     // One look at the folder: entries by name, and every part under the entry its name gives.
-    std::set<std::string> names, strangers;
-    std::unordered_map<std::string, std::vector<std::string>> parts;
-    PartFiles present;
+    std::vector<std::string> names;
+    std::set<std::string> strangers;
+    std::unordered_map<std::string, PartFiles> parts;
     std::error_code ec;
-    for (const auto& file : fs::directory_iterator(folder_, ec)) {
-        if (!file.is_regular_file(ec)) continue;
-        const std::string fileName = file.path().filename().string();
+    for (const std::string& fileName : RegularFiles()) {
         if (EndsWith(fileName, kTemporaryEnd)) {
             // Never renamed: the write it belongs to did not finish.
             engine::Debug::Log("outbox: unfinished file removed: " + fileName);
-            fs::remove(file.path(), ec);
+            fs::remove(PathOf(fileName), ec);
         } else if (EndsWith(fileName, kEntryEnd)) {
-            const std::string name = fileName.substr(0, fileName.size() - strlen(kEntryEnd));
-            (IsEntryName(name) ? names : strangers).insert(name);
+            std::string name = fileName.substr(0, fileName.size() - strlen(kEntryEnd));
+            if (IsEntryName(name))
+                names.push_back(std::move(name));
+            else
+                strangers.insert(std::move(name));
         } else if (std::string entry = EntryOfPart(fileName); !entry.empty()) {
             parts[entry].push_back(fileName);
-            present.insert(fileName);
         }
     }
+    std::sort(names.begin(), names.end());
     std::vector<OutboxEntry> entries;
     entries.reserve(names.size());
+    const PartFiles none;
     for (const auto& name : names) {
+        auto own = parts.find(name);
+        const PartFiles& files = own == parts.end() ? none : own->second;
         std::string why;
-        if (auto entry = Read(name, false, &why, &present))
+        if (auto entry = Read(name, false, &why, &files))
             entries.push_back(std::move(*entry));
         else
-            SetAsideEntry(name, why, parts[name]);
+            SetAsideEntry(name, why, files);
     }
     // An entry file under a name this store never gives (a number of another length).
     for (const auto& name : strangers) SetAsideEntry(name, "not an entry's name", parts[name]);
     // Parts whose entry was never written (a crash in between).
     for (const auto& [entry, files] : parts) {
-        if (names.count(entry) || strangers.count(entry) || !IsEntryName(entry)) continue;
+        if (std::binary_search(names.begin(), names.end(), entry) || strangers.count(entry) ||
+            !IsEntryName(entry))
+            continue;
         for (const auto& file : files) {
             engine::Debug::Log("outbox: part without its entry removed: " + file);
             fs::remove(PathOf(file), ec);

@@ -17,7 +17,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/web/www_form.h"
@@ -57,8 +56,8 @@ class OutboxStore {
 
   private:
     std::string PathOf(const std::string& file) const { return folder_ + "/" + file; }
-    // Part files known to be in the folder, by name; without them a part is looked for.
-    using PartFiles = std::unordered_set<std::string>;
+    // The part files of an entry found in the folder; without them a part is looked for.
+    using PartFiles = std::vector<std::string>;
     std::optional<OutboxEntry> Read(const std::string& name, bool withParts, std::string* why,
                                     const PartFiles* present = nullptr);
     std::optional<OutboxEntry> ReadChecked(const std::string& name, bool withParts,
@@ -68,6 +67,8 @@ class OutboxStore {
                        const std::vector<std::string>& parts);
     // The entry's file and its parts' files.
     std::vector<std::string> FilesOf(const std::string& name) const;
+    // The names of the regular files in the folder, in no order.
+    std::vector<std::string> RegularFiles() const;
     uint64_t NextNumber();
 
     std::string folder_;
