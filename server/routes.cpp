@@ -13,6 +13,7 @@
 #include "server/errors.h"
 #include "server/form.h"
 #include "server/idempotency.h"
+#include "server/media.h"
 #include "server/progress.h"
 #include "server/results.h"
 #include "server/scoring.h"
@@ -328,21 +329,6 @@ void ScoreSpeech(const httplib::Request& request, const std::string& body,
 }
 
 // --- Media ---
-
-// The one byte range asked for, as first and last byte inside a file of `size` bytes; nothing
-// when it lies outside the file. ("-n" is the last n bytes, "a-" from a to the end; a last
-// byte beyond the end means the end.)
-std::optional<httplib::Range> SatisfiableRange(httplib::Range asked, size_t size) {
-    const auto length = static_cast<ssize_t>(size);
-    if (asked.first < 0) {  // a suffix
-        if (asked.second <= 0 || length == 0) return std::nullopt;
-        return httplib::Range{std::max<ssize_t>(0, length - asked.second), length - 1};
-    }
-    if (asked.first >= length) return std::nullopt;
-    const ssize_t last = asked.second < 0 ? length - 1 : std::min(asked.second, length - 1);
-    if (last < asked.first) return std::nullopt;
-    return httplib::Range{asked.first, last};
-}
 
 // The HTTP layer applies the request's ranges to whatever the reply holds, and gets a range
 // beyond the file's end (and the parts of several ranges) wrong. So the one range it may apply

@@ -26,9 +26,9 @@ struct ServerOptions {
     Store::Sync sqlite_sync = Store::Sync::kFull;
     std::string host = "127.0.0.1";
     int port = 8080;    // 0 picks a free port
-    int threads = 256;  // workers: a connection holds one from its first whole request on
+    int threads = 256;  // workers: a request holds one from when it has come whole to its reply
     // A request head must arrive whole this long after the connection opened or the last reply;
-    // head and body together this long after a worker began to read it.
+    // its body this long after the head.
     double request_head_seconds = 10;
     double request_body_seconds = 30;
     int connections_per_address = 0;  // open at once from one address; 0: half the threads
@@ -41,8 +41,8 @@ struct ServerOptions {
 std::filesystem::path DatabasePath(const std::filesystem::path& data_dir);
 
 // Accepts connections for the HTTP layer `served` (which holds the routes) and keeps each in
-// the connection gate, holding no thread, until its request has come; then one of `threads`
-// workers has `served` serve it.
+// the connection gate, holding no thread, until a request has come whole; then one of `threads`
+// workers has `served` serve it from memory, and the connection goes back to the gate.
 class GatedListener : public httplib::Server {
   public:
     GatedListener(httplib::Server& served, const ServerOptions& options);
@@ -54,7 +54,7 @@ class GatedListener : public httplib::Server {
 
   private:
     bool process_and_close_socket(socket_t sock) override;
-    void Work(int socket);
+    void Work(const ConnectionGate::Arrived& arrived);
     httplib::Server& served_;
     httplib::ThreadPool workers_;
     ConnectionGate gate_;

@@ -25,7 +25,7 @@ configure_file(${CMAKE_CURRENT_SOURCE_DIR}/demo/demo_school.cpp.in
                ${CMAKE_CURRENT_BINARY_DIR}/demo_school.cpp @ONLY)
 
 add_library(sorvanta_server STATIC
-  accounts.cpp catalogue.cpp connection_gate.cpp db.cpp demo.cpp errors.cpp form.cpp
+  accounts.cpp arrived_stream.cpp catalogue.cpp connection_gate.cpp db.cpp demo.cpp errors.cpp form.cpp
   idempotency.cpp media.cpp portal.cpp postgres.cpp progress.cpp
   pronunciation.cpp results.cpp roster.cpp routes.cpp schema.cpp school_export.cpp school_format.cpp
   school_import.cpp school_server.cpp scoring.cpp secrets.cpp
