@@ -1,5 +1,7 @@
 #include "engine/app/application.h"
 
+#include <cctype>
+
 #include "engine/core/log.h"
 
 namespace engine {
@@ -9,6 +11,10 @@ std::map<int, Application::DeepLinkListener>& Listeners() {
     return l;
 }
 int g_nextListener = 1;
+Application::UrlOpener& Opener() {
+    static Application::UrlOpener opener;
+    return opener;
+}
 
 struct PermissionState {
     std::map<std::string, Permission::Policy> policy;
@@ -28,6 +34,7 @@ Application::Data& Application::State() {
 void Application::Reset() {
     State() = Data{};
     Listeners().clear();
+    Opener() = nullptr;
 }
 
 std::tm Application::LocalNow() {
@@ -41,6 +48,20 @@ std::tm Application::LocalNow() {
 void Application::OpenURL(const std::string& url) {
     State().openedUrls.push_back(url);
     Debug::Log("OpenURL " + url);
+    if (Opener()) Opener()(url);
+}
+
+bool HasUriScheme(std::string_view uri, std::string_view scheme) {
+    if (uri.size() < scheme.size() + 3 || uri.substr(scheme.size(), 3) != "://") return false;
+    for (size_t i = 0; i < scheme.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(uri[i])) !=
+            std::tolower(static_cast<unsigned char>(scheme[i])))
+            return false;
+    return true;
+}
+
+void Application::SetUrlOpener(UrlOpener opener) {
+    Opener() = std::move(opener);
 }
 
 int Application::AddDeepLinkListener(DeepLinkListener fn) {
@@ -48,7 +69,9 @@ int Application::AddDeepLinkListener(DeepLinkListener fn) {
     Listeners()[id] = std::move(fn);
     return id;
 }
-void Application::RemoveDeepLinkListener(int id) { Listeners().erase(id); }
+void Application::RemoveDeepLinkListener(int id) {
+    Listeners().erase(id);
+}
 
 void Application::DeliverDeepLink(const std::string& uri) {
     State().absoluteURL = uri;
@@ -74,14 +97,20 @@ void Permission::SetPolicy(const std::string& name, Policy pol) {
     Perms().policy[name] = pol;
     Perms().granted[name] = pol == Policy::Granted;
 }
-const std::vector<std::string>& Permission::Requests() { return Perms().requests; }
-void Permission::Reset() { Perms() = PermissionState{}; }
+const std::vector<std::string>& Permission::Requests() {
+    return Perms().requests;
+}
+void Permission::Reset() {
+    Perms() = PermissionState{};
+}
 
 std::mt19937& Random::Generator() {
     static std::mt19937 g(12345);
     return g;
 }
-void Random::InitState(uint32_t seed) { Generator().seed(seed); }
+void Random::InitState(uint32_t seed) {
+    Generator().seed(seed);
+}
 
 float Random::Range(float min, float max) {
     // Closed interval: draw 24 bits and scale so that both ends can come out.

@@ -8,6 +8,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -15,7 +16,7 @@ namespace engine {
 enum class NetworkReachability { NotReachable, ReachableViaCarrier, ReachableViaLocalArea };
 
 class Application {
-public:
+  public:
     struct Data {
         std::string productName = "Sorvanta";
         std::string version = "1.0.0";
@@ -35,7 +36,11 @@ public:
     static const std::string& persistentDataPath() { return State().persistentDataPath; }
     static const std::string& temporaryCachePath() { return State().temporaryCachePath; }
     static NetworkReachability internetReachability() { return State().reachability; }
+    // Records the address (openedUrls) and hands it to the backend's opener, when one is set:
+    // the desktop opens the user's browser, the headless backend only records.
     static void OpenURL(const std::string& url);
+    using UrlOpener = std::function<void(const std::string&)>;
+    static void SetUrlOpener(UrlOpener opener);
     // The device's local date and time (calendar fields, whole seconds, no time zone).
     static std::tm LocalNow();
 
@@ -46,9 +51,12 @@ public:
     static void DeliverDeepLink(const std::string& uri);
 };
 
+// True when `uri` begins with "SCHEME://", the scheme in any case (URI schemes ignore case).
+bool HasUriScheme(std::string_view uri, std::string_view scheme);
+
 // Runtime permissions. The backend's policy decides what a request does.
 class Permission {
-public:
+  public:
     static constexpr const char* Microphone = "android.permission.RECORD_AUDIO";
     static constexpr const char* Camera = "android.permission.CAMERA";
     static constexpr const char* ExternalStorageWrite = "android.permission.WRITE_EXTERNAL_STORAGE";
@@ -58,12 +66,12 @@ public:
     static void RequestUserPermission(const std::string& name);
     static void SetPolicy(const std::string& name, Policy p);
     static const std::vector<std::string>& Requests();  // every request, in order
-    static void Reset();  // every permission granted, no requests
+    static void Reset();                                // every permission granted, no requests
 };
 
 // The one random source of the app. Seeded by tests and the automation.
 class Random {
-public:
+  public:
     static void InitState(uint32_t seed);
     // A float in [min, max], both ends included.
     static float Range(float min, float max);
