@@ -51,6 +51,8 @@ void Application::OpenURL(const std::string& url) {
     if (Opener()) Opener()(url);
 }
 
+void Application::SetUrlOpener(UrlOpener opener) { Opener() = std::move(opener); }
+
 bool HasUriScheme(std::string_view uri, std::string_view scheme) {
     if (uri.size() < scheme.size() + 3 || uri.substr(scheme.size(), 3) != "://") return false;
     for (size_t i = 0; i < scheme.size(); ++i)
@@ -60,18 +62,12 @@ bool HasUriScheme(std::string_view uri, std::string_view scheme) {
     return true;
 }
 
-void Application::SetUrlOpener(UrlOpener opener) {
-    Opener() = std::move(opener);
-}
-
 int Application::AddDeepLinkListener(DeepLinkListener fn) {
     int id = g_nextListener++;
     Listeners()[id] = std::move(fn);
     return id;
 }
-void Application::RemoveDeepLinkListener(int id) {
-    Listeners().erase(id);
-}
+void Application::RemoveDeepLinkListener(int id) { Listeners().erase(id); }
 
 void Application::DeliverDeepLink(const std::string& uri) {
     State().absoluteURL = uri;
@@ -97,20 +93,14 @@ void Permission::SetPolicy(const std::string& name, Policy pol) {
     Perms().policy[name] = pol;
     Perms().granted[name] = pol == Policy::Granted;
 }
-const std::vector<std::string>& Permission::Requests() {
-    return Perms().requests;
-}
-void Permission::Reset() {
-    Perms() = PermissionState{};
-}
+const std::vector<std::string>& Permission::Requests() { return Perms().requests; }
+void Permission::Reset() { Perms() = PermissionState{}; }
 
 std::mt19937& Random::Generator() {
     static std::mt19937 g(12345);
     return g;
 }
-void Random::InitState(uint32_t seed) {
-    Generator().seed(seed);
-}
+void Random::InitState(uint32_t seed) { Generator().seed(seed); }
 
 float Random::Range(float min, float max) {
     // Closed interval: draw 24 bits and scale so that both ends can come out.

@@ -16,7 +16,7 @@ namespace engine {
 enum class NetworkReachability { NotReachable, ReachableViaCarrier, ReachableViaLocalArea };
 
 class Application {
-  public:
+public:
     struct Data {
         std::string productName = "Sorvanta";
         std::string version = "1.0.0";
@@ -56,7 +56,7 @@ bool HasUriScheme(std::string_view uri, std::string_view scheme);
 
 // Runtime permissions. The backend's policy decides what a request does.
 class Permission {
-  public:
+public:
     static constexpr const char* Microphone = "android.permission.RECORD_AUDIO";
     static constexpr const char* Camera = "android.permission.CAMERA";
     static constexpr const char* ExternalStorageWrite = "android.permission.WRITE_EXTERNAL_STORAGE";
@@ -66,12 +66,12 @@ class Permission {
     static void RequestUserPermission(const std::string& name);
     static void SetPolicy(const std::string& name, Policy p);
     static const std::vector<std::string>& Requests();  // every request, in order
-    static void Reset();                                // every permission granted, no requests
+    static void Reset();  // every permission granted, no requests
 };
 
 // The one random source of the app. Seeded by tests and the automation.
 class Random {
-  public:
+public:
     static void InitState(uint32_t seed);
     // A float in [min, max], both ends included.
     static float Range(float min, float max);
