@@ -46,7 +46,11 @@ void InstallPortal(httplib::Server& http, const RouteContext& context, std::stri
             code =
                 IssueSignOnCode(db, pupil.id, std::time(nullptr), context.sign_on_lifetime_seconds);
         });
-        response.set_redirect(deep_link + "?code=" + code);
+        const std::string link = deep_link + "?code=" + code;
+        response.set_redirect(link);
+        // Seen where nothing follows the redirect (curl, a browser without the app): the link
+        // to give the app by hand.
+        response.set_content(Page("在 App 中開啟 Open in the app: " + link), kHtml);
     });
     http.Get("/store", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(
