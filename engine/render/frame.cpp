@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 namespace engine {
 
@@ -115,6 +116,69 @@ inline uint32_t Sample(const uint8_t* row0, const uint8_t* row1, const Tap& tx, 
     return Lerp(top, Lerp(Load(row1 + tx.i0 * 4), Load(row1 + tx.i1 * 4), tx.w), wy);
 }
 
+// Whether the taps take consecutive texels whole, one per pixel.
+bool IsRun(const std::vector<Tap>& taps) {
+    for (size_t k = 0; k < taps.size(); ++k)
+        if (taps[k].w != 0 || taps[k].i0 != taps.front().i0 + static_cast<int>(k)) return false;
+    return true;
+}
+
+// Runs of pixels, four at a time where the four are opaque (as the frame under the interface
+// and most of what is drawn on it are); the others go through BlendOver one by one, so a run
+// gives exactly what pixel-by-pixel drawing gives.
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+using Wide16 = uint16_t __attribute__((vector_size(32)));
+
+inline bool FourOpaque(const uint8_t* p) {
+    uint32_t w[4];
+    std::memcpy(w, p, 16);
+    return ((w[0] & w[1] & w[2] & w[3]) >> 24) == 255;
+}
+
+void FillRun(uint8_t* d, int n, uint32_t v) {
+    uint32_t* words = reinterpret_cast<uint32_t*>(d);
+    for (int i = 0; i < n; ++i) std::memcpy(words + i, &v, 4);
+}
+
+// A flat translucent colour over opaque pixels: the lerp of BlendOver on sixteen channels at
+// once, with the same rounding.
+void BlendFlatRun(uint8_t* d, int n, uint32_t s) {
+    const uint32_t a = s >> 24, w = a + (a >> 7), iw = 256 - w;
+    Wide16 weighted, keep;
+    for (int k = 0; k < 16; ++k) {
+        weighted[k] = static_cast<uint16_t>(((s >> (8 * (k % 4))) & 0xFF) * w);
+        keep[k] = static_cast<uint16_t>(iw);
+    }
+    Bytes16 opaque{};
+    for (int k = 3; k < 16; k += 4) opaque[k] = 255;
+    int i = 0;
+    for (; i + 4 <= n; i += 4, d += 16) {
+        if (!FourOpaque(d)) {
+            for (int k = 0; k < 4; ++k) BlendOver(d + 4 * k, s);
+            continue;
+        }
+        Bytes16 px;
+        std::memcpy(&px, d, 16);
+        Wide16 mixed = (__builtin_convertvector(px, Wide16) * keep + weighted) >> 8;
+        px = __builtin_convertvector(mixed, Bytes16) | opaque;
+        std::memcpy(d, &px, 16);
+    }
+    for (; i < n; ++i, d += 4) BlendOver(d, s);
+}
+
+// Texels taken as they are (tinted when the tint is not plain white) over a run of pixels.
+void BlendRun(uint8_t* d, const uint8_t* s, int n, Rgba8 tint) {
+    int i = 0;
+    if (tint == Rgba8{255, 255, 255, 255})
+        for (; i + 4 <= n; i += 4, d += 16, s += 16) {
+            if (FourOpaque(s))
+                std::memcpy(d, s, 16);
+            else
+                for (int k = 0; k < 4; ++k) BlendOver(d + 4 * k, Load(s + 4 * k));
+        }
+    for (; i < n; ++i, d += 4, s += 4) BlendOver(d, Tint(Load(s), tint));
+}
+
 }  // namespace
 
 PixelBox PixelBox::Intersect(const PixelBox& o) const {
@@ -123,6 +187,34 @@ PixelBox PixelBox::Intersect(const PixelBox& o) const {
 
 Rgba8 Rgba8::From(const Color& c) {
     return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
+
+Keep Keep::Radial(float amount) {
+    Keep k;
+    k.limit_ = std::max(0.0f, amount) * 2 * std::numbers::pi_v<float>;
+    k.cosLimit_ = std::cos(k.limit_);
+    k.sinLimit_ = std::sin(k.limit_);
+    return k;
+}
+
+bool Keep::operator()(float u, float v) const {
+    if (All()) return true;
+    // The pixel's direction from the middle, measured from straight down and growing
+    // clockwise on screen: kept while that angle is within the limit. Two sign tests decide
+    // it away from the edges of the kept wedge; within a thousandth of a radian of them the
+    // angle itself is worked out, so the edge falls exactly where the angle puts it.
+    const float y = -(u - 0.5f), x = -(0.5f - v);
+    const float margin = 1e-3f * (std::fabs(x) + std::fabs(y));
+    const float past = cosLimit_ * y - sinLimit_ * x;  // > 0: turned further than the limit
+    const bool decided = std::fabs(y) > margin && std::fabs(past) > margin;
+    if (decided) {
+        const bool firstHalf = y > 0;  // the angle is below half a turn
+        if (limit_ <= std::numbers::pi_v<float>) return firstHalf && past < 0;
+        return firstHalf || past < 0;
+    }
+    float angle = std::atan2(y, x);
+    if (angle < 0) angle += 2 * std::numbers::pi_v<float>;
+    return angle <= limit_;
 }
 
 PixelBox ToPixelBox(const FrameRect& r) {
@@ -158,10 +250,14 @@ void Frame::Clear(Rgba8 c) {
 void Frame::FillBox(PixelBox box, Rgba8 c) {
     box = box.Intersect(clip).Intersect(Bounds());
     if (box.Empty() || c.a == 0) return;
-    uint32_t v = Pack(c);
+    const uint32_t v = Pack(c);
+    const int n = box.x1 - box.x0;
     for (int y = box.y0; y < box.y1; ++y) {
         uint8_t* d = Row(y) + box.x0 * 4;
-        for (int x = box.x0; x < box.x1; ++x, d += 4) BlendOver(d, v);
+        if (c.a == 255)
+            FillRun(d, n, v);
+        else
+            BlendFlatRun(d, n, v);
     }
 }
 
@@ -175,16 +271,23 @@ void Frame::DrawPicture(const Texture2D& tex, SourceRect src, FrameRect dest, Rg
     const uint8_t* texels = tex.pixels().data();
     const size_t pitch = static_cast<size_t>(tex.width()) * 4;
     const bool plain = tint == Rgba8{255, 255, 255, 255};
+    // Drawn one texel to one pixel across (a picture at its own size): each row is a run of
+    // texels taken as they are, with no filtering between them.
+    const bool oneToOne = keep.All() && IsRun(xs);
+    const int n = box.x1 - box.x0;
     for (int y = box.y0; y < box.y1; ++y) {
         const Tap& ty = ys[y - box.y0];
         const uint8_t* row0 = texels + ty.i0 * pitch;
         const uint8_t* row1 = texels + ty.i1 * pitch;
         uint8_t* d = Row(y) + box.x0 * 4;
+        if (oneToOne && ty.w == 0) {
+            BlendRun(d, row0 + static_cast<size_t>(xs.front().i0) * 4, n, tint);
+            continue;
+        }
         const Tap* tx = xs.data();
+        const float v = (y + 0.5f - dest.y0) / dest.height();
         for (int x = box.x0; x < box.x1; ++x, d += 4, ++tx) {
-            if (keep &&
-                !keep((x + 0.5f - dest.x0) / dest.width(), (y + 0.5f - dest.y0) / dest.height()))
-                continue;
+            if (!keep.All() && !keep((x + 0.5f - dest.x0) / dest.width(), v)) continue;
             uint32_t s = Sample(row0, row1, *tx, ty.w);
             BlendOver(d, plain ? s : Tint(s, tint));
         }

@@ -5,7 +5,6 @@
 // renderer converts interface rectangles (y up) into them once, at the edge.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "engine/assets/texture.h"
@@ -48,6 +47,23 @@ struct InverseMap {
     float vx = 0, vy = 0, v0 = 0;  // v = vx * px + vy * py + v0
 };
 
+// Which pixels of a picture to draw, by their (u, v) across it (u from the left, v from the
+// top, both 0..1): all of them, or those a radial fill leaves.
+class Keep {
+  public:
+    Keep() = default;
+    // A radial fill of `amount` of a turn: from the bottom, clockwise on screen, around
+    // the middle of the picture.
+    static Keep Radial(float amount);
+    bool All() const { return limit_ < 0; }
+    explicit operator bool() const { return !All(); }
+    bool operator()(float u, float v) const;
+
+  private:
+    float limit_ = -1;  // the kept turn in radians; negative: everything
+    float cosLimit_ = 1, sinLimit_ = 0;
+};
+
 class Frame {
   public:
     Frame() = default;
@@ -68,9 +84,7 @@ class Frame {
     void Clear(Rgba8 c);
     // Blends a flat colour over the box.
     void FillBox(PixelBox box, Rgba8 c);
-    // Which pixels of a picture to draw, by their (u, v) across it (u from the left, v from
-    // the top, both 0..1); none means all. A radial fill amount is one of these.
-    using Keep = std::function<bool(float u, float v)>;
+    using Keep = engine::Keep;
     // Blends a picture's source rectangle over the destination rectangle (bilinear, tinted).
     void DrawPicture(const Texture2D& tex, SourceRect src, FrameRect dest, Rgba8 tint,
                      const Keep& keep = {});
