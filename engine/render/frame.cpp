@@ -110,6 +110,12 @@ RUN_LOOP void BlendFlatRun(uint8_t* d, int n, uint32_t s) {
     const Four four = FourOf(s, s, s, s);
     const WideFour weights = AlphaWeights(four);
     int i = 0;
+    for (; i + 16 <= n; i += 16, d += 64) {
+        const bool opaque = SixteenOpaque(d);  // as the frame under the interface is
+        for (int k = 0; k < 64; k += 16)
+            opaque ? BlendOverOpaqueFour(d + k, four, weights)
+                   : BlendOverFour(d + k, four, weights);
+    }
     for (; i + 4 <= n; i += 4, d += 16) BlendOverFour(d, four, weights);
     for (; i < n; ++i, d += 4) BlendOver(d, s);
 }

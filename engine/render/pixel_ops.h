@@ -147,14 +147,14 @@ inline WideFour CoveredWeights(uint32_t coverage, uint32_t alpha) {
 }
 
 // `weights` are AlphaWeights(s), for callers that draw one colour many times.
-inline void BlendOverFour(uint8_t* d, Four s, WideFour weights) {
-    const Four under = LoadFour(d);
-    if (!FourOpaque(under)) {
-        for (int k = 0; k < 4; ++k) BlendOver(d + 4 * k, Pixel(s, k));
-        return;
-    }
+// The same over four pixels known to be opaque.
+inline void BlendOverOpaqueFour(uint8_t* d, Four s, WideFour weights) {
     constexpr Four opaque = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
-    Store(d, Narrow(MixFour(Widen(under), Widen(s), weights)) | opaque);
+    Store(d, Narrow(MixFour(Widen(LoadFour(d)), Widen(s), weights)) | opaque);
+}
+inline void BlendOverFour(uint8_t* d, Four s, WideFour weights) {
+    if (FourOpaque(LoadFour(d))) return BlendOverOpaqueFour(d, s, weights);
+    for (int k = 0; k < 4; ++k) BlendOver(d + 4 * k, Pixel(s, k));
 }
 inline void BlendOverFour(uint8_t* d, Four s) {
     BlendOverFour(d, s, AlphaWeights(s));
