@@ -160,8 +160,11 @@ class GameObject {
     T& AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         // A type that declares no Update (or LateUpdate) of its own needs no call each frame.
-        c->updates_ = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
-        c->lateUpdates_ = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+        // One it declares out of reach here (private) is called as any other.
+        if constexpr (requires { &T::Update; })
+            c->updates_ = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+        if constexpr (requires { &T::LateUpdate; })
+            c->lateUpdates_ = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
         T& ref = *c;
         Attach(std::move(c));
         return ref;

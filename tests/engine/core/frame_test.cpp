@@ -172,3 +172,38 @@ TEST_F(FrameTest, ActiveInHierarchyFollowsEveryChangeOfFlagsAndParents) {
         ASSERT_EQ(tmpl.activeInHierarchy(), walk(tmpl));
     }
 }
+
+namespace {
+struct CountsUpdates : Component {
+    int updates = 0;
+    void Update() override { ++updates; }
+};
+struct InheritsUpdate : CountsUpdates {};  // its Update comes from the class above
+struct OnlyLate : Component {
+    int lateUpdates = 0;
+    void LateUpdate() override { ++lateUpdates; }
+};
+class HidesUpdate : public Component {
+  public:
+    int updates = 0;
+
+  private:
+    void Update() override { ++updates; }  // out of the engine's sight, still an override
+};
+}  // namespace
+
+// Components are called each frame for the phases they have, however their type declares them.
+TEST_F(FrameTest, UpdateAndLateUpdateReachEveryComponentThatHasThem) {
+    auto& o = engine.CreateObject("O");
+    auto& inherited = o.AddComponent<InheritsUpdate>();
+    auto& late = o.AddComponent<OnlyLate>();
+    auto& hidden = o.AddComponent<HidesUpdate>();
+    for (int i = 0; i < 3; ++i) engine.Tick(0.1f);
+    EXPECT_EQ(inherited.updates, 3);
+    EXPECT_EQ(late.lateUpdates, 3);
+    EXPECT_EQ(hidden.updates, 3);
+    o.SetActive(false);
+    engine.Tick(0.1f);
+    EXPECT_EQ(inherited.updates, 3);
+    EXPECT_EQ(late.lateUpdates, 3);
+}
