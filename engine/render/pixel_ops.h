@@ -132,8 +132,6 @@ inline Four TintFour(Four s, Four tint) {
     return Narrow((t + (t >> 8)) >> 8);
 }
 
-// BlendOver of four source pixels. Over four opaque pixels each takes its AlphaWeight of the
-// source, which at alpha 255 is the source itself and at 0 leaves the pixel as it was.
 // AlphaWeights of four pixels of one colour whose alpha is scaled by coverage (0..255 each):
 // Mul255(coverage, alpha) a pixel, as text glyphs are drawn.
 inline WideFour CoveredWeights(uint32_t coverage, uint32_t alpha) {
@@ -146,8 +144,10 @@ inline WideFour CoveredWeights(uint32_t coverage, uint32_t alpha) {
     return a + (a >> 7);
 }
 
-// `weights` are AlphaWeights(s), for callers that draw one colour many times.
-// The same over four pixels known to be opaque.
+// BlendOver of four source pixels, `weights` their AlphaWeights (given by callers that draw one
+// colour many times). Over opaque pixels each takes its AlphaWeight of the source, which at
+// alpha 255 is the source itself and at 0 leaves the pixel as it was; the first form is for
+// pixels known to be opaque.
 inline void BlendOverOpaqueFour(uint8_t* d, Four s, WideFour weights) {
     constexpr Four opaque = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
     Store(d, Narrow(MixFour(Widen(LoadFour(d)), Widen(s), weights)) | opaque);
