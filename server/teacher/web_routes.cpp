@@ -35,7 +35,7 @@ void InstallWebFiles(httplib::Server& http) {
     http.Get("/teacher", [](const httplib::Request&, httplib::Response& response) {
         response.set_redirect("/teacher/");
     });
-    http.Get(R"(/teacher/((?:[a-z_]+/)?[a-z_]*\.?[a-z]*))",
+    http.Get(R"(/teacher/((?:[a-z0-9_]+/)?[a-z0-9_]*\.?[a-z]*))",
              [](const httplib::Request& request, httplib::Response& response) {
                  std::string name = request.matches[1].str();
                  if (name.empty()) name = "index.html";
