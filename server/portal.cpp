@@ -4,6 +4,7 @@
 
 #include "server/accounts.h"
 #include "server/errors.h"
+#include "server/teacher/routes.h"
 
 namespace server {
 
@@ -11,21 +12,44 @@ namespace {
 
 constexpr const char* kHtml = "text/html; charset=utf-8";
 
-std::string Page(const std::string& message) {
-    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Sorvanta</title></head>"
-           "<body><h1>學校登入 School sign-on</h1>" +
-           (message.empty() ? "" : "<p>" + message + "</p>") +
-           "<form method=\"post\" action=\"sso\">"
-           "<p><label>帳號 Account <input name=\"account\"></label></p>"
-           "<p><label>密碼 Password <input name=\"password\" type=\"password\"></label></p>"
-           "<p><button type=\"submit\">登入 Sign in</button></p></form></body></html>";
+// A page in the look of the teacher page (its style sheet); `body` is written here, never taken
+// from a request.
+std::string Page(const std::string& title, const std::string& body) {
+    return "<!DOCTYPE html><html lang=\"zh-Hant\"><head><meta charset=\"utf-8\">"
+           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+           "<title>" +
+           title +
+           " · Sorvanta</title><link rel=\"stylesheet\" href=\"/teacher/style.css\"></head><body>"
+           "<header class=\"bar\"><span class=\"brand\">Sorvanta</span></header>"
+           "<main><div class=\"card portal\">" +
+           body + "</div></main></body></html>";
+}
+
+std::string SignOnPage(const std::string& message) {
+    return Page(
+        "學校登入 School sign-on",
+        "<h1>學校登入 <span class=\"muted\">School sign-on</span></h1>" +
+            (message.empty() ? std::string()
+                             : "<p class=\"notice error\" role=\"alert\">" + message + "</p>") +
+            "<form method=\"post\" action=\"sso\" class=\"narrow\">"
+            "<label for=\"account\">帳號 Account</label>"
+            "<input id=\"account\" name=\"account\" autocomplete=\"username\" required>"
+            "<label for=\"password\">密碼 Password</label>"
+            "<input id=\"password\" name=\"password\" type=\"password\" "
+            "autocomplete=\"current-password\" required>"
+            "<button type=\"submit\">登入 Sign in</button></form>");
+}
+
+void ReplyPage(httplib::Response& response, const std::string& page) {
+    teacher::SetPageHeaders(response);
+    response.set_content(page, kHtml);
 }
 
 }  // namespace
 
 void InstallPortal(httplib::Server& http, const RouteContext& context, std::string deep_link) {
     http.Get("/sso", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content(Page(""), kHtml);
+        ReplyPage(response, SignOnPage(""));
     });
     http.Post("/sso", [&context, deep_link](const httplib::Request& request,
                                             httplib::Response& response) {
@@ -36,9 +60,9 @@ void InstallPortal(httplib::Server& http, const RouteContext& context, std::stri
         } catch (const ApiFailure& failure) {
             bool suspended = failure.type == ErrorType::kUserSuspend;
             response.status = HttpStatus(failure.type);
-            response.set_content(Page(suspended ? "帳號停權中 This account is suspended."
-                                                : "帳號或密碼錯誤 Wrong account or password."),
-                                 kHtml);
+            ReplyPage(response,
+                      SignOnPage(suspended ? "帳號停權中 This account is suspended."
+                                           : "帳號或密碼錯誤 Wrong account or password."));
             return;
         }
         std::string code;
@@ -53,11 +77,10 @@ void InstallPortal(httplib::Server& http, const RouteContext& context, std::stri
         response.set_content(Page("在 App 中開啟 Open in the app: " + link), kHtml);
     });
     http.Get("/store", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content(
-            "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Sorvanta</title></head>"
-            "<body><h1>Sorvanta</h1><p>請安裝最新版本的 App。Please install the newest version "
-            "of the app.</p></body></html>",
-            kHtml);
+        ReplyPage(response, Page("Sorvanta",
+                                 "<h1>Sorvanta</h1><p>請安裝最新版本的 App。</p>"
+                                 "<p class=\"muted\">Please install the newest "
+                                 "version of the app.</p>"));
     });
 }
 

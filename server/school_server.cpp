@@ -10,6 +10,7 @@
 
 #include "server/arrived_stream.h"
 #include "server/portal.h"
+#include "server/teacher/routes.h"
 
 namespace server {
 
@@ -113,6 +114,14 @@ SchoolServer::SchoolServer(ServerOptions options)
       context_{store_, media_, options_.token_lifetime_seconds, options_.sign_on_lifetime_seconds,
                options_.log ? options_.log
                             : [](const std::string& line) { std::cerr << line << std::endl; }},
+      teacher_context_{store_,
+                       {},
+                       12 * 3600,
+                       options_.hash_iterations,
+                       options_.deep_link,
+                       options_.card_code_seconds,
+                       options_.secure_cookie,
+                       context_.log},
       listener_(http_, options_) {
     http_.set_payload_max_length(kPayloadMaxBytes);
     // Replies go out as header and body in two writes; with Nagle's algorithm the second waits
@@ -125,6 +134,7 @@ SchoolServer::SchoolServer(ServerOptions options)
     });
     InstallRoutes(http_, context_);
     InstallPortal(http_, context_, options_.deep_link);
+    teacher::InstallTeacherPage(http_, teacher_context_);
 }
 
 SchoolServer::~SchoolServer() {

@@ -15,7 +15,9 @@
 #include "server/connection_gate.h"
 #include "server/media.h"
 #include "server/routes.h"
+#include "server/secrets.h"
 #include "server/store.h"
+#include "server/teacher/http.h"
 
 namespace server {
 
@@ -34,7 +36,12 @@ struct ServerOptions {
     int connections_per_address = 0;  // open at once from one address; 0: half the threads
     int64_t token_lifetime_seconds = 30 * 24 * 3600;
     int64_t sign_on_lifetime_seconds = 10 * 60;
-    std::string deep_link = "sorvanta://login";   // where the sign-on portal sends the code
+    std::string deep_link = "sorvanta://login";         // where the sign-on portal sends the code
+    uint32_t hash_iterations = kDefaultHashIterations;  // of passwords the teacher page sets
+    int64_t card_code_seconds = 14 * 24 * 3600;         // a sign-in card's code is good this long
+    // The server is reached over HTTPS (through a proxy that ends TLS): the teacher page's
+    // cookie is sent over HTTPS only.
+    bool secure_cookie = false;
     std::function<void(const std::string&)> log;  // refusals and errors; empty: standard error
 };
 
@@ -84,6 +91,7 @@ class SchoolServer {
     Store store_;
     MediaFolder media_;
     RouteContext context_;
+    teacher::TeacherContext teacher_context_;
     httplib::Server http_;  // the routes
     GatedListener listener_;
     std::atomic<int> listen_socket_{-1};
