@@ -25,6 +25,33 @@ std::string Page(const std::string& title, const std::string& body) {
            body + "</div></main></body></html>";
 }
 
+// Text for an HTML page: the five characters that could open markup, written as entities.
+std::string HtmlText(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
 std::string SignOnPage(const std::string& message) {
     return Page(
         "學校登入 School sign-on",
@@ -74,7 +101,12 @@ void InstallPortal(httplib::Server& http, const RouteContext& context, std::stri
         response.set_redirect(link);
         // Seen where nothing follows the redirect (curl, a browser without the app): the link
         // to give the app by hand.
-        response.set_content(Page("在 App 中開啟 Open in the app: " + link), kHtml);
+        response.set_content(
+            Page("在 App 中開啟 Open in the app",
+                 "<h1>在 App 中開啟 <span class=\"muted\">Open in the app</span></h1>"
+                 "<p><code>" +
+                     HtmlText(link) + "</code></p>"),
+            kHtml);
     });
     http.Get("/store", [](const httplib::Request&, httplib::Response& response) {
         ReplyPage(response, Page("Sorvanta",
