@@ -9,6 +9,10 @@
 //   sorvanta-server import-pupils --data DIR --csv FILE [--school NAME] [--hash-iterations N]
 //   sorvanta-server import --data DIR --school FILE.json [--media DIR] [--hash-iterations N]
 //   sorvanta-server export --data DIR [--out FILE.json]
+//   sorvanta-server add-teacher --data DIR --account NAME --password PW|- [--name NAME]
+//                   [--school NAME] [--classes "CLASS,CLASS"] [--hash-iterations N]
+// The server also takes [--card-days N] (how long a sign-in card's code is good for) and
+// [--secure-cookie] (it is reached over HTTPS through a proxy).
 // Each takes --database postgresql://... in place of (or beside) --data.
 #include <pthread.h>
 #include <signal.h>
@@ -32,6 +36,7 @@
 #include "server/school_file.h"
 #include "server/school_server.h"
 #include "server/secrets.h"
+#include "server/teacher/accounts.h"
 
 namespace {
 
@@ -73,8 +78,11 @@ struct Options {
 const std::map<std::string, Options> kOptions = {
     {"",
      {{"data", "database", "port", "host", "media", "threads", "connections-per-address",
-       "token-hours", "hash-iterations", "deep-link", "demo-file"},
-      {"demo"}}},
+       "token-hours", "hash-iterations", "deep-link", "card-days", "demo-file"},
+      {"demo", "secure-cookie"}}},
+    {"add-teacher",
+     {{"data", "database", "account", "password", "name", "school", "classes", "hash-iterations"},
+      {}}},
     {"add-pupil",
      {{"data", "database", "account", "password", "school", "hash-iterations"}, {"suspended"}}},
     {"sso-code", {{"data", "database", "account", "minutes"}, {}}},
@@ -151,6 +159,39 @@ int AddPupil(const Args& args) {
                      server::HashPassword(password, HashIterations(args)), args.Flag("suspended"));
     transaction.Commit();
     std::cout << "added pupil " << args.Required("account") << std::endl;
+    return 0;
+}
+
+// Names separated by commas, each trimmed of spaces; empty ones are left out.
+std::vector<std::string> CommaList(const std::string& text) {
+    std::vector<std::string> names;
+    size_t at = 0;
+    while (at <= text.size()) {
+        size_t end = std::min(text.find(',', at), text.size());
+        std::string name = text.substr(at, end - at);
+        name.erase(0, name.find_first_not_of(' '));
+        name.erase(name.find_last_not_of(' ') + 1);
+        if (!name.empty()) names.push_back(name);
+        at = end + 1;
+    }
+    return names;
+}
+
+int AddTeacher(const Args& args) {
+    std::string password = args.Required("password");
+    if (password == "-" && !std::getline(std::cin, password))
+        throw std::invalid_argument("no password on standard input");
+    if (password.empty()) throw std::invalid_argument("the password is empty");
+    const std::string account = args.Required("account");
+    server::PasswordHash hash = server::HashPassword(password, HashIterations(args));
+    server::Store store(DatabaseLocation(args), 1);
+    auto db = store.WriteAlone();
+    server::Transaction transaction(*db);
+    server::teacher::AddTeacher(*db, SchoolOf(args, *db), account,
+                                args.Value("name").value_or(account), hash,
+                                CommaList(args.Value("classes").value_or("")));
+    transaction.Commit();
+    std::cout << "added teacher " << account << std::endl;
     return 0;
 }
 
@@ -306,6 +347,9 @@ int Serve(const Args& args) {
     options.connections_per_address = static_cast<int>(args.Number("connections-per-address", 0));
     options.token_lifetime_seconds = args.Number("token-hours", 30 * 24) * 3600;
     if (auto link = args.Value("deep-link")) options.deep_link = *link;
+    options.hash_iterations = HashIterations(args);
+    options.card_code_seconds = args.Number("card-days", 14) * 24 * 3600;
+    options.secure_cookie = args.Flag("secure-cookie");
     if (options.port > 65535) throw std::invalid_argument("--port is out of range");
     if (args.Value("demo-file") && !args.Flag("demo"))
         throw std::invalid_argument("--demo-file goes with --demo");
@@ -346,6 +390,7 @@ int main(int argc, char** argv) {
         if (args.command == "import-pupils") return ImportPupils(args);
         if (args.command == "import") return ImportSchoolFile(args);
         if (args.command == "export") return ExportSchoolFile(args);
+        if (args.command == "add-teacher") return AddTeacher(args);
         return SignOnCode(args);
     } catch (const std::invalid_argument& error) {
         std::cerr << "sorvanta-server: " << error.what() << "\n"
@@ -356,7 +401,9 @@ int main(int argc, char** argv) {
                      "       sorvanta-server sso-code --data DIR --account NAME\n"
                      "       sorvanta-server import-pupils --data DIR --csv FILE [--school NAME]\n"
                      "       sorvanta-server import --data DIR --school FILE.json [--media DIR]\n"
-                     "       sorvanta-server export --data DIR [--out FILE.json]\n";
+                     "       sorvanta-server export --data DIR [--out FILE.json]\n"
+                     "       sorvanta-server add-teacher --data DIR --account NAME --password PW "
+                     "[--name NAME] [--classes A,B]\n";
         return 2;
     } catch (const std::exception& error) {
         std::cerr << "sorvanta-server: " << error.what() << std::endl;

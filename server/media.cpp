@@ -73,4 +73,16 @@ std::string ContentTypeFor(const fs::path& path) {
     return "application/octet-stream";
 }
 
+std::optional<ByteRange> SatisfiableRange(ByteRange asked, size_t size) {
+    const auto length = static_cast<ssize_t>(size);
+    if (asked.first < 0) {  // a suffix
+        if (asked.second <= 0 || length == 0) return std::nullopt;
+        return ByteRange{std::max<ssize_t>(0, length - asked.second), length - 1};
+    }
+    if (asked.first >= length) return std::nullopt;
+    const ssize_t last = asked.second < 0 ? length - 1 : std::min(asked.second, length - 1);
+    if (last < asked.first) return std::nullopt;
+    return ByteRange{asked.first, last};
+}
+
 }  // namespace server

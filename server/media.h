@@ -3,11 +3,14 @@
 // says can reach a file outside it.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace server {
@@ -39,5 +42,13 @@ class MediaFolder {
 };
 
 std::string ContentTypeFor(const std::filesystem::path& path);
+
+// A byte range as a request's Range header gives it: first and last byte, -1 for one left out
+// (the HTTP layer's own pair).
+using ByteRange = std::pair<ssize_t, ssize_t>;
+// The one byte range asked for, as first and last byte inside a file of `size` bytes; nothing
+// when it lies outside the file. ("-n" is the last n bytes, "a-" from a to the end; a last
+// byte beyond the end means the end.)
+std::optional<ByteRange> SatisfiableRange(ByteRange asked, size_t size);
 
 }  // namespace server

@@ -14,8 +14,11 @@
 
 namespace server {
 
-double ScoreScale::Evidence(double ratio, double coverage, double worst_word_ratio) const {
-    return ratio + coverage_weight * coverage + worst_word_weight * worst_word_ratio;
+double ScoreScale::Evidence(double ratio, double coverage, double worst_word_ratio,
+                            double rival_gain) const {
+    double rival = std::isnan(rival_gain) ? 0 : std::max(0.0, rival_gain - rival_margin);
+    return ratio + coverage_weight * coverage + worst_word_weight * worst_word_ratio -
+           rival_weight * rival;
 }
 
 double ScoreScale::Points(const std::vector<Anchor>& anchors, double evidence) {
@@ -106,6 +109,11 @@ std::string DictionaryForm(const std::string& word) {
     while (!form.empty() && form.back() == '\'') form.pop_back();
     return form;
 }
+
+// The rivals of an asked word: the likeliest words of the model's English word list.
+const char* const kCommonWords[] = {
+#include "server/common_words.inc"
+};
 
 bool IsFiller(std::string_view word) {
     return word.empty() || word.front() == '<' || word.front() == '[' || word == "(NULL)";
@@ -213,6 +221,12 @@ double MeanRatio(const std::vector<double>& forced, const std::vector<double>& f
     return sum / (last - first + 1);
 }
 
+double AcousticTotal(const std::vector<Segment>& segments) {
+    double total = 0;
+    for (const auto& s : segments) total += s.acoustic;
+    return total;
+}
+
 // The share of the spoken 20 ms frames (by level) that fall inside the expected words' segments
 // rather than the silence between them: speech the sentence has no words for is silence to the
 // recogniser.
@@ -235,11 +249,16 @@ double VoicedShareInWords(const std::vector<Segment>& segments, const std::vecto
 
 }  // namespace
 
-// One recogniser with two searches: the expected sentence (set per recording) and a loop of
-// free phones, the yardstick of how well any English sounds could explain the same frames.
+// What a decoder is for (DecoderUse). A sentence's decoder has two searches: the expected sentence
+// (set per recording) and a loop of free phones, the yardstick of how well any English sounds could
+// explain the same frames. A word's decoder has a third, any one of the common words, and scores
+// every senone on every frame, so that the scores of its searches can be compared with each other
+// (otherwise each search's frame scores are relative to the best of the models it keeps alive,
+// and a search among thousands of words keeps more alive than one word does). That doubles the
+// cost of a frame, which a word's short take affords and a sentence's would not need.
 class PronunciationScorer::Decoder {
   public:
-    explicit Decoder(const std::filesystem::path& model_dir) {
+    Decoder(const std::filesystem::path& model_dir, DecoderUse use) : use_(use) {
         std::string hmm = (model_dir / "en-us").string();
         std::string dict = (model_dir / "cmudict-en-us.dict").string();
         std::string rate = std::to_string(kDecoderRate);
@@ -250,11 +269,12 @@ class PronunciationScorer::Decoder {
         // dropped frames at the phone loop's start so that its segments no longer lined up with
         // the sentence's: both off, so a recording's score depends on it alone and both searches
         // number the same frames.
-        cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict",
-                                       dict.c_str(), "-samprate", rate.c_str(), "-allphone_ci",
-                                       "yes", "-beam", "1e-80", "-pbeam", "1e-80", "-wbeam",
-                                       "1e-60", "-fsgusefiller", "no", "-remove_noise", "no",
-                                       "-remove_silence", "no", "-logfn", "/dev/null", nullptr);
+        const char* all_senones = use == DecoderUse::word ? "yes" : "no";
+        cmd_ln_t* config = cmd_ln_init(
+            nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", dict.c_str(), "-samprate",
+            rate.c_str(), "-allphone_ci", "yes", "-beam", "1e-80", "-pbeam", "1e-80", "-wbeam",
+            "1e-60", "-fsgusefiller", "no", "-remove_noise", "no", "-remove_silence", "no",
+            "-compallsen", all_senones, "-logfn", "/dev/null", nullptr);
         if (!config) throw std::runtime_error("the speech model's settings were refused");
         decoder_ = ps_init(config);
         cmd_ln_free_r(config);
@@ -266,8 +286,11 @@ class PronunciationScorer::Decoder {
         bool have_lm = std::filesystem::is_regular_file(phone_lm, error);
         if (ps_set_allphone_file(decoder_, "phones", have_lm ? phone_lm.c_str() : nullptr) < 0)
             throw std::runtime_error("the phone loop cannot be made");
+        if (use == DecoderUse::word && !SetCommonWords())
+            throw std::runtime_error("the common words' search cannot be made");
     }
     ~Decoder() { ps_free(decoder_); }
+    DecoderUse Use() const { return use_; }
 
     bool Knows(const std::string& word) {
         char* phones = ps_lookup_word(decoder_, word.c_str());
@@ -295,6 +318,19 @@ class PronunciationScorer::Decoder {
         return set;
     }
 
+    // Any one of the common words, with silence before and after it.
+    bool SetCommonWords() {
+        fsg_model_t* fsg = fsg_model_init("common words", ps_get_logmath(decoder_), 1.0, 2);
+        fsg->start_state = 0;
+        fsg->final_state = 1;
+        for (const char* word : kCommonWords)
+            if (Knows(word)) fsg_model_trans_add(fsg, 0, 1, 0, fsg_model_word_add(fsg, word));
+        fsg_model_add_silence(fsg, "<sil>", -1, 0.005f);
+        bool set = ps_set_fsg(decoder_, "common words", fsg) >= 0;
+        fsg_model_free(fsg);
+        return set;
+    }
+
     std::vector<Segment> Decode(const char* search, const std::vector<int16_t>& audio,
                                 int* frames) {
         std::vector<Segment> segments;
@@ -317,6 +353,7 @@ class PronunciationScorer::Decoder {
     }
 
   private:
+    DecoderUse use_;
     ps_decoder_t* decoder_ = nullptr;
 };
 
@@ -332,18 +369,31 @@ bool PronunciationScorer::Available() const {
            std::filesystem::is_regular_file(model_dir_ / "cmudict-en-us.dict", error);
 }
 
-std::unique_ptr<PronunciationScorer::Decoder> PronunciationScorer::Acquire() {
+// A decoder for `use`: an idle one, a new one while fewer than the most are made, or, when the
+// idle ones are all of the other use, a new one in place of one of them. With `any_use` (looking
+// words up) an idle decoder of either use will do.
+std::unique_ptr<PronunciationScorer::Decoder> PronunciationScorer::Acquire(DecoderUse use,
+                                                                           bool any_use) {
     std::unique_lock lock(mutex_);
     idle_changed_.wait(lock, [&] { return !idle_.empty() || made_ < max_decoders_; });
-    if (!idle_.empty()) {
-        auto decoder = std::move(idle_.back());
-        idle_.pop_back();
+    auto fits = std::find_if(idle_.begin(), idle_.end(),
+                             [&](const auto& d) { return any_use || d->Use() == use; });
+    if (fits != idle_.end()) {
+        auto decoder = std::move(*fits);
+        idle_.erase(fits);
         return decoder;
     }
-    ++made_;
+    std::unique_ptr<Decoder> replaced;
+    if (made_ == max_decoders_) {
+        replaced = std::move(idle_.back());
+        idle_.pop_back();
+    } else {
+        ++made_;
+    }
     lock.unlock();
+    replaced.reset();
     try {
-        return std::make_unique<Decoder>(model_dir_);
+        return std::make_unique<Decoder>(model_dir_, use);
     } catch (...) {
         lock.lock();
         --made_;
@@ -359,7 +409,7 @@ void PronunciationScorer::Release(std::unique_ptr<Decoder> decoder) {
 }
 
 SpokenWords PronunciationScorer::Words(std::string_view sentence) {
-    auto decoder = Acquire();
+    auto decoder = Acquire(DecoderUse::sentence, true);
     SpokenWords spoken;
     for (const auto& written : SplitWords(sentence)) {
         std::string form = DictionaryForm(written);
@@ -411,7 +461,8 @@ PronunciationScore PronunciationScorer::Score(const Pcm& pcm, std::string_view s
     result.evidence.decoded_seconds = to - from;
     auto audio = DecoderAudio(pcm, from, to, kDecoderRate);
 
-    auto decoder = Acquire();
+    const bool one_word = grammar.size() == 1;
+    auto decoder = Acquire(one_word ? DecoderUse::word : DecoderUse::sentence);
     struct Return {
         PronunciationScorer* scorer;
         std::unique_ptr<Decoder>* decoder;
@@ -439,13 +490,27 @@ PronunciationScore PronunciationScorer::Score(const Pcm& pcm, std::string_view s
         word_last[w] = s.last;
     }
     result.evidence.matched_grammar = next == grammar.size();
+    if (one_word && word_first[0] >= 0) {
+        // Both searches run over the whole take, silence and all, and every frame's scores are
+        // on one scale (a word's decoder scores every senone), so the difference of their totals
+        // is how much better the best common word explains the word's frames.
+        int rival_frames = 0;
+        auto rival = decoder->Decode("common words", audio, &rival_frames);
+        double gain = rival.empty() || rival_frames != forced_frames
+                          ? 0
+                          : AcousticTotal(rival) - AcousticTotal(forced_segments);
+        result.evidence.rival_gain = gain / (word_last[0] - word_first[0] + 1);
+        for (const auto& s : rival)
+            if (!IsFiller(s.word)) result.evidence.rival_word = s.word;
+    }
     result.evidence.word_coverage = VoicedShareInWords(forced_segments, levels, from);
     // A take of other words, or of noise, leaves most of its sound to the silence between the
     // expected words; the words' frames are then judged by how well they sound like them against
     // the free phones, and a word replaced or left out drags its sentence down through the worst
     // word's ratio.
     const double coverage = result.evidence.word_coverage;
-    const auto& anchors = grammar.size() == 1 ? scale_.word : scale_.sentence;
+    const double rival = result.evidence.rival_gain;
+    const auto& anchors = one_word ? scale_.word : scale_.sentence;
     double weighted = 0, worst = INFINITY;
     int word_frames = 0;
     size_t heard = 0;
@@ -455,7 +520,7 @@ PronunciationScore PronunciationScorer::Score(const Pcm& pcm, std::string_view s
         int length = word_last[w] - word_first[w] + 1;
         result.evidence.word_ratio[w] = ratio;
         score.word_scores[w] =
-            OneDecimal(ScoreScale::Points(anchors, scale_.Evidence(ratio, coverage, ratio)));
+            OneDecimal(ScoreScale::Points(anchors, scale_.Evidence(ratio, coverage, ratio, rival)));
         weighted += ratio * length;
         word_frames += length;
         worst = std::min(worst, ratio);
@@ -464,7 +529,7 @@ PronunciationScore PronunciationScorer::Score(const Pcm& pcm, std::string_view s
     if (heard == 0 || word_frames == 0) return result;
     result.evidence.ratio = weighted / word_frames;
     result.evidence.worst_word_ratio = worst;
-    result.evidence.combined = scale_.Evidence(result.evidence.ratio, coverage, worst);
+    result.evidence.combined = scale_.Evidence(result.evidence.ratio, coverage, worst, rival);
     size_t known = std::count_if(spoken.per_word.begin(), spoken.per_word.end(),
                                  [](const auto& words) { return !words.empty(); });
     double points = ScoreScale::Points(anchors, result.evidence.combined);

@@ -24,22 +24,27 @@ struct SpokenWords {
     std::vector<std::vector<std::string>> per_word;  // one entry per word of the sentence
 };
 
-// How the recogniser's evidence becomes points. Three measures of a take (PronunciationEvidence)
+// How the recogniser's evidence becomes points. The measures of a take (PronunciationEvidence)
 // are joined into one figure, `ratio + coverage_weight * coverage + worst_word_weight * worst
-// word's ratio`, which goes through a line joining anchors (points outside the anchors are those
-// of the nearest one); an item of one word has anchors of its own, since a word gives less
-// evidence than a sentence. The weights and anchors were set on takes of items and voices of our
-// own, right and wrong (tools/speech/calibrate; docs/speech-scoring.md): right takes lie above
-// the 80 anchor, other sentences and words below the 60 (sentence) and 50 (word) anchors.
+// word's ratio - rival_weight * max(0, rival gain - rival_margin)`, which goes through a line
+// joining anchors (points outside the anchors are those of the nearest one); an item of one word
+// has anchors of its own, since a word gives less evidence than a sentence, and only a word has
+// a rival gain (a sentence's counts as none). The weights and anchors were set on takes of items
+// and voices of our own, right and wrong (tools/speech/calibrate; docs/speech-scoring.md): right
+// takes lie above the 80 anchor, other sentences and words below the 60 (sentence) and 50 (word)
+// anchors.
 struct Anchor {
     double evidence, points;
 };
 struct ScoreScale {
     double coverage_weight = 50;
     double worst_word_weight = 0.3;
+    double rival_weight = 2;
+    double rival_margin = 10;
     std::vector<Anchor> sentence = {{-40, 0}, {-12, 59}, {-7, 80}, {20, 100}};
-    std::vector<Anchor> word = {{-30, 0}, {4, 49}, {8, 80}, {25, 100}};
-    double Evidence(double ratio, double coverage, double worst_word_ratio) const;
+    std::vector<Anchor> word = {{-120, 0}, {-85, 49}, {-75, 80}, {-20, 100}};
+    double Evidence(double ratio, double coverage, double worst_word_ratio,
+                    double rival_gain = NAN) const;
     static double Points(const std::vector<Anchor>& anchors, double evidence);
 };
 
@@ -53,7 +58,13 @@ struct PronunciationEvidence {
     double ratio = NAN;
     std::vector<double> word_ratio;
     double worst_word_ratio = NAN;
-    double combined = NAN;         // ScoreScale::Evidence of the three, which the anchors map
+    // An item of one word only: the recogniser also hears the take as any one of a few thousand
+    // common words (or the asked one), and this is how much better, per frame of the asked word,
+    // the best of them explains the take than the asked word does (0 when it is the asked word or
+    // sounds the same); `rival_word` is the one it heard.
+    double rival_gain = NAN;
+    std::string rival_word;
+    double combined = NAN;         // ScoreScale::Evidence of the measures, which the anchors map
     double decoded_seconds = 0;    // the part of the recording that was decoded
     bool matched_grammar = false;  // the recogniser reached the end of the sentence
     double word_coverage = 0;      // share of the spoken frames inside the expected words
@@ -87,7 +98,8 @@ class PronunciationScorer {
     class Decoder;
 
   private:
-    std::unique_ptr<Decoder> Acquire();
+    enum class DecoderUse { sentence, word };
+    std::unique_ptr<Decoder> Acquire(DecoderUse use, bool any_use = false);
     void Release(std::unique_ptr<Decoder> decoder);
 
     std::filesystem::path model_dir_;

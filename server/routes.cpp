@@ -9,10 +9,12 @@
 
 #include "api/records_json.h"
 #include "server/accounts.h"
+#include "server/byte_ranges.h"
 #include "server/catalogue.h"
 #include "server/errors.h"
 #include "server/form.h"
 #include "server/idempotency.h"
+#include "server/media.h"
 #include "server/progress.h"
 #include "server/results.h"
 #include "server/scoring.h"
@@ -329,41 +331,6 @@ void ScoreSpeech(const httplib::Request& request, const std::string& body,
 
 // --- Media ---
 
-// The one byte range asked for, as first and last byte inside a file of `size` bytes; nothing
-// when it lies outside the file. ("-n" is the last n bytes, "a-" from a to the end; a last
-// byte beyond the end means the end.)
-std::optional<httplib::Range> SatisfiableRange(httplib::Range asked, size_t size) {
-    const auto length = static_cast<ssize_t>(size);
-    if (asked.first < 0) {  // a suffix
-        if (asked.second <= 0 || length == 0) return std::nullopt;
-        return httplib::Range{std::max<ssize_t>(0, length - asked.second), length - 1};
-    }
-    if (asked.first >= length) return std::nullopt;
-    const ssize_t last = asked.second < 0 ? length - 1 : std::min(asked.second, length - 1);
-    if (last < asked.first) return std::nullopt;
-    return httplib::Range{asked.first, last};
-}
-
-// The HTTP layer applies the request's ranges to whatever the reply holds, and gets a range
-// beyond the file's end (and the parts of several ranges) wrong. So the one range it may apply
-// is worked out here: a single range that overlaps the file, made absolute; several ranges are
-// ignored (the whole file, as a server may answer); a range outside the file is 416.
-void SettleRanges(const httplib::Request& request, httplib::Response& response, size_t size) {
-    auto& ranges = const_cast<httplib::Ranges&>(request.ranges);  // read once the handler returns
-    if (ranges.size() != 1) {
-        ranges.clear();
-        return;
-    }
-    const auto range = SatisfiableRange(ranges.front(), size);
-    ranges.clear();
-    if (!range) {
-        response.set_header("Content-Range", "bytes */" + std::to_string(size));
-        ReplyFailure(response, 416, ErrorKey(ErrorType::kMissingParam), "range outside the file");
-        return;
-    }
-    ranges.push_back(*range);
-}
-
 void ServeMedia(const RouteContext& context, const httplib::Request& request,
                 httplib::Response& response) {
     MediaFile file = context.media.Resolve(request.matches[1].str());
@@ -375,8 +342,10 @@ void ServeMedia(const RouteContext& context, const httplib::Request& request,
     std::error_code error;
     auto size = std::filesystem::file_size(file.path, error);
     if (!*stream || error) throw ApiFailure(ErrorType::kDataNotFound, "media file unreadable");
-    SettleRanges(request, response, size);
-    if (response.status == 416) return;
+    if (!SettleRanges(request, response, size)) {
+        ReplyFailure(response, 416, ErrorKey(ErrorType::kMissingParam), "range outside the file");
+        return;
+    }
     response.set_content_provider(
         size, ContentTypeFor(file.path),
         [stream](size_t offset, size_t length, httplib::DataSink& sink) {

@@ -197,6 +197,36 @@ CREATE TABLE IF NOT EXISTS time_counts (
     random_code TEXT NOT NULL,
     received_at INTEGER NOT NULL
 );
+-- Teachers sign in to the web page with accounts of their own. A teacher with no rows in
+-- teacher_classes sees the whole school, else only those classes.
+CREATE TABLE IF NOT EXISTS teachers (
+    id INTEGER PRIMARY KEY,
+    school_id INTEGER NOT NULL REFERENCES schools(id),
+    account TEXT NOT NULL UNIQUE,
+    name TEXT NOT NULL,
+    salt BLOB NOT NULL,
+    hash BLOB NOT NULL,
+    iterations INTEGER NOT NULL,
+    suspended INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE IF NOT EXISTS teacher_classes (
+    teacher_id INTEGER NOT NULL REFERENCES teachers(id),
+    class_id INTEGER NOT NULL REFERENCES classes(id),
+    PRIMARY KEY (teacher_id, class_id)
+);
+-- Only the digest of a session's cookie is kept.
+CREATE TABLE IF NOT EXISTS teacher_sessions (
+    digest TEXT PRIMARY KEY,
+    teacher_id INTEGER NOT NULL REFERENCES teachers(id),
+    expires_at INTEGER NOT NULL
+);
+-- Refused sign-ins of the teacher page, by "account:NAME" and by "address:IP", kept for the
+-- window in which they count.
+CREATE TABLE IF NOT EXISTS sign_in_failures (
+    subject TEXT NOT NULL,
+    at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS sign_in_failures_by_subject ON sign_in_failures(subject, at);
 -- The replies of results posted with an Idempotency-Key, per pupil and key, written in the
 -- transaction that stores the result: a repeat is answered from here. `fingerprint` is the
 -- SHA-256 of the endpoint and the form without its token.

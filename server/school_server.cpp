@@ -3,11 +3,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <stdexcept>
 
+#include "server/arrived_stream.h"
 #include "server/portal.h"
+#include "server/teacher/routes.h"
 
 namespace server {
 
@@ -26,8 +29,11 @@ std::string DatabaseLocation(const ServerOptions& options) {
     return DatabasePath(options.data_dir);
 }
 
+constexpr size_t kPayloadMaxBytes = 16 * 1024 * 1024;  // a minute of recording is under 1 MB
+
 ConnectionGate::Limits GateLimits(const ServerOptions& options) {
     ConnectionGate::Limits limits;
+    limits.max_body = kPayloadMaxBytes;
     limits.head_seconds = options.request_head_seconds;
     limits.body_seconds = options.request_body_seconds;
     limits.per_address = options.connections_per_address > 0 ? options.connections_per_address
@@ -35,23 +41,24 @@ ConnectionGate::Limits GateLimits(const ServerOptions& options) {
     return limits;
 }
 
-// The HTTP layer keeps private both the function that serves one accepted connection and the
-// listening socket that its keep-alive loop checks. The listener calls the one on the layer
-// that holds the routes, and sets the other there, through pointers to them taken the way the
-// language allows for private members: in an explicit instantiation.
+// The HTTP layer keeps to itself both the function that serves one request from a stream and
+// the listening socket that its accept loop checks. The listener calls the one on the layer that
+// holds the routes, and sets the other there, through pointers to them taken the way the
+// language allows for such members: in an explicit instantiation.
 template <typename Tag, typename Tag::type Member>
 struct Expose {
     friend typename Tag::type Reach(Tag) { return Member; }
 };
-struct ServeSocket {
-    using type = bool (httplib::Server::*)(socket_t);
-    friend type Reach(ServeSocket);
+struct ServeRequest {
+    using type = bool (httplib::Server::*)(httplib::Stream&, bool, bool&,
+                                           const std::function<void(httplib::Request&)>&);
+    friend type Reach(ServeRequest);
 };
 struct ListeningSocket {
     using type = std::atomic<socket_t> httplib::Server::*;
     friend type Reach(ListeningSocket);
 };
-template struct Expose<ServeSocket, &httplib::Server::process_and_close_socket>;
+template struct Expose<ServeRequest, &httplib::Server::process_request>;
 template struct Expose<ListeningSocket, &httplib::Server::svr_sock_>;
 
 }  // namespace
@@ -59,17 +66,11 @@ template struct Expose<ListeningSocket, &httplib::Server::svr_sock_>;
 GatedListener::GatedListener(httplib::Server& served, const ServerOptions& options)
     : served_(served),
       workers_(static_cast<size_t>(std::max(options.threads, 1))),
-      gate_(GateLimits(options),
-            [this](int socket) { workers_.enqueue([this, socket] { Work(socket); }); }) {
+      gate_(GateLimits(options), [this](ConnectionGate::Arrived arrived) {
+          workers_.enqueue([this, arrived = std::move(arrived)] { Work(arrived); });
+      }) {
     // The accepting side only passes connections to the gate.
     new_task_queue = [] { return new httplib::ThreadPool(4); };
-    served_.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
-        gate_.HeadRead(request.remote_addr, request.remote_port);
-        return HandlerResponse::Unhandled;
-    });
-    served_.set_logger([this](const httplib::Request& request, const httplib::Response&) {
-        gate_.ReplyWritten(request.remote_addr, request.remote_port);
-    });
 }
 
 GatedListener::~GatedListener() {
@@ -92,13 +93,18 @@ bool GatedListener::process_and_close_socket(socket_t sock) {
     return true;
 }
 
-void GatedListener::Work(int socket) {
-    // The layer shuts and closes the copy; the socket's own number stays taken until the gate
-    // has forgotten it, so that a new connection given the same number is not taken for this one.
-    const int copy = ::dup(socket);
-    if (copy >= 0) (served_.*Reach(ServeSocket{}))(copy);
-    gate_.WorkerDone(socket);
-    ::close(socket);
+void GatedListener::Work(const ConnectionGate::Arrived& arrived) {
+    ArrivedStream stream(arrived.socket, arrived.bytes);
+    bool closed = arrived.close_after;
+    const bool written =
+        (served_.*Reach(ServeRequest{}))(stream, arrived.close_after, closed, nullptr);
+    // Read to its end, the request was framed alike by the gate and the layer; otherwise the
+    // two disagree where the next request would begin, and the connection ends here.
+    const bool whole = stream.consumed() == arrived.bytes.size();
+    if (written && !closed && whole && gate_.Served(arrived.socket)) return;
+    gate_.Closed(arrived.socket);
+    ::shutdown(arrived.socket, SHUT_RDWR);
+    ::close(arrived.socket);
 }
 
 SchoolServer::SchoolServer(ServerOptions options)
@@ -108,9 +114,16 @@ SchoolServer::SchoolServer(ServerOptions options)
       context_{store_, media_, options_.token_lifetime_seconds, options_.sign_on_lifetime_seconds,
                options_.log ? options_.log
                             : [](const std::string& line) { std::cerr << line << std::endl; }},
+      teacher_context_{store_,
+                       {},
+                       12 * 3600,
+                       options_.hash_iterations,
+                       options_.deep_link,
+                       options_.card_code_seconds,
+                       options_.secure_cookie,
+                       context_.log},
       listener_(http_, options_) {
-    http_.set_payload_max_length(16 * 1024 * 1024);  // a minute of recording is under 1 MB
-    http_.set_keep_alive_max_count(1000);
+    http_.set_payload_max_length(kPayloadMaxBytes);
     // Replies go out as header and body in two writes; with Nagle's algorithm the second waits
     // for the peer's delayed acknowledgement (40 ms on Linux).
     http_.set_tcp_nodelay(true);
@@ -121,6 +134,7 @@ SchoolServer::SchoolServer(ServerOptions options)
     });
     InstallRoutes(http_, context_);
     InstallPortal(http_, context_, options_.deep_link);
+    teacher::InstallTeacherPage(http_, teacher_context_);
 }
 
 SchoolServer::~SchoolServer() {

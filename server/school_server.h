@@ -15,7 +15,9 @@
 #include "server/connection_gate.h"
 #include "server/media.h"
 #include "server/routes.h"
+#include "server/secrets.h"
 #include "server/store.h"
+#include "server/teacher/http.h"
 
 namespace server {
 
@@ -26,23 +28,28 @@ struct ServerOptions {
     Store::Sync sqlite_sync = Store::Sync::kFull;
     std::string host = "127.0.0.1";
     int port = 8080;    // 0 picks a free port
-    int threads = 256;  // workers: a connection holds one from its first whole request on
+    int threads = 256;  // workers: a request holds one from when it has come whole to its reply
     // A request head must arrive whole this long after the connection opened or the last reply;
-    // head and body together this long after a worker began to read it.
+    // its body this long after the head.
     double request_head_seconds = 10;
     double request_body_seconds = 30;
     int connections_per_address = 0;  // open at once from one address; 0: half the threads
     int64_t token_lifetime_seconds = 30 * 24 * 3600;
     int64_t sign_on_lifetime_seconds = 10 * 60;
-    std::string deep_link = "sorvanta://login";   // where the sign-on portal sends the code
+    std::string deep_link = "sorvanta://login";         // where the sign-on portal sends the code
+    uint32_t hash_iterations = kDefaultHashIterations;  // of passwords the teacher page sets
+    int64_t card_code_seconds = 14 * 24 * 3600;         // a sign-in card's code is good this long
+    // The server is reached over HTTPS (through a proxy that ends TLS): the teacher page's
+    // cookie is sent over HTTPS only.
+    bool secure_cookie = false;
     std::function<void(const std::string&)> log;  // refusals and errors; empty: standard error
 };
 
 std::filesystem::path DatabasePath(const std::filesystem::path& data_dir);
 
 // Accepts connections for the HTTP layer `served` (which holds the routes) and keeps each in
-// the connection gate, holding no thread, until its request has come; then one of `threads`
-// workers has `served` serve it.
+// the connection gate, holding no thread, until a request has come whole; then one of `threads`
+// workers has `served` serve it from memory, and the connection goes back to the gate.
 class GatedListener : public httplib::Server {
   public:
     GatedListener(httplib::Server& served, const ServerOptions& options);
@@ -54,7 +61,7 @@ class GatedListener : public httplib::Server {
 
   private:
     bool process_and_close_socket(socket_t sock) override;
-    void Work(int socket);
+    void Work(const ConnectionGate::Arrived& arrived);
     httplib::Server& served_;
     httplib::ThreadPool workers_;
     ConnectionGate gate_;
@@ -84,6 +91,7 @@ class SchoolServer {
     Store store_;
     MediaFolder media_;
     RouteContext context_;
+    teacher::TeacherContext teacher_context_;
     httplib::Server http_;  // the routes
     GatedListener listener_;
     std::atomic<int> listen_socket_{-1};

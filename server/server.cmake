@@ -24,19 +24,30 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${demo_school})
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/demo/demo_school.cpp.in
                ${CMAKE_CURRENT_BINARY_DIR}/demo_school.cpp @ONLY)
 
+# The teacher page's QR codes of sign-on links (Debian's libqrencode-dev).
+pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
+include(${CMAKE_CURRENT_SOURCE_DIR}/teacher/web.cmake)
+set(teacher_sources
+  teacher/accounts.cpp teacher/api_json.cpp teacher/course_report.cpp teacher/http.cpp
+  teacher/progress_csv.cpp teacher/progress_table.cpp teacher/pupil_admin.cpp
+  teacher/pupil_report.cpp teacher/pupil_routes.cpp teacher/qr_code.cpp teacher/report_routes.cpp
+  teacher/routes.cpp teacher/scope.cpp teacher/session_routes.cpp teacher/sign_in_limit.cpp
+  teacher/web_routes.cpp ${CMAKE_CURRENT_BINARY_DIR}/teacher_web_files.cpp)
+
 add_library(sorvanta_server STATIC
-  accounts.cpp catalogue.cpp connection_gate.cpp db.cpp demo.cpp errors.cpp form.cpp
+  accounts.cpp arrived_stream.cpp byte_ranges.cpp catalogue.cpp connection_gate.cpp db.cpp demo.cpp
+  errors.cpp form.cpp
   idempotency.cpp media.cpp portal.cpp postgres.cpp progress.cpp
   pronunciation.cpp results.cpp roster.cpp routes.cpp schema.cpp school_export.cpp school_format.cpp
   school_import.cpp school_server.cpp scoring.cpp secrets.cpp
   speech_listen.cpp store.cpp
   tone_wav.cpp
-  ${CMAKE_CURRENT_BINARY_DIR}/demo_school.cpp)
+  ${CMAKE_CURRENT_BINARY_DIR}/demo_school.cpp ${teacher_sources})
 target_include_directories(sorvanta_server PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(sorvanta_server PUBLIC sorvanta_api PkgConfig::HTTPLIB SQLite::SQLite3
                                              PkgConfig::LIBPQ PkgConfig::NETTLE Threads::Threads)
 target_include_directories(sorvanta_server SYSTEM PRIVATE ${pocketsphinx_includes})
-target_link_libraries(sorvanta_server PRIVATE ${POCKETSPHINX_LINK_LIBRARIES})
+target_link_libraries(sorvanta_server PRIVATE ${POCKETSPHINX_LINK_LIBRARIES} PkgConfig::QRENCODE)
 target_compile_definitions(sorvanta_server PRIVATE
                            SORVANTA_SPEECH_MODEL_DIR="${POCKETSPHINX_MODELDIR}/en-us")
 

@@ -8,6 +8,7 @@
 #include "engine/ar/tracker_automation.h"
 #include "engine/audio/microphone_automation.h"
 #include "engine/backends/sdl_window.h"
+#include "engine/backends/system_browser.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/event_system.h"
 #include "engine/video/media_automation.h"
@@ -45,8 +46,19 @@ int RunDesktop(engine::Engine& eng, const std::vector<std::string>& deeplinks, c
         std::fprintf(stderr, "sorvanta: no display found; run with --headless (e.g. --headless --script FILE)\n");
         return 2;
     }
+    // The sign-on portal and the store open in the user's browser; where none can be started,
+    // the address is printed for the person at the window.
+    engine::Application::SetUrlOpener([](const std::string& url) {
+        std::string why;
+        if (engine::OpenInSystemBrowser(url, why)) return;
+        if (engine::IsBrowserAddress(url))
+            std::fprintf(stderr, "sorvanta: %s; open %s in a browser\n", why.c_str(), url.c_str());
+        else
+            std::fprintf(stderr, "sorvanta: an address was not opened: %s\n", why.c_str());
+    });
     for (const auto& link : deeplinks) engine::Application::DeliverDeepLink(link);
     window->Run();
+    engine::Application::SetUrlOpener(nullptr);
     int rc = 0;
     if (!screenshotAtExit.empty() && !engine::SaveScreenshot(screenshotAtExit)) {
         std::fprintf(stderr, "sorvanta: cannot write %s\n", screenshotAtExit.c_str());

@@ -14,6 +14,7 @@
 #include "app/media/app_assets.h"
 #include "app/scenes/scenes.h"
 #include "engine/app/application.h"
+#include "engine/app/deep_link_inbox.h"
 #include "engine/ar/camera_source.h"
 #include "engine/automation/automation.h"
 #include "engine/backends/headless.h"
@@ -23,6 +24,9 @@
 
 namespace app {
 namespace {
+
+// The scheme of the app's deep links (the sign-on portal sends the browser to sorvanta://login).
+constexpr const char* kDeepLinkScheme = "sorvanta";
 
 struct CommandLine {
     bool headless = false;
@@ -91,11 +95,45 @@ std::string DefaultFolder(const char* envVar, const char* fallback, const char* 
     return (base && *base ? std::string(base) : home + "/" + fallback) + "/" + leaf;
 }
 
+std::string DataFolder(const CommandLine& cl) {
+    return cl.dataDir.empty() ? DefaultFolder("XDG_DATA_HOME", ".local/share", "sorvanta") : cl.dataDir;
+}
+
+// The links a browser's scheme handler starts a second app with go to the app already running on
+// the same data folder. Empty when none runs: this app starts with them.
+std::optional<int> HandLinksToRunningApp(const CommandLine& cl) {
+    if (cl.headless || cl.deeplinks.empty()) return std::nullopt;
+    for (size_t i = 0; i < cl.deeplinks.size(); ++i) {
+        std::string answer;
+        switch (engine::HandDeepLinkToRunningApp(DataFolder(cl), cl.deeplinks[i], answer)) {
+            case engine::Handoff::NoRunningApp:
+                if (i == 0) return std::nullopt;
+                std::fprintf(stderr, "sorvanta: the running app ended before it had every link\n");
+                return 1;
+            case engine::Handoff::Refused:
+                std::fprintf(stderr, "sorvanta: the running app refused the link: %s\n", answer.c_str());
+                return 1;
+            case engine::Handoff::Delivered:
+                break;
+        }
+    }
+    std::fprintf(stderr, "sorvanta: the link went to the app already running\n");
+    return 0;
+}
+
+// Links opened by other programs while the app runs (see HandLinksToRunningApp).
+void ListenForLinks(engine::Engine& eng) {
+    std::string why;
+    if (!eng.Service<engine::DeepLinkInbox>().Listen(engine::Application::persistentDataPath(),
+                                                     kDeepLinkScheme, why))
+        engine::Debug::LogWarning("links from other programs are not taken: " + why);
+}
+
 void SetUpApplication(const CommandLine& cl, const AppSettings& s) {
     auto& app = engine::Application::State();
     app.productName = cl.productName.value_or(s.productName);
     app.version = s.version;
-    app.persistentDataPath = cl.dataDir.empty() ? DefaultFolder("XDG_DATA_HOME", ".local/share", "sorvanta") : cl.dataDir;
+    app.persistentDataPath = DataFolder(cl);
     app.temporaryCachePath = cl.cacheDir.empty() ? DefaultFolder("XDG_CACHE_HOME", ".cache", "sorvanta") : cl.cacheDir;
     std::error_code ec;
     std::filesystem::create_directories(app.persistentDataPath, ec);
@@ -159,9 +197,11 @@ int RunApp(int argc, char** argv) {
     }
     if (!cl.server.empty()) settings.SetServer(cl.server);
     engine::Debug::SetEcho(cl.verbose);
+    if (auto handed = HandLinksToRunningApp(cl)) return *handed;
 
     engine::Engine eng;
     SetUpApplication(cl, settings);
+    ListenForLinks(eng);
     if (!cl.camera.empty()) {
         // The tracker sees through a camera or a video file instead of simulating targets.
         std::string why;

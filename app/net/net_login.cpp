@@ -28,7 +28,7 @@ engine::Task NetLogin::Run(std::string id, std::string pw, std::string sso, User
     engine::WeakRef<UserLoginCaller> screen(myComA);
     engine::WeakRef<UDLLoginCaller> deepLink(myComB);
     auto request = engine::WebRequest::Post(MyApi->LoginApi, LoginForm(id, pw, sso));
-    request->SetMaxBytes(api::kMaxJsonBytes);
+    LimitApiRequest(*request);
     pw.clear();
     co_await *request;
     auto feedback = api::ParseRecord<api::ApiFeedback>(request->text());

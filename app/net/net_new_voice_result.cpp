@@ -48,6 +48,7 @@ engine::Task NetNewVoiceResult::NowVoice(std::string nowSentence, VoiceResultCal
         }
         if (!body.empty()) {
             auto request = engine::WebRequest::PostRaw(url, body, kWavType);
+            LimitApiRequest(*request);
             co_await request;
             reply = request->text();
             error = request->error();

@@ -20,7 +20,7 @@ engine::Task NetRequest::Lifecycle() {
         auto request = headers_.empty() ? engine::WebRequest::Post(url_, form_)
                                         : engine::WebRequest::PostRaw(
                                               url_, form_.body(), form_.contentType(), headers_);
-        request->SetMaxBytes(api::kMaxJsonBytes);  // a larger reply would not be read anyway
+        LimitApiRequest(*request);
         co_await *request;
         std::string body = request->text();
         std::string error = request->error();
@@ -53,6 +53,11 @@ engine::Task NetRequest::Lifecycle() {
     }
 }
 
+void LimitApiRequest(engine::WebRequest& request) {
+    request.SetMaxBytes(api::kMaxJsonBytes);  // a larger reply would not be read anyway
+    request.SetTimeout(kApiRequestSeconds);
+}
+
 void NetRequest::SetIdempotencyKey(const std::string& key) {
     headers_ = {{"Idempotency-Key", key}};
 }
@@ -78,7 +83,8 @@ void NetRequest::Finish() {
     if (!errorMsg.empty()) {
         std::erase(MyNet->MyComError, this);
         auto& msgs = MyNet->MyComErrorMsg;
-        if (auto it = std::find(msgs.begin(), msgs.end(), errorMsg); it != msgs.end()) msgs.erase(it);
+        if (auto it = std::find(msgs.begin(), msgs.end(), errorMsg); it != msgs.end())
+            msgs.erase(it);
     }
     MyNet->DefNum -= 1;
     engine::Destroy(*this);

@@ -15,6 +15,12 @@ namespace app {
 class ApiLink;
 class NetCenter;
 
+// Every request to the school's API is held to a reply no larger than any record and to an
+// overall deadline, long enough for a minute's recording on a slow line; a reply that stops or
+// drips is ended sooner by the web layer's stall and rate rules.
+inline constexpr double kApiRequestSeconds = 120;
+void LimitApiRequest(engine::WebRequest& request);
+
 class NetRequest : public engine::Component {
 public:
     ApiLink* MyApi = nullptr;
@@ -22,6 +28,9 @@ public:
     std::string errorMsg;
 
     virtual const char* ClassName() const = 0;
+    // Ends the request without its answer, as a success would end it (off the failure lists,
+    // out of the count, destroyed): what it sends is sent again by someone else.
+    void Withdraw() { Finish(); }
 
 protected:
     // Takes a successful reply's body; false when the body does not convert to the reply

@@ -1,18 +1,19 @@
 #include "app/net/outbox_store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 #include "engine/core/log.h"
 
@@ -27,6 +28,10 @@ constexpr const char* kTemporaryEnd = ".tmp";
 constexpr const char* kSetAsideFolder = "damaged";
 constexpr size_t kNumberDigits = 12;
 const std::set<std::string> kRequests = {"NetSendSingle", "NetSendCourse", "NetSendCount"};
+// No form the school server takes comes near these (its longest field is 64 KB, a minute of
+// recording under 1 MB): a larger entry or part is not the app's and is not read.
+constexpr uintmax_t kMaxEntryBytes = 1024 * 1024;
+constexpr uintmax_t kMaxPartBytes = 16 * 1024 * 1024;
 
 bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() &&
@@ -54,6 +59,47 @@ uint64_t NumberOf(const std::string& file) {
     return n;
 }
 
+// The entry a part file belongs to by its name ("E-6.wav" of the entry E); empty when the name is
+// not one of a part.
+std::string EntryOfPart(const std::string& file) {
+    const std::string stem = file.substr(0, file.find('.'));
+    const size_t dash = stem.rfind('-');
+    if (dash == std::string::npos || dash == 0 || dash + 1 == stem.size()) return {};
+    for (size_t i = dash + 1; i < stem.size(); ++i)
+        if (stem[i] < '0' || stem[i] > '9') return {};
+    return stem.substr(0, dash);
+}
+
+// The file's bytes when it is there and no larger than `most`; `why` tells what failed.
+std::optional<std::string> ReadAtMost(const std::string& path, uintmax_t most, std::string* why) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0) {
+        if (fd >= 0) ::close(fd);
+        *why = "unreadable";
+        return std::nullopt;
+    }
+    if (static_cast<uintmax_t>(info.st_size) > most) {
+        ::close(fd);
+        *why = "larger than " + std::to_string(most) + " bytes";
+        return std::nullopt;
+    }
+    std::string bytes(static_cast<size_t>(info.st_size), '\0');
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (done < bytes.size()) {
+        *why = "unreadable";
+        return std::nullopt;
+    }
+    return bytes;
+}
+
 std::string Numbered(uint64_t n, const std::string& key) {
     std::string digits = std::to_string(n);
     return std::string(kNumberDigits - std::min(kNumberDigits, digits.size()), '0') + digits + "-" +
@@ -68,14 +114,6 @@ std::string PartName(const std::string& entry, size_t index, const std::string& 
             return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
         });
     return entry + "-" + std::to_string(index) + (plain ? ext : ".part");
-}
-
-std::optional<std::string> ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
 }
 
 bool WriteAll(int fd, const std::string& bytes) {
@@ -235,10 +273,10 @@ bool OutboxStore::Rewrite(const OutboxEntry& entry) {
 }
 
 std::optional<OutboxEntry> OutboxStore::Read(const std::string& name, bool withParts,
-                                             std::string* why) {
+                                             std::string* why, const PartFiles* present) {
     // A value of the wrong type anywhere (a "fileName" that is a number) makes it damaged too.
     try {
-        return ReadChecked(name, withParts, why);
+        return ReadChecked(name, withParts, why, present);
     } catch (const nlohmann::json::exception& error) {
         *why = error.what();
         return std::nullopt;
@@ -246,12 +284,10 @@ std::optional<OutboxEntry> OutboxStore::Read(const std::string& name, bool withP
 }
 
 std::optional<OutboxEntry> OutboxStore::ReadChecked(const std::string& name, bool withParts,
-                                                    std::string* why) {
-    auto text = ReadWhole(PathOf(name + kEntryEnd));
-    if (!text) {
-        *why = "unreadable";
-        return std::nullopt;
-    }
+                                                    std::string* why, const PartFiles* present) {
+    std::error_code ec;
+    auto text = ReadAtMost(PathOf(name + kEntryEnd), kMaxEntryBytes, why);
+    if (!text) return std::nullopt;
     const auto j = nlohmann::json::parse(*text, nullptr, false);
     auto isText = [&j](const char* field) { return j.contains(field) && j[field].is_string(); };
     if (!j.is_object() || !isText("key") || !isText("owner") || !isText("request") ||
@@ -295,14 +331,16 @@ std::optional<OutboxEntry> OutboxStore::ReadChecked(const std::string& name, boo
             *why = "field " + std::to_string(i) + " is neither a value nor its part";
             return std::nullopt;
         }
-        const std::string part = PathOf(f["part"].get<std::string>());
+        const std::string part = f["part"];
+        std::string partWhy = "missing";
         std::optional<std::string> bytes;
         if (withParts)
-            bytes = ReadWhole(part);
-        else if (std::error_code ec; fs::is_regular_file(part, ec))
+            bytes = ReadAtMost(PathOf(part), kMaxPartBytes, &partWhy);
+        else if (present ? std::find(present->begin(), present->end(), part) != present->end()
+                         : fs::is_regular_file(PathOf(part), ec))
             bytes.emplace();
         if (!bytes) {
-            *why = "its part " + f["part"].get<std::string>() + " is missing";
+            *why = "its part " + part + " is " + partWhy;
             return std::nullopt;
         }
         entry.form.AddBinaryData(f["name"], std::vector<uint8_t>(bytes->begin(), bytes->end()),
@@ -311,42 +349,63 @@ std::optional<OutboxEntry> OutboxStore::ReadChecked(const std::string& name, boo
     return entry;
 }
 
+std::vector<std::string> OutboxStore::RegularFiles() const {
+    std::vector<std::string> files;
+    DIR* folder = ::opendir(folder_.c_str());
+    if (!folder) return files;
+    while (const dirent* file = ::readdir(folder)) {
+        const std::string name = file->d_name;
+        std::error_code ec;
+        if (file->d_type == DT_REG ||
+            (file->d_type == DT_UNKNOWN && fs::is_regular_file(PathOf(name), ec)))
+            files.push_back(name);
+    }
+    ::closedir(folder);
+    return files;
+}
+
 std::vector<OutboxEntry> OutboxStore::List() {
-    std::vector<std::string> names, others;
+    // One look at the folder: entries by name, and every part under the entry its name gives.
+    std::vector<std::string> names;
+    std::set<std::string> strangers;
+    std::unordered_map<std::string, PartFiles> parts;
     std::error_code ec;
-    for (const auto& file : fs::directory_iterator(folder_, ec)) {
-        if (!file.is_regular_file(ec)) continue;
-        const std::string fileName = file.path().filename().string();
+    for (const std::string& fileName : RegularFiles()) {
         if (EndsWith(fileName, kTemporaryEnd)) {
             // Never renamed: the write it belongs to did not finish.
             engine::Debug::Log("outbox: unfinished file removed: " + fileName);
-            fs::remove(file.path(), ec);
+            fs::remove(PathOf(fileName), ec);
         } else if (EndsWith(fileName, kEntryEnd)) {
-            const std::string name = fileName.substr(0, fileName.size() - strlen(kEntryEnd));
+            std::string name = fileName.substr(0, fileName.size() - strlen(kEntryEnd));
             if (IsEntryName(name))
-                names.push_back(name);
+                names.push_back(std::move(name));
             else
-                others.push_back(fileName);
-        } else {
-            others.push_back(fileName);
+                strangers.insert(std::move(name));
+        } else if (std::string entry = EntryOfPart(fileName); !entry.empty()) {
+            parts[entry].push_back(fileName);
         }
     }
     std::sort(names.begin(), names.end());
     std::vector<OutboxEntry> entries;
+    entries.reserve(names.size());
+    const PartFiles none;
     for (const auto& name : names) {
+        auto own = parts.find(name);
+        const PartFiles& files = own == parts.end() ? none : own->second;
         std::string why;
-        if (auto entry = Read(name, false, &why))
+        if (auto entry = Read(name, false, &why, &files))
             entries.push_back(std::move(*entry));
         else
-            SetAsideEntry(name, why);
+            SetAsideEntry(name, why, files);
     }
-    // Parts whose entry was never written (a crash in between), and files of no entry at all.
-    for (const auto& file : others) {
-        const bool ofAnEntry = std::any_of(names.begin(), names.end(), [&](const std::string& n) {
-            return file.rfind(n + "-", 0) == 0;
-        });
-        if (ofAnEntry) continue;
-        if (IsEntryName(file.substr(0, file.find('.')))) {
+    // An entry file under a name this store never gives (a number of another length).
+    for (const auto& name : strangers) SetAsideEntry(name, "not an entry's name", parts[name]);
+    // Parts whose entry was never written (a crash in between).
+    for (const auto& [entry, files] : parts) {
+        if (std::binary_search(names.begin(), names.end(), entry) || strangers.count(entry) ||
+            !IsEntryName(entry))
+            continue;
+        for (const auto& file : files) {
             engine::Debug::Log("outbox: part without its entry removed: " + file);
             fs::remove(PathOf(file), ec);
         }
@@ -367,12 +426,25 @@ bool OutboxStore::Has(const std::string& name) const {
 }
 
 std::vector<std::string> OutboxStore::FilesOf(const std::string& name) const {
-    std::vector<std::string> files;
+    // The entry names its parts; only one that cannot be read has the folder searched for them.
+    std::vector<std::string> files = {name + kEntryEnd};
+    std::string why;
+    const std::optional<std::string> text =
+        ReadAtMost(PathOf(name + kEntryEnd), kMaxEntryBytes, &why);
+    const auto j = nlohmann::json::parse(text.value_or(""), nullptr, false);
+    if (j.is_object() && j.contains("fields") && j["fields"].is_array()) {
+        for (const auto& f : j["fields"]) {
+            if (!f.is_object() || !f.contains("part") || !f["part"].is_string()) continue;
+            const std::string part = f["part"];
+            if (EntryOfPart(part) == name && part.find('/') == std::string::npos)
+                files.push_back(part);
+        }
+        return files;
+    }
     std::error_code ec;
     for (const auto& file : fs::directory_iterator(folder_, ec)) {
         const std::string fileName = file.path().filename().string();
-        if (fileName == name + kEntryEnd || fileName.rfind(name + "-", 0) == 0)
-            files.push_back(fileName);
+        if (EntryOfPart(fileName) == name) files.push_back(fileName);
     }
     return files;
 }
@@ -384,12 +456,18 @@ void OutboxStore::Remove(const std::string& name) {
 }
 
 void OutboxStore::SetAsideEntry(const std::string& name, const std::string& why) {
+    std::vector<std::string> parts = FilesOf(name);
+    parts.erase(parts.begin());
+    SetAsideEntry(name, why, parts);
+}
+
+void OutboxStore::SetAsideEntry(const std::string& name, const std::string& why,
+                                const std::vector<std::string>& parts) {
     std::error_code ec;
     const std::string aside = PathOf(kSetAsideFolder);
     fs::create_directories(aside, ec);
-    for (const auto& file : FilesOf(name)) {
-        fs::rename(PathOf(file), aside + "/" + file, ec);
-    }
+    fs::rename(PathOf(name + kEntryEnd), aside + "/" + name + kEntryEnd, ec);
+    for (const auto& file : parts) fs::rename(PathOf(file), aside + "/" + file, ec);
     FlushFolder(folder_);
     engine::Debug::LogWarning("outbox: entry " + name + " set aside as damaged (" + why +
                               "); it is kept in " + aside);

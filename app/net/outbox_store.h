@@ -44,7 +44,8 @@ class OutboxStore {
     // Writes the entry again (its refusal time); false (logged) when that failed.
     bool Rewrite(const OutboxEntry& entry);
     // The entries in the folder, oldest first, without their parts. Entries that cannot be read
-    // are set aside, stray temporary files and parts removed.
+    // (or are larger than any form the server takes) are set aside, stray temporary files and
+    // parts removed. Linear in the files of the folder.
     std::vector<OutboxEntry> List();
     // The entry with its parts read back; an entry that cannot be read any more is set aside.
     std::optional<OutboxEntry> Load(const std::string& name);
@@ -55,11 +56,19 @@ class OutboxStore {
 
   private:
     std::string PathOf(const std::string& file) const { return folder_ + "/" + file; }
-    std::optional<OutboxEntry> Read(const std::string& name, bool withParts, std::string* why);
+    // The part files of an entry found in the folder; without them a part is looked for.
+    using PartFiles = std::vector<std::string>;
+    std::optional<OutboxEntry> Read(const std::string& name, bool withParts, std::string* why,
+                                    const PartFiles* present = nullptr);
     std::optional<OutboxEntry> ReadChecked(const std::string& name, bool withParts,
-                                           std::string* why);
+                                           std::string* why, const PartFiles* present);
     void SetAsideEntry(const std::string& name, const std::string& why);
+    void SetAsideEntry(const std::string& name, const std::string& why,
+                       const std::vector<std::string>& parts);
+    // The entry's file and its parts' files.
     std::vector<std::string> FilesOf(const std::string& name) const;
+    // The names of the regular files in the folder, in no order.
+    std::vector<std::string> RegularFiles() const;
     uint64_t NextNumber();
 
     std::string folder_;

@@ -148,8 +148,14 @@ void ResultOutbox::SignedIn(const std::string& newOwner) {
     if (!WriteFileDurably(OwnerFile(), saved.dump()))
         engine::Debug::LogError("outbox: the owner of the saved token could not be written");
     queue_.clear();
-    for (const auto& entry : store().List())
-        if (entry.owner == owner) queue_.push_back(entry.name);
+    for (const auto& entry : store().List()) {
+        if (entry.owner != owner) continue;
+        queue_.push_back(entry.name);
+        // A request of this run still at it carries the token this sign-in has superseded: the
+        // server can only answer it with an expired token. The entry goes again with the new one.
+        if (InFlight(entry.name)) inFlight_[entry.name].get()->Withdraw();
+        inFlight_.erase(entry.name);
+    }
     SendNext();
 }
 

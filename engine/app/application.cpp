@@ -1,5 +1,7 @@
 #include "engine/app/application.h"
 
+#include <cctype>
+
 #include "engine/core/log.h"
 
 namespace engine {
@@ -9,6 +11,10 @@ std::map<int, Application::DeepLinkListener>& Listeners() {
     return l;
 }
 int g_nextListener = 1;
+Application::UrlOpener& Opener() {
+    static Application::UrlOpener opener;
+    return opener;
+}
 
 struct PermissionState {
     std::map<std::string, Permission::Policy> policy;
@@ -28,6 +34,7 @@ Application::Data& Application::State() {
 void Application::Reset() {
     State() = Data{};
     Listeners().clear();
+    Opener() = nullptr;
 }
 
 std::tm Application::LocalNow() {
@@ -41,6 +48,18 @@ std::tm Application::LocalNow() {
 void Application::OpenURL(const std::string& url) {
     State().openedUrls.push_back(url);
     Debug::Log("OpenURL " + url);
+    if (Opener()) Opener()(url);
+}
+
+void Application::SetUrlOpener(UrlOpener opener) { Opener() = std::move(opener); }
+
+bool HasUriScheme(std::string_view uri, std::string_view scheme) {
+    if (uri.size() < scheme.size() + 3 || uri.substr(scheme.size(), 3) != "://") return false;
+    for (size_t i = 0; i < scheme.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(uri[i])) !=
+            std::tolower(static_cast<unsigned char>(scheme[i])))
+            return false;
+    return true;
 }
 
 int Application::AddDeepLinkListener(DeepLinkListener fn) {

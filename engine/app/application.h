@@ -8,6 +8,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -35,7 +36,11 @@ public:
     static const std::string& persistentDataPath() { return State().persistentDataPath; }
     static const std::string& temporaryCachePath() { return State().temporaryCachePath; }
     static NetworkReachability internetReachability() { return State().reachability; }
+    // Records the address (openedUrls) and hands it to the backend's opener, when one is set:
+    // the desktop opens the user's browser, the headless backend only records.
     static void OpenURL(const std::string& url);
+    using UrlOpener = std::function<void(const std::string&)>;
+    static void SetUrlOpener(UrlOpener opener);
     // The device's local date and time (calendar fields, whole seconds, no time zone).
     static std::tm LocalNow();
 
@@ -45,6 +50,9 @@ public:
     static void RemoveDeepLinkListener(int id);
     static void DeliverDeepLink(const std::string& uri);
 };
+
+// True when `uri` begins with "SCHEME://", the scheme in any case (URI schemes ignore case).
+bool HasUriScheme(std::string_view uri, std::string_view scheme);
 
 // Runtime permissions. The backend's policy decides what a request does.
 class Permission {

@@ -128,12 +128,14 @@ bool PlausiblePlacement(const std::array<cv::Point2f, 4>& c, cv::Size frame) {
     return shortest > 0.12 * longest;
 }
 
+cv::Ptr<cv::ORB> MakeOrb(int features) {
+    return cv::ORB::create(features, 1.2f, 8, 19, 0, 2, cv::ORB::HARRIS_SCORE, 31, 12);
+}
+
 TargetDetector::TargetDetector(DetectorSettings settings)
     : settings_(settings),
-      frameOrb_(cv::ORB::create(settings.frameFeatures, 1.2f, 8, 19, 0, 2, cv::ORB::HARRIS_SCORE,
-                                31, 12)),
-      referenceOrb_(cv::ORB::create(settings.referenceFeatures, 1.2f, 8, 19, 0, 2,
-                                    cv::ORB::HARRIS_SCORE, 31, 12)) {}
+      frameOrb_(MakeOrb(settings.frameFeatures)),
+      referenceOrb_(MakeOrb(settings.referenceFeatures)) {}
 
 bool TargetDetector::AddReference(const std::string& name, const cv::Mat& picture) {
     ReferenceFeatures ref;

@@ -48,6 +48,10 @@ struct Detection {
     int inliers = 0;
 };
 
+// The ORB detector features are taken with (its pyramid and thresholds), for up to `features`
+// features; also what a bare OpenCV peer in the benchmarks uses, so both do the same work.
+cv::Ptr<cv::ORB> MakeOrb(int features);
+
 class TargetDetector {
   public:
     explicit TargetDetector(DetectorSettings settings = {});

@@ -41,8 +41,10 @@ Engine::Engine() {
 Engine::~Engine() {
     // Task frames go first: their locals may point into objects.
     scheduler_.Clear();
-    registry_.clear();
+    updaters_.clear();
+    lateUpdaters_.clear();
     pendingAwake_.clear();
+    unstarted_.clear();
     sceneRoots_.clear();
     keptRoots_.clear();
     services_.clear();
@@ -55,7 +57,9 @@ Engine& Engine::Get() {
     if (!g_engine) throw std::logic_error("no Engine is running");
     return *g_engine;
 }
-bool Engine::Exists() { return g_engine != nullptr; }
+bool Engine::Exists() {
+    return g_engine != nullptr;
+}
 
 // --- objects ---
 
@@ -71,7 +75,8 @@ GameObject& Engine::AdoptRoot(std::unique_ptr<GameObject> obj) {
 
 std::unique_ptr<GameObject> Engine::ReleaseRoot(GameObject& obj) {
     for (auto* list : {&sceneRoots_, &keptRoots_}) {
-        auto it = std::find_if(list->begin(), list->end(), [&](auto& p) { return p.get() == &obj; });
+        auto it =
+            std::find_if(list->begin(), list->end(), [&](auto& p) { return p.get() == &obj; });
         if (it != list->end()) {
             auto out = std::move(*it);
             list->erase(it);
@@ -121,7 +126,8 @@ void Engine::FlushDestroyed() {
         destroyQueue_.clear();
         destroyComponentQueue_.clear();
         // Only the topmost destroyed objects are freed; their subtrees go with them.
-        std::erase_if(objects, [](GameObject* o) { return o->parent() && o->parent()->destroyed_; });
+        std::erase_if(objects,
+                      [](GameObject* o) { return o->parent() && o->parent()->destroyed_; });
         std::erase_if(comps, [](Component* c) { return c->object_->destroyed_; });
         for (Component* c : comps)
             if (c->awoken_) c->OnDestroy();
@@ -130,8 +136,10 @@ void Engine::FlushDestroyed() {
                 for (auto& c : x.components_)
                     if (c->awoken_) c->OnDestroy();
             });
-        std::erase_if(registry_, [](Component* c) { return c->destroyed_; });
+        std::erase_if(updaters_, [](Component* c) { return c->destroyed_; });
+        std::erase_if(lateUpdaters_, [](Component* c) { return c->destroyed_; });
         std::erase_if(pendingAwake_, [](Component* c) { return c->destroyed_; });
+        std::erase_if(unstarted_, [](Component* c) { return c->destroyed_; });
         for (Component* c : comps)
             std::erase_if(c->object_->components_, [c](auto& p) { return p.get() == c; });
         for (GameObject* o : objects) {
@@ -148,7 +156,8 @@ GameObject* Engine::Find(const std::string& path) const {
     GameObject* found = nullptr;
     for (GameObject* root : Roots()) {
         root->ForEach([&](GameObject& o) {
-            if (!found && !o.destroyed_ && o.activeInHierarchy() && MatchesPath(o, parts)) found = &o;
+            if (!found && !o.destroyed_ && o.activeInHierarchy() && MatchesPath(o, parts))
+                found = &o;
         });
         if (found) break;
     }
@@ -190,11 +199,14 @@ GameObject& Engine::Instantiate(const GameObject& tmpl, GameObject* parent) {
     } else {
         AdoptRoot(std::move(copy));
     }
+    raw->RefreshActiveInHierarchy();
     if (tmpl.recipe_) (*tmpl.recipe_)(*raw);
     return *raw;
 }
 
-Engine::BuildScope::BuildScope() { ++Get().buildDepth_; }
+Engine::BuildScope::BuildScope() {
+    ++Get().buildDepth_;
+}
 Engine::BuildScope::~BuildScope() {
     Engine& e = Get();
     if (--e.buildDepth_ > 0) return;
@@ -206,7 +218,9 @@ Engine::BuildScope::~BuildScope() {
 
 void Engine::Register(Component& c) {
     c.order_ = nextOrder_++;
-    registry_.push_back(&c);
+    if (c.updates_) updaters_.push_back(&c);
+    if (c.lateUpdates_) lateUpdaters_.push_back(&c);
+    unstarted_.push_back(&c);
     if (buildDepth_ > 0)
         pendingAwake_.push_back(&c);
     else if (c.object_->activeInHierarchy())
@@ -282,7 +296,9 @@ void Engine::SwapSceneIfRequested() {
 
 // --- frame ---
 
-void Engine::RemoveService(FrameService* s) { std::erase(services_, s); }
+void Engine::RemoveService(FrameService* s) {
+    std::erase(services_, s);
+}
 
 bool Engine::ServicesBusy() const {
     return std::any_of(services_.begin(), services_.end(), [](auto* s) { return s->Busy(); });
@@ -293,17 +309,24 @@ void Engine::WaitForServices(double maxSeconds) {
         if (s->Busy()) s->WaitForProgress(maxSeconds);
 }
 
-void Engine::RunUpdates(void (Component::*phase)()) {
-    const size_t n = registry_.size();  // components added during the pass wait for the next frame
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = registry_[i];
-        if (!c->awoken_ || !c->isActiveAndEnabled()) continue;
-        if (phase == &Component::Start) {
-            if (c->started_) continue;
-            c->started_ = true;
-        } else if (!c->started_) {
-            continue;
-        }
+// Start for the components not started yet that are awake, active and enabled, in creation
+// order; only those wait in the list, so a frame with nothing new to start costs nothing here.
+void Engine::RunStarts() {
+    const size_t n = unstarted_.size();  // components added during the pass wait for the next frame
+    for (size_t i = 0; i < n && i < unstarted_.size(); ++i) {
+        Component* c = unstarted_[i];
+        if (c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->Start();
+    }
+    std::erase_if(unstarted_, [](Component* c) { return c->started_ || c->destroyed_; });
+}
+
+void Engine::RunUpdates(const std::vector<Component*>& list, void (Component::*phase)()) {
+    const size_t n = list.size();  // components added during the pass wait for the next frame
+    for (size_t i = 0; i < n && i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c->started_ || !c->isActiveAndEnabled()) continue;
         (c->*phase)();
     }
 }
@@ -317,13 +340,13 @@ void Engine::Tick(float dt) {
     // 1. The backend feeds input for this frame.
     if (onBeginFrame) onBeginFrame();
     // 2. Start for components seen active for the first time, then Update, in creation order.
-    RunUpdates(&Component::Start);
-    RunUpdates(&Component::Update);
+    RunStarts();
+    RunUpdates(updaters_, &Component::Update);
     // 3. Completed platform work becomes visible; tasks whose wait is over resume.
     for (auto* s : services_) s->Poll();
     scheduler_.ResumeReady();
     // 4. LateUpdate.
-    RunUpdates(&Component::LateUpdate);
+    RunUpdates(lateUpdaters_, &Component::LateUpdate);
     // 5. Render, when the backend wants a picture.
     if (onRender) onRender();
     // 6. Tasks waiting for the end of the frame.

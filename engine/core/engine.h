@@ -14,7 +14,7 @@ namespace engine {
 // Platform machinery that completes work outside the frame (web requests, file loads, decoders).
 // Polled once per frame just before tasks are resumed, so completions are seen there.
 class FrameService {
-public:
+  public:
     virtual ~FrameService() = default;
     virtual void Poll() {}
     // True while work is under way that a headless frame should wait for.
@@ -24,7 +24,7 @@ public:
 };
 
 class Engine {
-public:
+  public:
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
@@ -54,7 +54,7 @@ public:
     // While a build scope is open, new components wait for the scope to close before Awake,
     // so that a scene builder can wire their fields first (as a scene file would).
     class BuildScope {
-    public:
+      public:
         BuildScope();
         ~BuildScope();
         BuildScope(const BuildScope&) = delete;
@@ -99,7 +99,7 @@ public:
     std::function<void()> onBeginFrame;  // step 1: feed input
     std::function<void()> onRender;      // step 5
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
     void Register(Component& c);
@@ -110,14 +110,17 @@ private:
     void FlushDestroyed();
     void SwapSceneIfRequested();
     void ClearScene();
-    void RunUpdates(void (Component::*phase)());
+    void RunStarts();
+    void RunUpdates(const std::vector<Component*>& list, void (Component::*phase)());
     GameObject& AdoptRoot(std::unique_ptr<GameObject> obj);
     std::unique_ptr<GameObject> ReleaseRoot(GameObject& obj);
 
     std::vector<std::unique_ptr<GameObject>> sceneRoots_;
     std::vector<std::unique_ptr<GameObject>> keptRoots_;
-    std::vector<Component*> registry_;  // creation order
+    // In creation order: the components that declare Update, those that declare LateUpdate.
+    std::vector<Component*> updaters_, lateUpdaters_;
     std::vector<Component*> pendingAwake_;
+    std::vector<Component*> unstarted_;  // creation order, Start not yet called
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> destroyComponentQueue_;
     int buildDepth_ = 0;
@@ -143,8 +146,14 @@ struct Time {
 };
 
 // Free functions in the style game code expects.
-inline void Destroy(GameObject& o) { Engine::Get().Destroy(o); }
-inline void Destroy(Component& c) { Engine::Get().Destroy(c); }
-inline GameObject* Find(const std::string& path) { return Engine::Get().Find(path); }
+inline void Destroy(GameObject& o) {
+    Engine::Get().Destroy(o);
+}
+inline void Destroy(Component& c) {
+    Engine::Get().Destroy(c);
+}
+inline GameObject* Find(const std::string& path) {
+    return Engine::Get().Find(path);
+}
 
 }  // namespace engine

@@ -19,7 +19,8 @@ void Input::EndFrame() {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
     });
     for (Touch& t : d.touches) {
-        if (t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved) t.phase = TouchPhase::Stationary;
+        if (t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved)
+            t.phase = TouchPhase::Stationary;
         t.deltaPosition = {};
     }
     for (int i = 0; i < 4; ++i) d.mousePressed[i] = d.mouseReleased[i] = false;
@@ -42,7 +43,8 @@ void Screen::SetOrientation(ScreenOrientation o) {
     Data& d = State();
     d.orientation = o;
     bool portrait = o == ScreenOrientation::Portrait;
-    if ((portrait && d.width > d.height) || (!portrait && d.width < d.height)) std::swap(d.width, d.height);
+    if ((portrait && d.width > d.height) || (!portrait && d.width < d.height))
+        std::swap(d.width, d.height);
 }
 
 void Screen::SetSize(int w, int h) {

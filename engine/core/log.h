@@ -6,7 +6,7 @@
 namespace engine {
 
 class Debug {
-public:
+  public:
     static void Log(const std::string& line);
     static void LogWarning(const std::string& line) { Log("warning: " + line); }
     static void LogError(const std::string& line) { Log("error: " + line); }

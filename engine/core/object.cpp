@@ -58,10 +58,6 @@ void Component::SetEnabled(bool on) {
         OnDisable();
 }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && !destroyed_ && object_->activeInHierarchy();
-}
-
 TaskRef Component::StartTask(Task task) {
     auto state = task.State();
     if (!state || state->done || destroyed_) return TaskRef(state);
@@ -69,23 +65,28 @@ TaskRef Component::StartTask(Task task) {
     return TaskRef(state);
 }
 
-void Component::StopAllTasks() { Engine::Get().scheduler().CancelOwnedBy(this); }
+void Component::StopAllTasks() {
+    Engine::Get().scheduler().CancelOwnedBy(this);
+}
 
 // --- GameObject ---
 
 GameObject::GameObject(std::string n) : name(std::move(n)) {}
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return true;
+void GameObject::RefreshActiveInHierarchy() {
+    const bool now = active_ && (!parent_ || parent_->activeInHierarchy_);
+    if (now == activeInHierarchy_) return;  // nothing below can have changed either
+    activeInHierarchy_ = now;
+    for (auto& c : components_) c->objectActive_ = now;
+    for (auto& c : children_) c->RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool on) {
     if (active_ == on) return;
     bool was = activeInHierarchy();
     active_ = on;
+    RefreshActiveInHierarchy();
     PropagateActivation(was);
 }
 
@@ -117,6 +118,7 @@ void GameObject::SetSiblingIndex(int index) {
 GameObject& GameObject::AddChild(const std::string& childName) {
     auto c = std::make_unique<GameObject>(childName);
     c->parent_ = this;
+    c->activeInHierarchy_ = activeInHierarchy_;
     children_.push_back(std::move(c));
     return *children_.back();
 }
@@ -125,6 +127,7 @@ GameObject& GameObject::AddTemplate(const std::string& childName,
                                     std::function<void(GameObject&)> recipe) {
     GameObject& t = AddChild(childName);
     t.active_ = false;
+    t.RefreshActiveInHierarchy();
     recipe(t);
     t.SetRecipe(std::move(recipe));
     return t;
@@ -152,6 +155,7 @@ void GameObject::SetParent(GameObject* newParent) {
     } else {
         e.AdoptRoot(std::move(self));
     }
+    RefreshActiveInHierarchy();
     PropagateActivation(was);
 }
 
@@ -177,6 +181,7 @@ std::string GameObject::Path() const {
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
     c->object_ = this;
+    c->objectActive_ = activeInHierarchy_;
     Component& ref = *c;
     components_.push_back(std::move(c));
     if (Engine::Exists()) Engine::Get().Register(ref);

@@ -46,7 +46,7 @@ struct Transform {
 };
 
 class Component {
-public:
+  public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -56,7 +56,7 @@ public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
     // Enabled and its object active in the hierarchy.
-    bool isActiveAndEnabled() const;
+    bool isActiveAndEnabled() const { return enabled_ && !destroyed_ && objectActive_; }
     bool IsDestroyed() const { return destroyed_; }
     uint64_t creationOrder() const { return order_; }
 
@@ -78,13 +78,15 @@ public:
     // Expires when the component is freed; see WeakRef.
     std::weak_ptr<int> LifeToken() const { return life_; }
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
     GameObject* object_ = nullptr;
     uint64_t order_ = 0;
     bool enabled_ = true;
+    bool objectActive_ = true;  // its object's activeInHierarchy, kept here for the frame's passes
+    bool updates_ = true, lateUpdates_ = true;  // declares Update, LateUpdate of its own
     bool awoken_ = false;
     bool started_ = false;
     bool destroyed_ = false;
@@ -94,7 +96,7 @@ private:
 // that may outlive what they point to (a request calling back a screen that has closed).
 template <typename T>
 class WeakRef {
-public:
+  public:
     WeakRef() = default;
     WeakRef(T* p) : ptr_(p) {
         if (auto* c = dynamic_cast<Component*>(p)) {
@@ -109,14 +111,14 @@ public:
     }
     bool given() const { return ptr_ != nullptr; }
 
-private:
+  private:
     T* ptr_ = nullptr;
     Component* component_ = nullptr;
     std::weak_ptr<int> life_;
 };
 
 class GameObject {
-public:
+  public:
     // Use Engine::CreateObject or AddChild; objects are owned by their parent or their scene.
     explicit GameObject(std::string name);
     ~GameObject();
@@ -130,7 +132,8 @@ public:
     Transform transform;
 
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    // Active itself and every parent active; kept up to date as flags and parents change.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool on);
     bool IsDestroyed() const { return destroyed_; }
 
@@ -156,6 +159,12 @@ public:
     template <typename T, typename... Args>
     T& AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        // A type that declares no Update (or LateUpdate) of its own needs no call each frame.
+        // One it declares out of reach here (private) is called as any other.
+        if constexpr (requires { &T::Update; })
+            c->updates_ = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+        if constexpr (requires { &T::LateUpdate; })
+            c->lateUpdates_ = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
         T& ref = *c;
         Attach(std::move(c));
         return ref;
@@ -191,14 +200,18 @@ public:
     void SetRecipe(Recipe recipe) { recipe_ = std::make_shared<Recipe>(std::move(recipe)); }
     bool HasRecipe() const { return recipe_ != nullptr; }
 
-private:
+  private:
     friend class Engine;
     friend class Component;
     void Attach(std::unique_ptr<Component> c);
     void PropagateActivation(bool wasActive);
+    // Works out activeInHierarchy again here and below, after this object's own flag or parent
+    // changed.
+    void RefreshActiveInHierarchy();
     std::unique_ptr<GameObject> Detach(GameObject& child);
 
     bool active_ = true;
+    bool activeInHierarchy_ = true;
     bool destroyed_ = false;
     bool keepAcrossScenes_ = false;
     GameObject* parent_ = nullptr;

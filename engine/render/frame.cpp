@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
+
+#include "engine/render/pixel_ops.h"
 
 namespace engine {
 
@@ -12,62 +15,19 @@ uint8_t ToByte(float v) {
     return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
 }
 
-// x * y / 255, rounded, for bytes.
-inline uint32_t Mul255(uint32_t x, uint32_t y) {
-    uint32_t t = x * y + 128;
-    return (t + (t >> 8)) >> 8;
-}
+using namespace pixels;
 
-// Pixels as one 32-bit word: R in the low byte, A in the high one (the bytes R, G, B, A in
-// memory on the little-endian machines we run on). Two channels at a time fit in one word's
-// even and odd bytes, which is how the hot loops mix them.
-inline uint32_t Load(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-inline void Store(uint8_t* p, uint32_t v) {
-    std::memcpy(p, &v, 4);
-}
+// The loops over runs of pixels, also built for the wider vector units most machines have,
+// picked when the program starts.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && \
+    !defined(__SANITIZE_ADDRESS__)
+#define RUN_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define RUN_LOOP
+#endif
+
 inline uint32_t Pack(Rgba8 c) {
     return c.r | (uint32_t(c.g) << 8) | (uint32_t(c.b) << 16) | (uint32_t(c.a) << 24);
-}
-constexpr uint32_t kOpaque = 0xFF000000u;
-
-// a + (b - a) * w / 256 on all four channels; w in 0..256.
-inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t w) {
-    if (w == 0) return a;
-    uint32_t iw = 256 - w;
-    uint32_t rb = (((a & 0x00FF00FF) * iw + (b & 0x00FF00FF) * w) >> 8) & 0x00FF00FF;
-    uint32_t ga = (((a >> 8) & 0x00FF00FF) * iw + ((b >> 8) & 0x00FF00FF) * w) & 0xFF00FF00;
-    return rb | ga;
-}
-
-// A translucent destination: the general straight-alpha formula, channel by channel.
-void BlendOverTranslucent(uint8_t* d, uint32_t s) {
-    uint32_t a = s >> 24, inv = 255 - a, da = d[3];
-    uint32_t outA = a + Mul255(da, inv);
-    if (outA == 0) return;
-    for (int k = 0; k < 3; ++k) {
-        uint32_t sc = (s >> (8 * k)) & 0xFF;
-        d[k] = static_cast<uint8_t>((sc * a + Mul255(d[k], da) * inv + outA / 2) / outA);
-    }
-    d[3] = static_cast<uint8_t>(outA);
-}
-
-// Source-over with straight alpha. The frame is normally opaque, so that case is one lerp.
-inline void BlendOver(uint8_t* d, uint32_t s) {
-    uint32_t a = s >> 24;
-    if (a == 0) return;
-    if (a == 255) return Store(d, s);
-    uint32_t dst = Load(d);
-    if ((dst >> 24) != 255) return BlendOverTranslucent(d, s);
-    Store(d, Lerp(dst, s, a + (a >> 7)) | kOpaque);
-}
-
-inline uint32_t Tint(uint32_t s, Rgba8 t) {
-    return Mul255(s & 0xFF, t.r) | (Mul255((s >> 8) & 0xFF, t.g) << 8) |
-           (Mul255((s >> 16) & 0xFF, t.b) << 16) | (Mul255(s >> 24, t.a) << 24);
 }
 
 // One axis of a bilinear lookup: two texel indices and the weight of the second (0..256).
@@ -115,6 +75,109 @@ inline uint32_t Sample(const uint8_t* row0, const uint8_t* row1, const Tap& tx, 
     return Lerp(top, Lerp(Load(row1 + tx.i0 * 4), Load(row1 + tx.i1 * 4), tx.w), wy);
 }
 
+// Sample for four pixels side by side, with the same rounding.
+inline Four SampleFour(const uint8_t* row0, const uint8_t* row1, const Tap* tx, uint32_t wy) {
+    auto texels = [&](const uint8_t* row, bool second) {
+        auto at = [&](const Tap& t) { return Load(row + (second ? t.i1 : t.i0) * 4); };
+        return Widen(FourOf(at(tx[0]), at(tx[1]), at(tx[2]), at(tx[3])));
+    };
+    WideFour wx;
+    for (int k = 0; k < 16; ++k) wx[k] = static_cast<uint16_t>(tx[k / 4].w);
+    WideFour top = MixFour(texels(row0, false), texels(row0, true), wx);
+    if (wy == 0) return Narrow(top);
+    WideFour bottom = MixFour(texels(row1, false), texels(row1, true), wx);
+    WideFour wv = static_cast<uint16_t>(wy) + WideFour{};
+    return Narrow(MixFour(top, bottom, wv));
+}
+
+// Whether the taps take consecutive texels whole, one per pixel.
+bool IsRun(const std::vector<Tap>& taps) {
+    for (size_t k = 0; k < taps.size(); ++k)
+        if (taps[k].w != 0 || taps[k].i0 != taps.front().i0 + static_cast<int>(k)) return false;
+    return true;
+}
+
+// One colour over a run of pixels, sixteen bytes a store.
+RUN_LOOP void FillRun(uint8_t* d, size_t n, uint32_t v) {
+    const Four four = FourOf(v, v, v, v);
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4, d += 16) Store(d, four);
+    for (; i < n; ++i, d += 4) Store(d, v);
+}
+
+// A flat translucent colour over a run of pixels.
+RUN_LOOP void BlendFlatRun(uint8_t* d, int n, uint32_t s) {
+    const Four four = FourOf(s, s, s, s);
+    const WideFour weights = AlphaWeights(four);
+    int i = 0;
+    for (; i + 16 <= n; i += 16, d += 64) {
+        const bool opaque = SixteenOpaque(d);  // as the frame under the interface is
+        for (int k = 0; k < 64; k += 16)
+            opaque ? BlendOverOpaqueFour(d + k, four, weights)
+                   : BlendOverFour(d + k, four, weights);
+    }
+    for (; i + 4 <= n; i += 4, d += 16) BlendOverFour(d, four, weights);
+    for (; i < n; ++i, d += 4) BlendOver(d, s);
+}
+
+// Texels taken as they are (tinted unless the tint is plain white) over a run of pixels.
+RUN_LOOP void BlendRun(uint8_t* d, const uint8_t* s, int n, uint32_t tint) {
+    const bool plain = tint == 0xFFFFFFFFu;
+    const Four tints = FourOf(tint, tint, tint, tint);
+    int i = 0;
+    while (i + 4 <= n) {
+        if (plain && i + 16 <= n && SixteenOpaque(s)) {  // as most pictures' texels are
+            std::memcpy(d, s, 64);
+            i += 16, d += 64, s += 64;
+            continue;
+        }
+        Four four = plain ? LoadFour(s) : TintFour(LoadFour(s), tints);
+        if (FourOpaque(four))
+            Store(d, four);  // what BlendOver does with an opaque source
+        else
+            BlendOverFour(d, four);
+        i += 4, d += 16, s += 16;
+    }
+    for (; i < n; ++i, d += 4, s += 4) BlendOver(d, plain ? Load(s) : Tint(Load(s), tint));
+}
+
+// Bilinear samples of a row of taps over a run of pixels.
+RUN_LOOP void BlendSampledRun(uint8_t* d, const uint8_t* row0, const uint8_t* row1, const Tap* tx,
+                              uint32_t wy, int n, uint32_t tint) {
+    const bool plain = tint == 0xFFFFFFFFu;
+    const Four tints = FourOf(tint, tint, tint, tint);
+    int i = 0;
+    for (; i + 4 <= n; i += 4, d += 16, tx += 4) {
+        Four s = SampleFour(row0, row1, tx, wy);
+        BlendOverFour(d, plain ? s : TintFour(s, tints));
+    }
+    for (; i < n; ++i, d += 4, ++tx) {
+        uint32_t s = Sample(row0, row1, *tx, wy);
+        BlendOver(d, plain ? s : Tint(s, tint));
+    }
+}
+
+// A colour through a run of coverage bytes (255: fully covered).
+RUN_LOOP void BlendMaskRun(uint8_t* d, const uint8_t* m, int n, uint32_t colour) {
+    const uint32_t rgb = colour & 0x00FFFFFF, alpha = colour >> 24;
+    auto covered = [&](uint8_t k) { return rgb | (Mul255(k, alpha) << 24); };
+    const Four colours = FourOf(rgb, rgb, rgb, rgb);
+    int i = 0;
+    for (; i + 4 <= n; i += 4, d += 16, m += 4) {
+        uint32_t four;
+        std::memcpy(&four, m, 4);
+        if (four == 0) continue;  // the empty space around and between strokes
+        if (FourOpaque(d)) {
+            BlendOverFour(d, colours, CoveredWeights(four, alpha));
+            continue;
+        }
+        for (int k = 0; k < 4; ++k)
+            if (m[k]) BlendOver(d + 4 * k, covered(m[k]));
+    }
+    for (; i < n; ++i, d += 4, ++m)
+        if (*m) BlendOver(d, covered(*m));
+}
+
 }  // namespace
 
 PixelBox PixelBox::Intersect(const PixelBox& o) const {
@@ -123,6 +186,20 @@ PixelBox PixelBox::Intersect(const PixelBox& o) const {
 
 Rgba8 Rgba8::From(const Color& c) {
     return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
+
+Keep Keep::Radial(float amount) {
+    Keep k;
+    k.limit_ = std::max(0.0f, amount) * 2 * std::numbers::pi_v<float>;
+    k.cosLimit_ = std::cos(k.limit_);
+    k.sinLimit_ = std::sin(k.limit_);
+    return k;
+}
+
+bool Keep::ByAngle(float y, float x) const {
+    float angle = std::atan2(y, x);
+    if (angle < 0) angle += 2 * std::numbers::pi_v<float>;
+    return angle <= limit_;
 }
 
 PixelBox ToPixelBox(const FrameRect& r) {
@@ -146,22 +223,20 @@ Rgba8 Frame::At(int x, int y) const {
 void Frame::Clear(Rgba8 c) {
     // Sixteen bytes a store, and ordinary stores: memset and memcpy write a frame this large
     // past the caches, and whatever is drawn next would have to fetch it back.
-    uint8_t pattern[16];
-    for (int i = 0; i < 16; i += 4) Store(pattern + i, Pack(c));
-    uint8_t* p = pixels_.data();
-    const size_t n = pixels_.size();
-    size_t i = 0;
-    for (; i + 16 <= n; i += 16) std::memcpy(p + i, pattern, 16);
-    for (; i + 4 <= n; i += 4) std::memcpy(p + i, pattern, 4);
+    FillRun(pixels_.data(), pixels_.size() / 4, Pack(c));
 }
 
 void Frame::FillBox(PixelBox box, Rgba8 c) {
     box = box.Intersect(clip).Intersect(Bounds());
     if (box.Empty() || c.a == 0) return;
-    uint32_t v = Pack(c);
+    const uint32_t v = Pack(c);
+    const int n = box.x1 - box.x0;
     for (int y = box.y0; y < box.y1; ++y) {
         uint8_t* d = Row(y) + box.x0 * 4;
-        for (int x = box.x0; x < box.x1; ++x, d += 4) BlendOver(d, v);
+        if (c.a == 255)
+            FillRun(d, n, v);
+        else
+            BlendFlatRun(d, n, v);
     }
 }
 
@@ -174,19 +249,37 @@ void Frame::DrawPicture(const Texture2D& tex, SourceRect src, FrameRect dest, Rg
     std::vector<Tap> ys = Taps(box.y0, box.y1, dest.y0, dest.y1, src.y, src.height);
     const uint8_t* texels = tex.pixels().data();
     const size_t pitch = static_cast<size_t>(tex.width()) * 4;
-    const bool plain = tint == Rgba8{255, 255, 255, 255};
+    const uint32_t tints = Pack(tint);
+    // Drawn one texel to one pixel across (a picture at its own size): each row is a run of
+    // texels taken as they are, with no filtering between them.
+    const bool oneToOne = IsRun(xs);
+    const int n = box.x1 - box.x0;
+    std::vector<float> us;  // u across the picture of each column, for a cut
+    if (!keep.All())
+        for (int x = box.x0; x < box.x1; ++x) us.push_back((x + 0.5f - dest.x0) / dest.width());
     for (int y = box.y0; y < box.y1; ++y) {
         const Tap& ty = ys[y - box.y0];
         const uint8_t* row0 = texels + ty.i0 * pitch;
         const uint8_t* row1 = texels + ty.i1 * pitch;
         uint8_t* d = Row(y) + box.x0 * 4;
-        const Tap* tx = xs.data();
-        for (int x = box.x0; x < box.x1; ++x, d += 4, ++tx) {
-            if (keep &&
-                !keep((x + 0.5f - dest.x0) / dest.width(), (y + 0.5f - dest.y0) / dest.height()))
+        if (keep.All()) {
+            if (oneToOne && ty.w == 0)
+                BlendRun(d, row0 + static_cast<size_t>(xs.front().i0) * 4, n, tints);
+            else
+                BlendSampledRun(d, row0, row1, xs.data(), ty.w, n, tints);
+            continue;
+        }
+        // The kept pixels of the row, drawn a run at a time.
+        const float v = (y + 0.5f - dest.y0) / dest.height();
+        for (int i = 0; i < n;) {
+            if (!keep(us[i], v)) {
+                ++i;
                 continue;
-            uint32_t s = Sample(row0, row1, *tx, ty.w);
-            BlendOver(d, plain ? s : Tint(s, tint));
+            }
+            int j = i + 1;
+            while (j < n && keep(us[j], v)) ++j;
+            BlendSampledRun(d + i * 4, row0, row1, xs.data() + i, ty.w, j - i, tints);
+            i = j;
         }
     }
 }
@@ -220,7 +313,7 @@ void Frame::DrawMapped(const Texture2D* tex, SourceRect src, PixelBox box, const
             const uint8_t* texels = tex->pixels().data();
             const size_t pitch = static_cast<size_t>(tex->width()) * 4;
             BlendOver(d,
-                      Tint(Sample(texels + ty.i0 * pitch, texels + ty.i1 * pitch, tx, ty.w), tint));
+                      Tint(Sample(texels + ty.i0 * pitch, texels + ty.i1 * pitch, tx, ty.w), flat));
         }
     }
 }
@@ -228,13 +321,10 @@ void Frame::DrawMapped(const Texture2D* tex, SourceRect src, PixelBox box, const
 void Frame::BlendMask(const uint8_t* mask, int mw, int mh, int pitch, int x, int y, Rgba8 c) {
     PixelBox box = PixelBox{x, y, x + mw, y + mh}.Intersect(clip).Intersect(Bounds());
     if (box.Empty() || c.a == 0) return;
-    const uint32_t rgb = Pack(c) & 0x00FFFFFF;
-    for (int py = box.y0; py < box.y1; ++py) {
-        const uint8_t* m = mask + static_cast<size_t>(py - y) * pitch + (box.x0 - x);
-        uint8_t* d = Row(py) + box.x0 * 4;
-        for (int px = box.x0; px < box.x1; ++px, d += 4, ++m)
-            if (*m) BlendOver(d, rgb | (Mul255(*m, c.a) << 24));
-    }
+    for (int py = box.y0; py < box.y1; ++py)
+        BlendMaskRun(Row(py) + box.x0 * 4,
+                     mask + static_cast<size_t>(py - y) * pitch + (box.x0 - x), box.x1 - box.x0,
+                     Pack(c));
 }
 
 }  // namespace engine

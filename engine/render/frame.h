@@ -4,8 +4,9 @@
 // handed to the window as is. Drawing coordinates are pixels from the top-left corner; the
 // renderer converts interface rectangles (y up) into them once, at the edge.
 #pragma once
+#include <cmath>
 #include <cstdint>
-#include <functional>
+#include <numbers>
 #include <vector>
 
 #include "engine/assets/texture.h"
@@ -48,6 +49,37 @@ struct InverseMap {
     float vx = 0, vy = 0, v0 = 0;  // v = vx * px + vy * py + v0
 };
 
+// Which pixels of a picture to draw, by their (u, v) across it (u from the left, v from the
+// top, both 0..1): all of them, or those a radial fill leaves.
+class Keep {
+  public:
+    Keep() = default;
+    // A radial fill of `amount` of a turn: from the bottom, clockwise on screen, around
+    // the middle of the picture.
+    static Keep Radial(float amount);
+    bool All() const { return limit_ < 0; }
+    explicit operator bool() const { return !All(); }
+    bool operator()(float u, float v) const {
+        if (All()) return true;
+        // The pixel's direction from the middle, measured from straight down and growing
+        // clockwise on screen: kept while that angle is within the limit. Two sign tests
+        // decide it away from the edges of the kept wedge; within a thousandth of a radian of
+        // them the angle itself is worked out, so the edge falls exactly where it puts it.
+        const float y = -(u - 0.5f), x = -(0.5f - v);
+        const float margin = 1e-3f * (std::fabs(x) + std::fabs(y));
+        const float past = cosLimit_ * y - sinLimit_ * x;  // > 0: turned past the limit
+        if (std::fabs(y) <= margin || std::fabs(past) <= margin) return ByAngle(y, x);
+        const bool firstHalf = y > 0;  // the angle is below half a turn
+        if (limit_ <= std::numbers::pi_v<float>) return firstHalf && past < 0;
+        return firstHalf || past < 0;
+    }
+
+  private:
+    bool ByAngle(float y, float x) const;
+    float limit_ = -1;  // the kept turn in radians; negative: everything
+    float cosLimit_ = 1, sinLimit_ = 0;
+};
+
 class Frame {
   public:
     Frame() = default;
@@ -68,9 +100,7 @@ class Frame {
     void Clear(Rgba8 c);
     // Blends a flat colour over the box.
     void FillBox(PixelBox box, Rgba8 c);
-    // Which pixels of a picture to draw, by their (u, v) across it (u from the left, v from
-    // the top, both 0..1); none means all. A radial fill amount is one of these.
-    using Keep = std::function<bool(float u, float v)>;
+    using Keep = engine::Keep;
     // Blends a picture's source rectangle over the destination rectangle (bilinear, tinted).
     void DrawPicture(const Texture2D& tex, SourceRect src, FrameRect dest, Rgba8 tint,
                      const Keep& keep = {});

@@ -68,16 +68,6 @@ Rgba8 TintOf(const Graphic& graphic) {
     return Rgba8::From(Times(graphic.color, InteractionTint(graphic)));
 }
 
-// Radial 360 fill as the engine does it by default: from the bottom, clockwise on screen.
-Frame::Keep RadialKeep(float amount) {
-    float limit = amount * 2 * std::numbers::pi_v<float>;
-    return [limit](float u, float v) {
-        float angle = std::atan2(-(u - 0.5f), -(0.5f - v));
-        if (angle < 0) angle += 2 * std::numbers::pi_v<float>;
-        return angle <= limit;
-    };
-}
-
 SourceRect WholeOf(const Texture2D& t) {
     return {0, 0, static_cast<float>(t.width()), static_cast<float>(t.height())};
 }
@@ -160,7 +150,7 @@ struct Renderer::Pass {
         }
         if (image.filled && amount < 1) {
             if (image.fillMethod == FillMethod::Radial360)
-                p.keep = RadialKeep(amount);
+                p.keep = Frame::Keep::Radial(amount);  // from the bottom, clockwise
             else
                 CutLinearFill(p, image.fillMethod, amount);
         }

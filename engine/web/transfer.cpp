@@ -13,13 +13,24 @@ size_t WebRequest::Transfer::AppendToBody(char* data, size_t size, size_t count,
     auto& transfer = *static_cast<WebRequest::Transfer*>(userData);
     auto& body = transfer.request.body_;
     const size_t n = size * count;
-    transfer.lastProgress = std::chrono::steady_clock::now();
+    transfer.Received(n);
     if (n > transfer.request.maxBytes_ - std::min(body.size(), transfer.request.maxBytes_)) {
         transfer.overCap = true;
         return 0;  // curl ends the transfer with a write error
     }
     body.insert(body.end(), data, data + n);
     return n;
+}
+
+size_t WebRequest::Transfer::CountHeader(char*, size_t size, size_t count, void* userData) {
+    static_cast<WebRequest::Transfer*>(userData)->Received(size * count);
+    return size * count;
+}
+
+void WebRequest::Transfer::Received(size_t bytes) {
+    lastProgress = std::chrono::steady_clock::now();
+    if (received == 0 && bytes > 0) spanStart = lastProgress;
+    received += bytes;
 }
 
 // An upload that moves is progress too (a recording posted on a slow line).
@@ -48,6 +59,8 @@ WebRequest::Transfer::Transfer(WebRequest& request) : request(request), easy(cur
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, AppendToBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, CountHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, NoteProgress);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
@@ -104,6 +117,21 @@ bool WebRequest::Transfer::StalledFor(double seconds,
 std::chrono::steady_clock::time_point WebRequest::Transfer::StallDeadline(double seconds) const {
     return lastProgress + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                               std::chrono::duration<double>(seconds));
+}
+
+std::chrono::steady_clock::time_point WebRequest::Transfer::SpanEnd(double seconds) const {
+    if (spanStart == std::chrono::steady_clock::time_point::max()) return spanStart;
+    return spanStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                           std::chrono::duration<double>(seconds));
+}
+
+bool WebRequest::Transfer::TooSlow(double seconds, double rate,
+                                   std::chrono::steady_clock::time_point now) {
+    if (now < SpanEnd(seconds)) return false;
+    if (static_cast<double>(received - spanBytes) < rate * seconds) return true;
+    spanStart = now;
+    spanBytes = received;
+    return false;
 }
 
 std::string WebRequest::Transfer::ErrorText(CURLcode result) const {

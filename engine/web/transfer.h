@@ -24,11 +24,19 @@ struct WebRequest::Transfer {
     bool StalledFor(double seconds, std::chrono::steady_clock::time_point now) const;
     // When StalledFor(seconds, ...) turns true if nothing moves meanwhile.
     std::chrono::steady_clock::time_point StallDeadline(double seconds) const;
+    // True when the reply, once begun, brought fewer than `rate` bytes a second over the span
+    // of `seconds` that has just ended; the next span begins.
+    bool TooSlow(double seconds, double rate, std::chrono::steady_clock::time_point now);
+    // When the span that TooSlow measures ends; the far future before the reply has begun.
+    std::chrono::steady_clock::time_point SpanEnd(double seconds) const;
 
     // curl's callbacks: the body as it comes (within the cap), and the bytes sent so far.
     static size_t AppendToBody(char* data, size_t size, size_t count, void* userData);
     static int NoteProgress(void* userData, curl_off_t, curl_off_t, curl_off_t,
                             curl_off_t uploaded);
+    // The reply's header lines as they come: counted, not kept.
+    static size_t CountHeader(char* data, size_t size, size_t count, void* userData);
+    void Received(size_t bytes);
 
     WebRequest& request;
     CURL* easy = nullptr;
@@ -37,6 +45,9 @@ struct WebRequest::Transfer {
     bool overCap = false;  // the reply passed the request's cap and was dropped
     std::chrono::steady_clock::time_point lastProgress = std::chrono::steady_clock::now();
     curl_off_t sent = 0;
+    // Bytes of the reply (head and body) so far; the span of the rate rule, from its first byte.
+    size_t received = 0, spanBytes = 0;
+    std::chrono::steady_clock::time_point spanStart = std::chrono::steady_clock::time_point::max();
 };
 
 }  // namespace engine

@@ -60,8 +60,8 @@ class WebRequest {
     // True from the frame step at which the finished request was seen.
     bool isDone() const { return done_; }
     // A transport error (no connection, host not found, connection broken, timeout, no progress
-    // for the web system's stall time, a reply over the cap, unreadable file) or an HTTP status
-    // of 400 or above.
+    // for the web system's stall time, a reply slower than its minimum rate, a reply over the
+    // cap, unreadable file) or an HTTP status of 400 or above.
     bool failed() const { return !error_.empty() || responseCode_ >= 400; }
     // The HTTP status; 200 for a file read that worked; 0 when no response came.
     long responseCode() const { return responseCode_; }

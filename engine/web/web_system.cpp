@@ -105,12 +105,18 @@ void WebSystem::Drive() {
 void WebSystem::EndStalled() {
     const auto now = std::chrono::steady_clock::now();
     for (WebRequest* r : requests_) {
-        if (!r->transfer_ || !r->transfer_->StalledFor(stallSeconds, now)) continue;
+        if (!r->transfer_) continue;
+        std::ostringstream what;
+        if (r->transfer_->StalledFor(stallSeconds, now))
+            what << "no progress for " << stallSeconds << " s";
+        else if (r->transfer_->TooSlow(stallSeconds, minimumReplyRate, now))
+            what << "reply slower than " << minimumReplyRate << " bytes a second for "
+                 << stallSeconds << " s";
+        else
+            continue;
         curl_multi_remove_handle(Multi(multi_), r->transfer_->easy);
         r->transfer_.reset();
         WebRequest::Bytes().swap(r->body_);
-        std::ostringstream what;
-        what << "no progress for " << stallSeconds << " s";
         r->Finish(0, what.str());
     }
 }
@@ -120,8 +126,9 @@ int WebSystem::MillisecondsToNextStall() const {
     long long next = INT_MAX;
     for (const WebRequest* r : requests_) {
         if (!r->transfer_) continue;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            r->transfer_->StallDeadline(stallSeconds) - now);
+        const auto due = std::min(r->transfer_->StallDeadline(stallSeconds),
+                                  r->transfer_->SpanEnd(stallSeconds));
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - now);
         next = std::min<long long>(next, std::max<long long>(left.count() + 1, 0));
     }
     return static_cast<int>(next);

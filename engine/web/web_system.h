@@ -36,6 +36,10 @@ class WebSystem : public FrameService {
     // A transfer that neither receives nor sends a byte for this long fails (a reply that stops
     // half-way would otherwise be waited on for ever). Tests shorten it.
     double stallSeconds = 30.0;
+    // A reply that has begun must bring at least this many bytes a second, counted over each
+    // stallSeconds from its first byte, or it fails: one that drips a byte now and then would
+    // otherwise be waited on for ever, every byte restarting the stall time.
+    double minimumReplyRate = 512.0;
 
   private:
     friend class WebRequest;

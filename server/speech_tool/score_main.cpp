@@ -2,7 +2,7 @@
 // for the calibration script. Each line of standard input is "FILE<TAB>SENTENCE"; each line of
 // output is "FILE<TAB>SCORE<TAB>RATIO<TAB>WORD SCORES (space
 // separated)<TAB>matched|unmatched<TAB>COVERAGE<TAB>WORST WORD RATIO<TAB>COMBINED EVIDENCE<TAB>WORD
-// RATIOS (space separated)".
+// RATIOS (space separated)<TAB>RIVAL GAIN<TAB>RIVAL WORD" (the last two for a one-word item).
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -37,6 +37,7 @@ int main() {
                   << scored.evidence.word_coverage << '\t' << scored.evidence.worst_word_ratio
                   << '\t' << scored.evidence.combined << '\t';
         for (double r : scored.evidence.word_ratio) std::cout << r << ' ';
+        std::cout << '\t' << scored.evidence.rival_gain << '\t' << scored.evidence.rival_word;
         std::cout << '\n';
     }
 }

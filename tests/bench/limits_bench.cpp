@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <coroutine>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -71,6 +72,21 @@ void BM_LimitFillFrameBytes(benchmark::State& state) {
     state.SetLabel("720x1280 RGBA");
 }
 BENCHMARK(BM_LimitFillFrameBytes)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+
+// Copying a 720 x 1280 RGBA frame with memcpy: the speed of moving a whole picture's bytes.
+void BM_LimitCopyFrameBytes(benchmark::State& state) {
+    std::vector<uint32_t> from(720 * 1280, 0xFF204060u), to(720 * 1280);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size() * sizeof from[0]);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel("720x1280 RGBA");
+}
+BENCHMARK(BM_LimitCopyFrameBytes)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(7)
     ->ReportAggregatesOnly(true);

@@ -37,16 +37,21 @@ Texture2D BenchPicture() {
     return t;
 }
 
-void BM_PanoramaReproject720p(benchmark::State& state) {
-    const Texture2D picture = BenchPicture();
-    Frame frame(1280, 720);
+ViewProjection View() {
     ViewProjection projection;
     projection.width = 1280;
     projection.height = 720;
     projection.verticalFov = 89;
+    return projection;
+}
+
+// A view that turns a degree every frame, as a drag gives.
+void BM_PanoramaReproject720p(benchmark::State& state) {
+    const Texture2D picture = BenchPicture();
+    Frame frame(1280, 720);
+    ViewProjection projection = View();
     float heading = 0;
     for (auto _ : state) {
-        // A slowly turning view, as a drag gives.
         projection.rotation = Quaternion::Euler(10, heading, 0);
         heading += 1;
         DrawEquirect(frame, {0, 0, 1280, 720}, picture, projection);
@@ -55,5 +60,24 @@ void BM_PanoramaReproject720p(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 1280 * 720);
 }
 BENCHMARK(BM_PanoramaReproject720p)->Unit(benchmark::kMillisecond);
+
+// A view held still, 10 degrees down and 30 to the right; SORVANTA_BENCH_PANO_VIEW names a file
+// that then receives the view (raw RGBA), for a comparison with another program's picture.
+void BM_PanoramaReproject720pFixed(benchmark::State& state) {
+    const Texture2D picture = BenchPicture();
+    Frame frame(1280, 720);
+    ViewProjection projection = View();
+    projection.rotation = Quaternion::Euler(10, 30, 0);
+    for (auto _ : state) {
+        DrawEquirect(frame, {0, 0, 1280, 720}, picture, projection);
+        benchmark::DoNotOptimize(frame.pixels().data());
+    }
+    state.SetItemsProcessed(state.iterations() * 1280 * 720);
+    if (const char* path = std::getenv("SORVANTA_BENCH_PANO_VIEW"))
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(frame.pixels().data()),
+                   static_cast<std::streamsize>(frame.pixels().size()));
+}
+BENCHMARK(BM_PanoramaReproject720pFixed)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "engine/ar/camera_source.h"
+#include "engine/ar/target_detector.h"
 #include "tools/tracker/evaluation.h"
 
 using namespace trackertools;
@@ -18,6 +19,7 @@ namespace {
 struct Fixture {
     std::vector<NamedPicture> targets = DemoTargetPictures();
     std::vector<cv::Mat> frames;  // grey: moderate views of each target, and empty scenes
+    size_t emptyScenes = 8;
     Fixture() {
         cv::setNumThreads(1);
         uint32_t seed = 1;
@@ -31,7 +33,7 @@ struct Fixture {
                 ++seed;
             }
         }
-        for (int i = 0; i < 8; ++i) {
+        for (size_t i = 0; i < emptyScenes; ++i) {
             cv::Mat grey;
             cv::cvtColor(Background({640, 480}, 900 + i), grey, cv::COLOR_BGR2GRAY);
             frames.push_back(grey);
@@ -44,32 +46,45 @@ Fixture& Frames() {
     return f;
 }
 
+// Times `detect` (which gives how many targets it found in a frame) over the frames in turn,
+// then counts what it finds in one pass over all of them: targets found per frame, beside the
+// share of frames that hold one, since a side that finds less may only be doing less.
+template <typename Detect>
+void TimeDetection(benchmark::State& state, const Fixture& f, Detect detect) {
+    size_t i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(detect(f.frames[i++ % f.frames.size()]));
+    size_t found = 0;
+    for (const cv::Mat& frame : f.frames) found += detect(frame);
+    state.counters["found"] = static_cast<double>(found) / f.frames.size();
+    state.counters["present"] =
+        static_cast<double>(f.frames.size() - f.emptyScenes) / f.frames.size();
+}
+
 void BM_TrackerDetect640x480(benchmark::State& state) {
     Fixture& f = Frames();
     engine::ar::TargetDetector detector;
     for (const auto& t : f.targets) detector.AddReference(t.name, t.bgr);
-    size_t i = 0, found = 0;
-    for (auto _ : state) found += detector.Detect(f.frames[i++ % f.frames.size()]).size();
-    state.counters["found"] = static_cast<double>(found) / state.iterations();
+    TimeDetection(state, f, [&](const cv::Mat& frame) { return detector.Detect(frame).size(); });
 }
 BENCHMARK(BM_TrackerDetect640x480)->Unit(benchmark::kMillisecond);
 
-// What one would write with OpenCV alone: every reference against the frame, one by one.
+// What one would write with OpenCV alone: every reference against the frame, one by one, with
+// the tracker's settings (features, ORB thresholds, reference pictures at the same size, ratio,
+// inliers, RANSAC), so both sides do the same work.
 void BM_BareOpenCvDetect640x480(benchmark::State& state) {
     Fixture& f = Frames();
-    auto orb = cv::ORB::create(1000);
-    auto refOrb = cv::ORB::create(1500);
+    const engine::ar::DetectorSettings settings;
+    auto orb = engine::ar::MakeOrb(settings.frameFeatures);
+    auto refOrb = engine::ar::MakeOrb(settings.referenceFeatures);
+    engine::ar::TargetDetector sized;  // only for its reference pictures, made to the same size
+    for (const auto& t : f.targets) sized.AddReference(t.name, t.bgr);
     cv::BFMatcher matcher(cv::NORM_HAMMING);
     std::vector<std::vector<cv::KeyPoint>> refKeys(f.targets.size());
     std::vector<cv::Mat> refDesc(f.targets.size());
-    for (size_t t = 0; t < f.targets.size(); ++t) {
-        cv::Mat grey;
-        cv::cvtColor(f.targets[t].bgr, grey, cv::COLOR_BGR2GRAY);
-        refOrb->detectAndCompute(grey, cv::noArray(), refKeys[t], refDesc[t]);
-    }
-    size_t i = 0, found = 0;
-    for (auto _ : state) {
-        const cv::Mat& frame = f.frames[i++ % f.frames.size()];
+    for (size_t t = 0; t < f.targets.size(); ++t)
+        refOrb->detectAndCompute(sized.references()[t].grey, cv::noArray(), refKeys[t], refDesc[t]);
+    TimeDetection(state, f, [&](const cv::Mat& frame) {
+        size_t found = 0;
         std::vector<cv::KeyPoint> keys;
         cv::Mat desc;
         orb->detectAndCompute(frame, cv::noArray(), keys, desc);
@@ -78,18 +93,18 @@ void BM_BareOpenCvDetect640x480(benchmark::State& state) {
             matcher.knnMatch(desc, refDesc[t], pairs, 2);
             std::vector<cv::Point2f> from, to;
             for (const auto& p : pairs)
-                if (p.size() == 2 && p[0].distance < 0.75f * p[1].distance) {
+                if (p.size() == 2 && p[0].distance < settings.ratio * p[1].distance) {
                     from.push_back(refKeys[t][p[0].trainIdx].pt);
                     to.push_back(keys[p[0].queryIdx].pt);
                 }
-            if (from.size() < 15) continue;
+            if (static_cast<int>(from.size()) < settings.minInliers) continue;
             std::vector<uchar> mask;
-            if (!cv::findHomography(from, to, cv::RANSAC, 4.0, mask).empty() &&
-                cv::countNonZero(mask) >= 15)
+            if (!cv::findHomography(from, to, cv::RANSAC, settings.ransacPixels, mask).empty() &&
+                cv::countNonZero(mask) >= settings.minInliers)
                 ++found;
         }
-    }
-    state.counters["found"] = static_cast<double>(found) / state.iterations();
+        return found;
+    });
 }
 BENCHMARK(BM_BareOpenCvDetect640x480)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -62,6 +63,12 @@ void BM_DecodeAndConvert720p(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeAndConvert720p)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
+double CpuMilliseconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 void BM_FrameWithPlaying720pVideo(benchmark::State& state) {
     const std::string clip = Clip720p();
     if (clip.empty()) {
@@ -79,12 +86,21 @@ void BM_FrameWithPlaying720pVideo(benchmark::State& state) {
     player.Load("file://" + clip);
     Frame frame(720, 1280);
     while (player.state() != VideoState::Playing) engine.Tick(1.0f / 30);
+    // The decoder works on threads of its own: the process's CPU time counts them all, beside
+    // what the frame's own thread spends.
+    const double processBefore = CpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
+    const double mainBefore = CpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
     for (auto _ : state) {
         engine.Tick(1.0f / 30);
         Renderer::Get().Render(frame);
         if (player.state() == VideoState::Ended) player.Play();
     }
-    state.SetLabel("tick and render 720x1280, budget 33 ms");
+    using benchmark::Counter;
+    state.counters["process_cpu_ms"] =
+        Counter(CpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - processBefore, Counter::kAvgIterations);
+    state.counters["main_cpu_ms"] =
+        Counter(CpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - mainBefore, Counter::kAvgIterations);
+    state.SetLabel("tick and render 720x1280; budget 33 ms");
 }
 BENCHMARK(BM_FrameWithPlaying720pVideo)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -201,6 +201,8 @@ TEST_F(LoginTest, ThePortalSendsTheBrowserBackToTheAppWithAOneTimeCode) {
     std::string location = signed_in->get_header_value("Location");
     const std::string prefix = "sorvanta://login?code=";
     ASSERT_EQ(location.rfind(prefix, 0), 0u) << location;
+    // Where nothing follows the redirect, the page shows the link to give the app by hand.
+    EXPECT_NE(signed_in->body.find(location), std::string::npos) << signed_in->body;
     std::string code = location.substr(prefix.size());
     Reply login = Post(kLogin, {{"sso_code", code}});
     EXPECT_EQ(login.status, 200) << login.raw;

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <sstream>
 
 #include "tests/server/server_fixture.h"
@@ -102,12 +101,20 @@ TEST_F(PronunciationTest, RightTakesScoreVeryGoodAndWrongOnesBelowFair) {
 
 // Items the calibration never saw. Each sentence is asked once and answered with itself, with
 // another sentence made from its key words, with an unrelated sentence and with its first words;
-// each word with itself and with another word. Every take is said by two kinds of voice.
+// each word with itself and with another word. Every take is said by two kinds of voice, and every
+// one must score in its band. One take is a known miss: espeak-ng's "My sister drinks orange
+// juice." loses the sentence's path between "sister" and "drinks" (each half alone follows its
+// grammar) and scores 0; it is checked to miss that way, so that a mend shows here.
 TEST_F(PronunciationTest, OnlyTheAskedItemSaidInOrderPasses) {
     ASSERT_TRUE(scorer_.Available()) << server::DefaultSpeechModelDir();
+    struct Answer {
+        const char* kind;
+        const char* said;
+        const char* lost_by = "";  // the voice whose take loses the sentence's path
+    };
     struct Item {
         const char* asked;
-        std::vector<std::pair<const char*, const char*>> answers;  // kind, what is said
+        std::vector<Answer> answers;
     };
     const Item items[] = {
         {"The teacher opens the door.",
@@ -116,7 +123,7 @@ TEST_F(PronunciationTest, OnlyTheAskedItemSaidInOrderPasses) {
           {"unrelated", "Rain falls on the green hills."},
           {"first-words", "The teacher"}}},
         {"My sister drinks orange juice.",
-         {{"right", "My sister drinks orange juice."},
+         {{"right", "My sister drinks orange juice.", "espeak:en-us"},
           {"keywords", "Orange juice is on the table for my sister."},
           {"unrelated", "The train leaves at nine."},
           {"first-words", "My sister"}}},
@@ -132,32 +139,26 @@ TEST_F(PronunciationTest, OnlyTheAskedItemSaidInOrderPasses) {
     };
     const std::string say =
         (std::filesystem::path(SORVANTA_MAKE_TAKES).parent_path() / "say").string();
-    // Another sentence, or the first words only, never passes. A right take may lose the
-    // sentence's path and a different word may sound enough like the asked one (the calibration's
-    // share of each, docs/speech-scoring.md): of those, three in four must be in their band.
-    std::map<std::string, std::pair<int, int>> in_band;  // kind: takes in band, takes
     int n = 0;
     for (const auto& item : items)
-        for (const auto& [kind, said] : item.answers)
+        for (const auto& answer : item.answers)
             for (const char* voice : {"espeak:en-us", "flite:slt"}) {
                 auto file = (dir_->path() / ("table-" + std::to_string(n++) + ".wav")).string();
-                std::string command = say + " '" + file + "' " + voice + " 1.0 '" + said + "'";
+                std::string command =
+                    say + " '" + file + "' " + voice + " 1.0 '" + answer.said + "'";
                 ASSERT_EQ(std::system(command.c_str()), 0) << command;
-                double score = scorer_.Score(ReadTake(file), item.asked).score.score;
-                bool ok = InBand(kind, score);
-                in_band[kind].first += ok;
-                ++in_band[kind].second;
-                std::string judged = std::string(kind) + ": asked \"" + item.asked + "\", " +
-                                     voice + " said \"" + said + "\", " + std::to_string(score);
-                if (std::string(kind) == "right" || std::string(kind) == "other-word") {
-                    if (!ok) std::cout << "out of band, " << judged << "\n";
+                auto scored = scorer_.Score(ReadTake(file), item.asked);
+                double score = scored.score.score;
+                std::string judged = std::string(answer.kind) + ": asked \"" + item.asked + "\", " +
+                                     voice + " said \"" + answer.said + "\", " +
+                                     std::to_string(score);
+                if (std::string_view(answer.lost_by) == voice) {
+                    EXPECT_FALSE(scored.evidence.matched_grammar) << "mended? " << judged;
+                    EXPECT_EQ(score, 0) << judged;
                 } else {
-                    EXPECT_TRUE(ok) << judged;
+                    EXPECT_TRUE(InBand(answer.kind, score)) << judged;
                 }
             }
-    for (const auto& [kind, counts] : in_band)
-        EXPECT_GE(counts.first, 0.75 * counts.second)
-            << kind << ": " << counts.first << " of " << counts.second << " in band";
 }
 
 TEST_F(PronunciationTest, WordScoresFollowTheWordsOfTheSentence) {

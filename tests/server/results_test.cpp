@@ -8,10 +8,6 @@
 namespace servertest {
 namespace {
 
-std::string Id(const nlohmann::json& value) {
-    return std::to_string(value.get<int>());
-}
-
 class ResultsTest : public ServerTest {
   protected:
     void SetUp() override {
@@ -21,20 +17,7 @@ class ResultsTest : public ServerTest {
 
     Reply SpokenWord(int point_id, const nlohmann::json& word, double score,
                      const std::string& extra_field = "") {
-        httplib::MultipartFormDataItems items = {
-            {"token", token_, "", ""},
-            {"point_id", std::to_string(point_id), "", ""},
-            {"question_id", Id(word["question_id"]), "", ""},
-            {"create_time", kTime, "", ""},
-            {"score", std::to_string(score), "", ""},
-            {"score_source_data",
-             R"({"Id":"x","AudioUrl":"","ImageUrl":"","Score":)" + std::to_string(score) +
-                 R"(,"WordScores":[]})",
-             "", ""},
-            {"answer_recording_audio", ToneWav(0.5, 0.3), "myfile.wav", "audio/wav"},
-        };
-        if (!extra_field.empty()) items.push_back({extra_field, "1", "", ""});
-        return PostMultipart(kSingle, items);
+        return PostSpokenWord(token_, point_id, word, score, extra_field);
     }
 
     int64_t Rows(const char* table_count_sql) {

@@ -175,6 +175,24 @@ std::pair<int, nlohmann::json> ServerTest::CourseOfType(const std::string& token
     return {0, nlohmann::json::object()};
 }
 
+Reply ServerTest::PostSpokenWord(const std::string& token, int point_id, const nlohmann::json& word,
+                                 double score, const std::string& extra_field) {
+    httplib::MultipartFormDataItems items = {
+        {"token", token, "", ""},
+        {"point_id", std::to_string(point_id), "", ""},
+        {"question_id", Id(word["question_id"]), "", ""},
+        {"create_time", kTime, "", ""},
+        {"score", std::to_string(score), "", ""},
+        {"score_source_data",
+         R"({"Id":"x","AudioUrl":"","ImageUrl":"","Score":)" + std::to_string(score) +
+             R"(,"WordScores":[]})",
+         "", ""},
+        {"answer_recording_audio", ToneWav(0.5, 0.3), "myfile.wav", "audio/wav"},
+    };
+    if (!extra_field.empty()) items.push_back({extra_field, "1", "", ""});
+    return PostMultipart(kSingle, items);
+}
+
 std::vector<std::string> ServerTest::Log() {
     std::lock_guard lock(log_mutex_);
     return log_;

@@ -55,6 +55,11 @@ inline constexpr const char* kCourse = "/api/orvela/exam/send_course_test_result
 inline constexpr const char* kCount = "/api/orvela/exam/keep_counting";
 inline constexpr const char* kTime = "2024-09-02 10:11:12";
 
+// An id of a reply as a form field.
+inline std::string Id(const nlohmann::json& value) {
+    return std::to_string(value.get<int>());
+}
+
 class ServerTest : public ::testing::Test {
   protected:
     static constexpr uint32_t kFastHash = 1000;
@@ -83,6 +88,10 @@ class ServerTest : public ::testing::Test {
 
     // The first course of that type in the demo school, with its point: {point_id, course}.
     std::pair<int, nlohmann::json> CourseOfType(const std::string& token, int type);
+
+    // A dictionary word spoken (a short tone as its recording), with an extra field when given.
+    Reply PostSpokenWord(const std::string& token, int point_id, const nlohmann::json& word,
+                         double score, const std::string& extra_field = "");
 
     std::vector<std::string> Log();
 

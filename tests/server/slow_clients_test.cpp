@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "tests/server/server_fixture.h"
@@ -39,6 +40,11 @@ class RawClient {
     void Send(const std::string& bytes) {
         (void)::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     }
+    // Nothing has come, not even the end of the connection.
+    bool Quiet() const {
+        pollfd ready{socket_, POLLIN, 0};
+        return ::poll(&ready, 1, 0) == 0;
+    }
     // What arrives until the server closes the connection or the time is up; `closed` tells which.
     std::string ReadUntilClosed(double seconds, bool* closed) {
         std::string got;
@@ -66,9 +72,10 @@ class RawClient {
 
 class SlowClientsTest : public ServerTest {
   protected:
-    void Restart(double head_seconds, int per_address) {
+    void Restart(double head_seconds, int per_address, double body_seconds = 30) {
         server::ServerOptions options;
         options.request_head_seconds = head_seconds;
+        options.request_body_seconds = body_seconds;
         options.connections_per_address = per_address;
         Start(options);  // eight workers
     }
@@ -82,6 +89,12 @@ class SlowClientsTest : public ServerTest {
 };
 
 constexpr const char* kLoginHead = "POST /api/orvela/user/login HTTP/1.1\r\nHost: school\r\n";
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
 
 }  // namespace
 
@@ -107,8 +120,104 @@ TEST_F(SlowClientsTest, ThreeHundredTricklingClientsLeaveEveryWorkerFree) {
     trickle.join();
 }
 
+TEST_F(SlowClientsTest, BodiesTrickledFromTwoAddressesLeaveEveryWorkerFree) {
+    Restart(/*head_seconds=*/30, /*per_address=*/128);
+    // Each is past the first 16 KB of its body, of 5 MB, and sends a byte a second.
+    const std::string start = std::string(kLoginHead) +
+                              "Content-Type: application/x-www-form-urlencoded\r\n"
+                              "Content-Length: 5000000\r\n\r\n" +
+                              std::string(17 * 1024, 'a');
+    std::vector<std::unique_ptr<RawClient>> slow;
+    for (const char* from : {"127.0.0.2", "127.0.0.3"}) {
+        for (int i = 0; i < 128; ++i) {
+            slow.push_back(std::make_unique<RawClient>(port_, from));
+            ASSERT_TRUE(slow.back()->connected());
+            slow.back()->Send(start);
+        }
+    }
+    std::atomic<bool> done{false};
+    std::thread trickle([&] {
+        while (!done) {
+            for (auto& client : slow) client->Send("a");
+            for (int i = 0; i < 20 && !done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_LT(TimedLogin(), 1.0) << "login " << i;
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+    done = true;
+    trickle.join();
+    // None of them was turned away or answered: they are still waiting for their bodies.
+    int answered = 0;
+    for (auto& client : slow) answered += client->Quiet() ? 0 : 1;
+    EXPECT_EQ(answered, 0);
+}
+
+TEST_F(SlowClientsTest, RequestsReadWholeByTheGateAreServedAsSent) {
+    Restart(/*head_seconds=*/5, /*per_address=*/0);
+    const std::string form = "account=" + pupils_[0].account + "&password=" + pupils_[0].password;
+    const std::string head =
+        std::string(kLoginHead) + "Content-Type: application/x-www-form-urlencoded\r\n";
+    const std::string length = "Content-Length: " + std::to_string(form.size()) + "\r\n";
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx", form.size() - 4);
+    struct Case {
+        const char* what;
+        std::vector<std::string> pieces;  // sent 50 ms apart
+        size_t answers;                   // 200 replies
+        bool continued;                   // told "100 Continue" first
+        bool closes = false;              // the connection is closed after the first reply
+    } cases[] = {
+        {"a body in three pieces",
+         {head + length + "\r\n" + form.substr(0, 3), form.substr(3, 5), form.substr(8)},
+         1,
+         false},
+        {"a body after the word to go on",
+         {head + length + "Expect: 100-continue\r\n\r\n", form},
+         1,
+         true},
+        {"a body sent at once though it asked to wait",
+         {head + length + "Expect: 100-continue\r\n\r\n" + form},
+         1,
+         false},
+        {"a chunked body",
+         {head + "Transfer-Encoding: chunked\r\n\r\n4\r\n" + form.substr(0, 4) + "\r\n",
+          std::string(size) + "\r\n" + form.substr(4) + "\r\n0\r\n\r\n"},
+         1,
+         false},
+        {"two requests in one send",
+         {head + length + "\r\n" + form + head + length + "\r\n" + form},
+         2,
+         false},
+        // The layer reads no body of a GET: where the next request begins is in doubt.
+        {"a body the layer leaves unread, then a request",
+         {"GET /nothing HTTP/1.1\r\nHost: s\r\nContent-Length: 5\r\n\r\nhello" + head + length +
+          "\r\n" + form},
+         0,
+         false,
+         true},
+    };
+    for (const auto& c : cases) {
+        RawClient client(port_, "127.0.0.2");
+        for (const auto& piece : c.pieces) {
+            client.Send(piece);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        bool closed = false;
+        const std::string got = client.ReadUntilClosed(0.5, &closed);
+        EXPECT_EQ(Occurrences(got, "HTTP/1.1 200"), c.answers) << c.what << ": " << got;
+        EXPECT_EQ(Occurrences(got, "100 Continue"), c.continued ? 1u : 0u) << c.what;
+        EXPECT_EQ(closed, c.closes) << c.what;
+        EXPECT_EQ(Occurrences(got, "HTTP/1.1 "), (c.closes ? 1u : c.answers) + c.continued)
+            << c.what;
+    }
+}
+
 TEST_F(SlowClientsTest, RequestsThatDoNotArriveWholeInTimeAreCut) {
-    Restart(/*head_seconds=*/0.5, /*per_address=*/0);
+    Restart(/*head_seconds=*/0.5, /*per_address=*/0, /*body_seconds=*/0.5);
     const std::string whole = std::string(kLoginHead) + "Content-Length: 0\r\n\r\n";
     struct Case {
         const char* what;
@@ -117,6 +226,7 @@ TEST_F(SlowClientsTest, RequestsThatDoNotArriveWholeInTimeAreCut) {
     } cases[] = {
         {"a trickled head", kLoginHead, true},
         {"nothing at all", "", true},
+        {"a trickled body", std::string(kLoginHead) + "Content-Length: 1000\r\n\r\n", true},
         {"a trickled second request on a kept-alive connection", whole + kLoginHead, false},
     };
     for (const auto& c : cases) {

@@ -60,9 +60,10 @@ void RawReplyServer::Serve(int client) {
         if (n <= 0) break;  // the client gave up, as it should beyond its cap
         sent += static_cast<size_t>(n);
     }
-    while (ending_ == kHold && !stopping_) {
+    for (int turn = 0; ending_ != kClose && !stopping_; ++turn) {
         pollfd ready{client, POLLIN, 0};
         if (::poll(&ready, 1, 20) > 0 && ::recv(client, buffer, sizeof buffer, 0) <= 0) break;
+        if (ending_ == kDrip && turn % 5 == 4 && ::send(client, "x", 1, MSG_NOSIGNAL) <= 0) break;
     }
     ::close(client);
 }

@@ -1,6 +1,7 @@
 // A loopback server for hostile replies: every connection gets the same bytes, written as they
 // stand (headers included), after the request's headers have arrived. The connection is then
-// closed, or held open without a further byte until the server stops (a reply that stalls).
+// closed, or held open without a further byte until the server stops (a reply that stalls), or
+// held open with a byte every 100 ms until the client goes (a reply that drips).
 //
 //     testsupport::RawReplyServer server("HTTP/1.1 200 OK\r\nContent-Length: 500\r\n\r\n" +
 //                                        std::string(30, 'x'), testsupport::RawReplyServer::kHold);
@@ -16,7 +17,7 @@ namespace testsupport {
 
 class RawReplyServer {
   public:
-    enum Ending { kClose, kHold };
+    enum Ending { kClose, kHold, kDrip };
     RawReplyServer(std::string reply, Ending ending);
     ~RawReplyServer();
     RawReplyServer(const RawReplyServer&) = delete;

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "api/records_json.h"
@@ -31,7 +32,7 @@ namespace {
 
 using apptest::CallLog;
 
-enum class Fault { Refused, ServerError, ResetMidBody, Stall, NotJson, HugeBody };
+enum class Fault { Refused, ServerError, ResetMidBody, Stall, Drip, NotJson, HugeBody };
 
 struct FaultCase {
     const char* name;
@@ -207,6 +208,15 @@ void Misbehave(Fault fault, testsupport::LoopbackServer* server, httplib::Respon
                                          return false;
                                      });
             break;
+        case Fault::Drip:
+            // The head at once, then a byte of the body every 100 ms, each sooner than the app
+            // waits for progress: only the reply's rate counts it out.
+            res.set_content_provider(
+                500, "application/json", [](size_t offset, size_t, httplib::DataSink& sink) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    return sink.write(kGood + offset % 30, 1);
+                });
+            break;
         case Fault::NotJson:
             res.set_content("<html><body>502 Bad Gateway</body></html>", "text/html");
             break;
@@ -363,6 +373,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, FaultSweepTest,
                                            FaultCase{"Http500", Fault::ServerError},
                                            FaultCase{"ResetInMidBody", Fault::ResetMidBody},
                                            FaultCase{"StalledInMidBody", Fault::Stall},
+                                           FaultCase{"DrippingBody", Fault::Drip},
                                            FaultCase{"BodyNotJson", Fault::NotJson},
                                            FaultCase{"BodyOverTheCap", Fault::HugeBody}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -26,6 +26,7 @@
 #include "tests/support/cutting_proxy.h"
 
 using namespace app;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -204,6 +205,14 @@ TEST_F(OutboxTest, ADamagedEntryIsSetAsideAndTheOthersAreStillSent) {
     std::ofstream(folder + "/000000000097-ef.json")
         << R"({"key":"ef","owner":")" << entries[0].owner
         << R"(","request":"NetSendCount","fields":[{"name":"token","value":""}],"refused_since":7})";
+    // An entry under a number one digit too long, and one far larger than any form the server
+    // takes: never read, set aside.
+    const std::string kept = entries[2].name + ".json";
+    fs::copy_file(folder + "/" + kept, folder + "/0" + kept);
+    std::ofstream(folder + "/000000000096-ab.json")
+        << R"({"key":"ab","owner":")" << entries[0].owner
+        << R"(","request":"NetSendCount","fields":[{"name":"token","value":")"
+        << std::string(2 * 1024 * 1024, 'x') << "\"}]}";
     // Left by writes that a crash cut short: a temporary file, and a part without its entry.
     std::ofstream(folder + "/000000000099-ab.json.tmp") << "{";
     std::ofstream(folder + "/000000000098-cd-6.wav") << "RIFF";
@@ -215,9 +224,11 @@ TEST_F(OutboxTest, ADamagedEntryIsSetAsideAndTheOthersAreStillSent) {
     EXPECT_EQ(Rows("course_results"), 1);
     EXPECT_EQ(Rows("single_results"), 0);
     EXPECT_EQ(Pending(), 0u);
-    EXPECT_EQ(outbox().store().SetAside(), 2u);
-    EXPECT_TRUE(
-        engine::Debug::Contains("outbox: entry " + entries[1].name + " set aside as damaged"));
+    EXPECT_EQ(outbox().store().SetAside(), 4u);
+    for (const std::string& name :
+         {entries[1].name, "0" + entries[2].name, std::string("000000000096-ab")})
+        EXPECT_TRUE(engine::Debug::Contains("outbox: entry " + name + " set aside as damaged"))
+            << name;
     EXPECT_FALSE(std::filesystem::exists(folder + "/000000000099-ab.json.tmp"));
     EXPECT_FALSE(std::filesystem::exists(folder + "/000000000098-cd-6.wav"));
 }
@@ -260,4 +271,27 @@ TEST_F(OutboxTest, ARefusedResendWaitsForTheNextSignInAndIsDroppedAfterThirtyDay
     EXPECT_TRUE(
         engine::Debug::Contains("dropped, refused by the server since 2026-02-01 09:00:00Z"));
     EXPECT_EQ(Rows("single_results"), 0);
+}
+
+TEST_F(OutboxTest, AResendCaughtByANewSignInGoesAgainWithTheNewToken) {
+    SignIn(pupils[0]);
+    proxy->SetDown(true);
+    net->SetCode();
+    net->DoSendCount(TimeCountRecord(Item(1).point_id, Item(1).course_id));
+    RunFor(1);
+    CloseTheApp();
+    // The next start signs in with the saved token where the server cannot be reached: the
+    // resend carries that token and waits 3 s between attempts.
+    outbox().SignedInWithSavedToken();
+    RunFor(1);
+    ASSERT_EQ(net->DefNum, 1);
+    // Between two attempts the pupil signs in again, which supersedes the token the resend
+    // carries: it is sent again with the new one, not left to be told the old one expired.
+    proxy->SetDown(false);
+    SignIn(pupils[0]);
+    Settle();
+    RunFor(4);
+    EXPECT_EQ(Rows("time_counts"), 1);
+    EXPECT_EQ(Pending(), 0u);
+    EXPECT_FALSE(net->isExpire);
 }

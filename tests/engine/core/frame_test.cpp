@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -40,9 +41,9 @@ TEST_F(FrameTest, RunsPhasesInFrameOrderAndCreationOrder) {
     engine.onRender = [] { events.push_back("render"); };
     events.clear();
     engine.Tick(0.1f);
-    EXPECT_EQ(events, (std::vector<std::string>{"a.Start", "b.Start", "a.Update", "b.Update", "task",
-                                                 "a.LateUpdate", "b.LateUpdate", "render",
-                                                 "endOfFrame"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"a.Start", "b.Start", "a.Update", "b.Update", "task",
+                                        "a.LateUpdate", "b.LateUpdate", "render", "endOfFrame"}));
 }
 
 TEST_F(FrameTest, AwakeWaitsForTheBuildScopeAndForActivation) {
@@ -122,4 +123,87 @@ TEST_F(FrameTest, InstantiateRunsTheTemplateRecipe) {
     EXPECT_NE(copy.GetComponent<Recorder>(), nullptr);
     EXPECT_EQ(events, std::vector<std::string>{"item.Awake"});
     EXPECT_EQ(list.childCount(), 2u);
+}
+
+// activeInHierarchy is kept as flags and parents change; after any mix of changes it must
+// still say what walking up the parents says.
+TEST_F(FrameTest, ActiveInHierarchyFollowsEveryChangeOfFlagsAndParents) {
+    auto walk = [](const GameObject& o) {
+        for (const GameObject* p = &o; p; p = p->parent())
+            if (!p->activeSelf()) return false;
+        return true;
+    };
+    std::vector<GameObject*> objects{&engine.CreateObject("Root")};
+    auto& tmpl = objects[0]->AddTemplate(
+        "Template", [](GameObject& o) { o.AddChild("Inner").AddChild("Leaf"); });
+    std::mt19937 random(7);
+    auto any = [&] { return objects[random() % objects.size()]; };
+    for (int step = 0; step < 400; ++step) {
+        GameObject* o = any();
+        switch (random() % 6) {
+            case 0:
+                objects.push_back(&o->AddChild("Child"));
+                break;
+            case 1:
+                o->SetActive(!o->activeSelf());
+                break;
+            case 2: {
+                GameObject* to = random() % 4 ? any() : nullptr;  // nullptr: a root again
+                for (GameObject* p = to; p; p = p->parent())
+                    if (p == o) to = nullptr;  // never under itself
+                o->SetParent(to);
+                break;
+            }
+            case 3:
+                tmpl.SetActive(random() % 2);
+                objects.push_back(&engine.Instantiate(tmpl, o));
+                objects.back()->ForEach([&](GameObject& inner) {
+                    if (&inner != objects.back()) objects.push_back(&inner);
+                });
+                break;
+            case 4:
+                objects.push_back(&engine.CreateObject("Root"));
+                break;
+            default:
+                engine.Tick(0.1f);
+        }
+        for (GameObject* x : objects)
+            ASSERT_EQ(x->activeInHierarchy(), walk(*x)) << x->Path() << " after step " << step;
+        ASSERT_EQ(tmpl.activeInHierarchy(), walk(tmpl));
+    }
+}
+
+namespace {
+struct CountsUpdates : Component {
+    int updates = 0;
+    void Update() override { ++updates; }
+};
+struct InheritsUpdate : CountsUpdates {};  // its Update comes from the class above
+struct OnlyLate : Component {
+    int lateUpdates = 0;
+    void LateUpdate() override { ++lateUpdates; }
+};
+class HidesUpdate : public Component {
+  public:
+    int updates = 0;
+
+  private:
+    void Update() override { ++updates; }  // out of the engine's sight, still an override
+};
+}  // namespace
+
+// Components are called each frame for the phases they have, however their type declares them.
+TEST_F(FrameTest, UpdateAndLateUpdateReachEveryComponentThatHasThem) {
+    auto& o = engine.CreateObject("O");
+    auto& inherited = o.AddComponent<InheritsUpdate>();
+    auto& late = o.AddComponent<OnlyLate>();
+    auto& hidden = o.AddComponent<HidesUpdate>();
+    for (int i = 0; i < 3; ++i) engine.Tick(0.1f);
+    EXPECT_EQ(inherited.updates, 3);
+    EXPECT_EQ(late.lateUpdates, 3);
+    EXPECT_EQ(hidden.updates, 3);
+    o.SetActive(false);
+    engine.Tick(0.1f);
+    EXPECT_EQ(inherited.updates, 3);
+    EXPECT_EQ(late.lateUpdates, 3);
 }

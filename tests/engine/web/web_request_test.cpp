@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -325,21 +327,41 @@ TEST_F(WebRequestTest, RepliesBeyondTheCapFailAndKeepNothing) {
     EXPECT_EQ(exact->bytes().size(), kCap);
 }
 
-TEST_F(WebRequestTest, AReplyThatStopsHalfWayFailsOnceNothingMoves) {
-    // Content-Length 500, 30 bytes, then silence on an open connection.
-    testsupport::RawReplyServer stalled(
-        "HTTP/1.1 200 OK\r\nContent-Length: 500\r\n\r\n" + std::string(30, 'x'),
-        testsupport::RawReplyServer::kHold);
+TEST_F(WebRequestTest, AReplyThatStopsOrDripsHalfWayFailsWithinTheStallTime) {
+    // Content-Length 500, 30 bytes, then silence on an open connection, or a byte every 100 ms
+    // (each sooner than the stall time: only the rate counts it out).
+    struct Case {
+        testsupport::RawReplyServer::Ending ending;
+        const char* error;
+    } cases[] = {
+        {testsupport::RawReplyServer::kHold, "no progress for 0.3 s"},
+        {testsupport::RawReplyServer::kDrip, "reply slower than 512 bytes a second for 0.3 s"},
+    };
     web.stallSeconds = 0.3;
-    auto req = WebRequest::Get(stalled.url("/half"));
-    const auto start = std::chrono::steady_clock::now();
-    RunUntilDone(req);
-    const double took =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_TRUE(req->failed());
-    EXPECT_NE(req->error().find("no progress"), std::string::npos) << req->error();
-    EXPECT_GE(took, 0.3);
-    EXPECT_LT(took, 3.0);
+    for (const auto& c : cases) {
+        testsupport::RawReplyServer raw(
+            "HTTP/1.1 200 OK\r\nContent-Length: 500\r\n\r\n" + std::string(30, 'x'), c.ending);
+        auto req = WebRequest::Get(raw.url("/half"));
+        const auto start = std::chrono::steady_clock::now();
+        RunUntilDone(req);
+        const double took =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_TRUE(req->failed()) << c.error;
+        EXPECT_NE(req->error().find(c.error), std::string::npos) << req->error();
+        EXPECT_GE(took, 0.3) << c.error;
+        EXPECT_LT(took, 3.0) << c.error;
+    }
+    // A reply that comes at a fair pace however long it takes is whole.
+    server.Get("/paced", [&](const ReceivedRequest&, httplib::Response& res) {
+        res.set_content_provider(4000, "text/plain", [](size_t, size_t, httplib::DataSink& sink) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return sink.write(std::string(400, 'p').data(), 400);
+        });
+    });
+    auto paced = WebRequest::Get(server.url("/paced"));
+    RunUntilDone(paced);
+    EXPECT_FALSE(paced->failed()) << paced->error();
+    EXPECT_EQ(paced->bytes().size(), 4000u);
 }
 
 TEST_F(WebRequestTest, CompletionIsSeenOnlyAtPoll) {

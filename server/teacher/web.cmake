@@ -1,0 +1,23 @@
+# The teacher page's files become one generated source, read at configure time (an edit of any of
+# them configures again).
+set(teacher_web_dir ${CMAKE_CURRENT_LIST_DIR}/web)
+file(GLOB_RECURSE teacher_web_files RELATIVE ${teacher_web_dir} CONFIGURE_DEPENDS
+     ${teacher_web_dir}/*.html ${teacher_web_dir}/*.css ${teacher_web_dir}/*.js)
+list(SORT teacher_web_files)
+set(teacher_web_source "// Generated from server/teacher/web by server/teacher/web.cmake.\n")
+string(APPEND teacher_web_source "#include \"server/teacher/web_files.h\"\n\nnamespace server::teacher {\nnamespace {\n")
+set(teacher_web_table "")
+set(index 0)
+foreach(name ${teacher_web_files})
+  set(path ${teacher_web_dir}/${name})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${path})
+  file(READ ${path} hex HEX)
+  string(LENGTH "${hex}" hex_length)
+  math(EXPR size "${hex_length} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
+  string(APPEND teacher_web_source "const char file${index}[] = {${bytes} 0};\n")
+  string(APPEND teacher_web_table "    {\"${name}\", {file${index}, ${size}}},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND teacher_web_source "}  // namespace\n\nconst WebFile kWebFiles[] = {\n${teacher_web_table}    {{}, {}},\n};\n\n}  // namespace server::teacher\n")
+file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/teacher_web_files.cpp CONTENT "${teacher_web_source}")
