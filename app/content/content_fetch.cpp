@@ -7,6 +7,7 @@
 #include "app/core/content_path.h"
 #include "app/core/sys_value.h"
 #include "app/core/widgets.h"
+#include "app/net/net_offline.h"
 #include "engine/core/log.h"
 #include "engine/web/web_request.h"
 
@@ -81,6 +82,13 @@ engine::Task FetchContent(std::string file, FetchResult& result) {
     }
     if (!NeedsDownload(file, *path)) {
         result = FetchResult::Ready;
+        co_return;
+    }
+    if (auto* offline = NetOffline::Find(); offline && offline->isOffline) {
+        // Nothing to try: the pupil is told at once that this needs the network.
+        engine::Debug::LogWarning("offline: " + file + " is not on the device");
+        offline->NeedsNetwork();
+        result = FetchResult::GaveUp;
         co_return;
     }
     const std::string url = MediaFileUrl(file);

@@ -1,14 +1,17 @@
 #include "app/content/file_check.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 
+#include "api/records_json.h"
 #include "app/core/content_path.h"
 #include "app/core/lang_zh.h"
 #include "app/core/scene_names.h"
 #include "app/core/settings.h"
 #include "app/core/sys_value.h"
 #include "app/net/net_center.h"
+#include "app/net/net_offline.h"
 #include "engine/app/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -57,6 +60,7 @@ void FileCheck::GetFileList() {
 }
 
 void FileCheck::GetFileListSuccess() {
+    ++replies_;
     SetActive(FileCheckRoot, true);
     ShowMessage(SysValue::Pick("載入中...", LangZh::Texts().ScriptFileCheckLoading));
     CheckUpdate();
@@ -66,11 +70,18 @@ void FileCheck::CheckUpdate() {
     const api::FileList& list = SysValue::Myfile ? *SysValue::Myfile : api::FileList{};
     if (IsOlder(engine::Application::version(), list.app_version)) {
         // Only the prompt's button leads on from here: to the store page.
+        movedOn_ = true;
         SetActive(UpdateHint, true);
         return;
     }
+    UpdateSize = BuildUpdateList(list);
+    GetOtherData();
+    SetBar(1);
+}
+
+int64_t FileCheck::BuildUpdateList(const api::FileList& list) {
     SysValue::UpdateList = api::FileList{};
-    UpdateSize = 0;
+    int64_t size = 0;
     for (const auto& entry : list.data) {
         const auto path = ContentPath(entry.file);  // a name outside the folder is never listed
         if (!path) continue;
@@ -81,10 +92,67 @@ void FileCheck::CheckUpdate() {
         }
         if (IsCurrent(*path, entry.byte_size)) continue;
         SysValue::UpdateList->data.push_back(entry);
-        UpdateSize = AddByteSize(UpdateSize, entry.byte_size);
+        size = AddByteSize(size, entry.byte_size);
     }
-    GetOtherData();
-    SetBar(1);
+    return size;
+}
+
+void FileCheck::GetFileListOrStartOffline() {
+    GetFileList();
+    StartTask(WatchForOffline());
+}
+
+// Every reply of the check puts the deadline off again: only a server that says nothing for
+// kOfflineStartSeconds (or a device without a network) leads to the offline start.
+engine::Task FileCheck::WatchForOffline() {
+    float quietSince = engine::Time::time();
+    int seen = replies_;
+    while (!movedOn_) {
+        co_await engine::WaitNextFrame{};
+        if (movedOn_) co_return;
+        if (replies_ != seen) {
+            seen = replies_;
+            quietSince = engine::Time::time();
+        }
+        const bool noNetwork = engine::Application::internetReachability() ==
+                               engine::NetworkReachability::NotReachable;
+        if (!noNetwork && engine::Time::time() - quietSince < kOfflineStartSeconds) continue;
+        // Without the pupil's lists and content the check waits on, as it always has.
+        if (!StartOffline()) engine::Debug::Log("no offline start: no kept lists or content");
+        co_return;
+    }
+}
+
+bool FileCheck::StartOffline() {
+    auto* offline = MyNet ? NetOffline::Of(MyNet->gameObject()) : nullptr;
+    if (!offline) return false;
+    auto kept = [offline]<typename R>(const char* list, std::optional<R>& into) {
+        const auto reply = offline->KeptList(list);
+        auto record = reply ? api::ParseRecord<R>(*reply) : std::nullopt;
+        if (!IsSuccess(record)) return false;
+        into = std::move(record);
+        return true;
+    };
+    std::optional<api::FileList> files;
+    std::optional<api::NewsList> news;
+    std::optional<api::ExtList> ext;
+    std::optional<api::MapList> maps;
+    if (!kept("files", files) || !kept("news", news) || !kept("ext", ext) || !kept("maps", maps))
+        return false;
+    const auto onDevice = std::count_if(files->data.begin(), files->data.end(), [](const auto& e) {
+        const auto path = ContentPath(e.file);
+        return path && IsCurrent(*path, e.byte_size);
+    });
+    if (onDevice == 0) return false;
+    movedOn_ = true;
+    SysValue::Myfile = std::move(files);
+    SysValue::Mynews = std::move(news);
+    SysValue::Myext = std::move(ext);
+    SysValue::Mymap = std::move(maps);
+    UpdateSize = BuildUpdateList(*SysValue::Myfile);
+    offline->GoOffline();
+    engine::Engine::Get().LoadScene(kMainScene);
+    return true;
 }
 
 void FileCheck::CallAPPUpdate() {
@@ -118,9 +186,12 @@ void FileCheck::GetOtherData() {
 void FileCheck::GetOtherDataSuccess() {
     // The records keep the replies of an earlier login, whose results already read "success":
     // the main scene opens only once this check's own replies are all in.
+    ++replies_;
     if (--otherDataPending_ > 0) return;
-    if (IsSuccess(SysValue::Mynews) && IsSuccess(SysValue::Myext) && IsSuccess(SysValue::Mymap))
+    if (IsSuccess(SysValue::Mynews) && IsSuccess(SysValue::Myext) && IsSuccess(SysValue::Mymap)) {
+        movedOn_ = true;
         engine::Engine::Get().LoadScene(kMainScene);
+    }
 }
 
 }  // namespace app

@@ -13,8 +13,18 @@ class FileCheck : public ContentDownloadPanel, public FileCheckCaller {
   public:
     engine::GameObject* UpdateHint = nullptr;  // the app-update prompt
 
+    // No server answer for this long after a start with the saved token (or no network at
+    // all): the main scene opens offline from the kept lists, when the pupil has them.
+    static constexpr float kOfflineStartSeconds = 5;
+
     // Asks for the content file list; called after a login or after reading the saved token.
     void GetFileList();
+    // After reading the saved token: GetFileList, and the offline start when the server does
+    // not answer (app/net/net_offline.h).
+    void GetFileListOrStartOffline();
+    // Opens the main scene offline from the pupil's kept lists; false (nothing changed) when a
+    // list is missing or no listed file is on the device.
+    bool StartOffline();
     void GetFileListSuccess() override;
     // The version check and the stale-file list, then the other catalogue requests.
     void CheckUpdate();
@@ -29,11 +39,18 @@ class FileCheck : public ContentDownloadPanel, public FileCheckCaller {
     // otherwise both are read as whole numbers with their dots removed. A version that does
     // not read as a number prompts no update.
     static bool IsOlder(const std::string& installed, const std::string& newest);
+    // SysValue::UpdateList anew from the list: the files missing or of another size. The number
+    // of bytes they hold.
+    static int64_t BuildUpdateList(const api::FileList& list);
 
   protected:
     void FilesLoaded() override;
 
   private:
+    engine::Task WatchForOffline();
+    // Replies of this check so far: the watch for an offline start waits on them.
+    int replies_ = 0;
+    bool movedOn_ = false;  // the update prompt or the main scene: nothing more to watch
     // Replies still awaited from the catalogue requests of this check.
     int otherDataPending_ = 0;
 };

@@ -10,6 +10,7 @@
 #include "app/core/sys_value.h"
 #include "app/net/api_link.h"
 #include "app/net/net_center.h"
+#include "app/net/net_offline.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/web/web_request.h"
@@ -141,6 +142,15 @@ void FileDownLoad::SetUI() {
     SetActive(FileCheckRoot, true);
     SetActive(FileCancelBtn, false);
     SumPending();
+    if (auto* offline = MyNet ? NetOffline::Of(MyNet->gameObject()) : nullptr;
+        offline && offline->isOffline) {
+        // Nothing can come now: the confirm button only closes the panel.
+        ShowMessage(SysValue::Pick("離線模式：現在無法下載，請連上網路後再試",
+                                   "离线模式：现在无法下载，请连上网路后再试"));
+        UpdateSize = 0;
+        SetActive(FileCheckBtn, true);
+        return;
+    }
     if (UpdateSize <= 0) {
         ShowMessage(SysValue::Pick("已更新為最新資料", LangZh::Texts().ScriptFileCheckNew));
     } else {

@@ -92,7 +92,7 @@ engine::Task UserLogin::GetLocalData() {
             SysValue::myToken = *token;
             if (auto* outbox = MyNet ? ResultOutbox::Of(MyNet->gameObject()) : nullptr)
                 outbox->SignedInWithSavedToken();
-            if (MyFile) MyFile->GetFileList();
+            if (MyFile) MyFile->GetFileListOrStartOffline();
             co_return;
         }
         // Written with another key, damaged, or empty: of no use to any later start either.

@@ -8,6 +8,7 @@
 #include "app/mission/mission_ctrl.h"
 #include "app/navigation/loc_menu_pro_block.h"
 #include "app/net/net_center.h"
+#include "app/net/net_offline.h"
 #include "app/panorama/sur_main_ctrl.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -178,6 +179,8 @@ void LocMenuCtrl::GoStart() {
     const int kind = KindIndex();
     if (kind < 0) return;
     SysValue::menuNum = MyDataNum;
+    // Offline, every activity start looks whether the server is back.
+    if (auto* offline = MyNet ? NetOffline::Of(MyNet->gameObject()) : nullptr) offline->CheckNow();
     if (LocMenuStartBtn) LocMenuStartBtn->interactable = false;
     SetActive(LocMenuStartClose, false);
     StartActivity(kind);

@@ -51,6 +51,11 @@ struct VoiceResultCaller {  // VocListCtrl, MissionReadCtrl, SurQuesRCtrl
     virtual ~VoiceResultCaller() = default;
     virtual void GetVoiceResult(const api::VoiceResult& nowVoice) = 0;
 };
+// Once the server answers again after the app was offline, the lists are asked for anew.
+struct ListRefresher {  // ListRefresh of the main scene
+    virtual ~ListRefresher() = default;
+    virtual void RefreshLists() = 0;
+};
 struct UDLLoginCaller {  // UDLLogin
     virtual ~UDLLoginCaller() = default;
     virtual void LoginSuccess() = 0;

@@ -6,6 +6,7 @@ namespace app {
 
 void NetAllRecord::Run(AllRecordCaller* myCom) {
     engine::WeakRef<AllRecordCaller> caller(myCom);
+    KeepsList("records");
     Begin(MyApi->AllRecApi, TokenForm(), StoreReply(SysValue::Myallrec, [caller] {
                            if (auto* c = caller.get()) c->GetData();
                        }));

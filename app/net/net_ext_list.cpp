@@ -5,6 +5,7 @@
 namespace app {
 
 void NetExtList::Run(FileCheckCaller* myCom) {
+    KeepsList("ext");
     Begin(MyApi->ExtApi, TokenForm(), StoreReply(SysValue::Myext, OtherDataCallback(myCom)));
 }
 

@@ -20,6 +20,7 @@ void NetFileList::Run(FileCheckCaller* myCom) {
     engine::WWWForm form = TokenForm();
     form.AddField("device", "android");
     engine::WeakRef<FileCheckCaller> caller(myCom);
+    KeepsList("files");
     Begin(MyApi->MediaApi, form, StoreReply(SysValue::Myfile, [caller] {
                            if (auto* c = caller.get()) c->GetFileListSuccess();
                        }));

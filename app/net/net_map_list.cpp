@@ -5,6 +5,7 @@
 namespace app {
 
 void NetMapList::Run(FileCheckCaller* myCom) {
+    KeepsList("maps");
     Begin(MyApi->MapApi, TokenForm(), StoreReply(SysValue::Mymap, OtherDataCallback(myCom)));
 }
 

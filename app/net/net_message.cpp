@@ -5,6 +5,7 @@
 #include "app/core/scene_names.h"
 #include "app/core/sys_value.h"
 #include "app/net/net_center.h"
+#include "app/net/net_offline.h"
 #include "engine/app/application.h"
 #include "engine/core/engine.h"
 
@@ -17,7 +18,10 @@ void NetMessage::Awake() {
 void NetMessage::Update() {
     isError = false;
     if (errorMessage) errorMessage->text.clear();
-    if (engine::Application::internetReachability() == engine::NetworkReachability::NotReachable)
+    // While the app is offline its own sign says so, and learning goes on.
+    const auto* offline = NetOffline::Of(gameObject());
+    if (engine::Application::internetReachability() == engine::NetworkReachability::NotReachable &&
+        !(offline && offline->isOffline))
         Report("請啟用行動數據或無線網路", "请启用移动数据或无线网络");
     if (MyCenter && MyCenter->isExpire) Report("重複登入，請重新登入帳號", "重复登入，请重新登入帐号");
     if (!MyCenter || MyCenter->DefNum <= 0) {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/net/api_link.h"
+#include "app/net/net_offline.h"
 #include "app/net/net_uploads.h"
 #include "engine/core/log.h"
 #include "engine/web/web_request.h"
@@ -45,6 +46,11 @@ engine::Task NetNewVoiceResult::NowVoice(std::string nowSentence, VoiceResultCal
             co_await file;
             if (!file->failed()) body = file->bytes();
             if (body.empty()) error = "the recording cannot be read (" + file->error() + ")";
+        }
+        if (!body.empty() && WhileOffline() == OfflineStep::Wait) {
+            // The take is kept here, in memory, and scored once the network is back.
+            if (auto* offline = NetOffline::Of(gameObject())) offline->TakeKept();
+            co_await UntilOnline();
         }
         if (!body.empty()) {
             auto request = engine::WebRequest::PostRaw(url, body, kWavType);

@@ -7,6 +7,7 @@ namespace app {
 void NetNewsList::Run(FileCheckCaller* myComA, NewsCaller* myComB) {
     engine::WeakRef<FileCheckCaller> check(myComA);
     engine::WeakRef<NewsCaller> news(myComB);
+    KeepsList("news");
     Begin(MyApi->NewsApi, TokenForm(), StoreReply(SysValue::Mynews, [check, news] {
                            if (auto* c = check.get()) c->GetOtherDataSuccess();
                            if (auto* n = news.get()) n->GenUI();

@@ -10,6 +10,7 @@ void NetOneRecord::Run(int pnum) {
     engine::WWWForm form;
     form.AddField("point_id", api::FormatInt(pnum));
     form.AddField("token", SysValue::myToken);
+    KeepsList("record-" + api::FormatInt(pnum));
     Begin(MyApi->SingleRecApi, form, StoreReply(SysValue::Myonerec));
 }
 

@@ -10,6 +10,7 @@ void NetPointList::Run(int pnum, PointListCaller* myCom) {
     form.AddField("point_id", api::FormatInt(pnum));
     form.AddField("token", SysValue::myToken);
     engine::WeakRef<PointListCaller> caller(myCom);
+    KeepsList("points-" + api::FormatInt(pnum));
     Begin(MyApi->QuesApi, form, StoreReply(SysValue::Mypoint, [caller] {
                            if (auto* c = caller.get()) c->GetSuccess();
                        }));

@@ -2,7 +2,9 @@
 
 #include "api/records_json.h"
 #include "app/core/sys_value.h"
+#include "app/net/list_cache.h"
 #include "app/net/net_center.h"
+#include "app/net/net_offline.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 
@@ -15,8 +17,43 @@ void NetRequest::Begin(std::string url, engine::WWWForm form, ReplyHandler onSuc
     StartTask(Lifecycle());
 }
 
+NetRequest::OfflineStep NetRequest::WhileOffline() {
+    NetOffline* offline = NetOffline::Of(gameObject());
+    if (!offline || !offline->isOffline) return OfflineStep::Post;
+    if (!list_.empty()) {
+        if (auto kept = offline->KeptList(list_); kept && onSuccess_(*kept)) {
+            Finish();
+            return OfflineStep::Ended;
+        }
+        // Never fetched by this pupil: the screen that asked says nothing, the sign does.
+        engine::Debug::Log(std::string(ClassName()) + ": no kept " + list_ + " list while offline");
+        offline->NeedsNetwork();
+        Finish();
+        return OfflineStep::Ended;
+    }
+    LeaveCount();
+    return OfflineStep::Wait;
+}
+
+engine::WaitUntil NetRequest::UntilOnline() {
+    return engine::WaitUntil([offline = engine::WeakRef<NetOffline>(NetOffline::Of(gameObject()))] {
+        auto* o = offline.get();
+        return !o || !o->isOffline;
+    });
+}
+
+void NetRequest::LeaveCount() {
+    if (!counted_) return;
+    counted_ = false;
+    MyNet->DefNum -= 1;
+}
+
 engine::Task NetRequest::Lifecycle() {
     for (;;) {
+        if (const OfflineStep step = WhileOffline(); step == OfflineStep::Ended)
+            co_return;
+        else if (step == OfflineStep::Wait)
+            co_await UntilOnline();
         auto request = headers_.empty() ? engine::WebRequest::Post(url_, form_)
                                         : engine::WebRequest::PostRaw(
                                               url_, form_.body(), form_.contentType(), headers_);
@@ -26,6 +63,9 @@ engine::Task NetRequest::Lifecycle() {
         std::string error = request->error();
         if (!request->failed()) {
             if (onSuccess_(body)) {
+                if (!list_.empty() && IsGoodListReply(body))
+                    if (auto* offline = NetOffline::Of(gameObject()))
+                        offline->KeepList(list_, body);
                 Finish();
                 co_return;
             }
@@ -86,7 +126,7 @@ void NetRequest::Finish() {
         if (auto it = std::find(msgs.begin(), msgs.end(), errorMsg); it != msgs.end())
             msgs.erase(it);
     }
-    MyNet->DefNum -= 1;
+    if (counted_) MyNet->DefNum -= 1;
     engine::Destroy(*this);
 }
 

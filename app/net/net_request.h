@@ -22,7 +22,7 @@ inline constexpr double kApiRequestSeconds = 120;
 void LimitApiRequest(engine::WebRequest& request);
 
 class NetRequest : public engine::Component {
-public:
+  public:
     ApiLink* MyApi = nullptr;
     NetCenter* MyNet = nullptr;
     std::string errorMsg;
@@ -32,7 +32,17 @@ public:
     // out of the count, destroyed): what it sends is sent again by someone else.
     void Withdraw() { Finish(); }
 
-protected:
+    // The list this request's reply is kept as (app/net/list_cache.h); empty for the others.
+    const std::string& listName() const { return list_; }
+    // Started through Begin: follows the common life, waits while the app is offline.
+    bool followsCommonLife() const { return static_cast<bool>(onSuccess_); }
+    // Takes the request out of DefNum for the rest of its life (once): it goes on in the
+    // background, behind no loading overlay.
+    void LeaveCount();
+    // Ends the request where it is, calling nobody back.
+    void Abandon() { Finish(); }
+
+  protected:
     // Takes a successful reply's body; false when the body does not convert to the reply
     // record, which is then handled as a failure (recorded and retried), never stored.
     using ReplyHandler = std::function<bool(const std::string& body)>;
@@ -41,6 +51,9 @@ protected:
     void Begin(std::string url, engine::WWWForm form, ReplyHandler onSuccess);
     // Success: off the failure lists, out of the count, the request object destroyed.
     void Finish();
+    // The reply is kept as the last good one of this list and, while the app is offline,
+    // answered from there. Set before Begin.
+    void KeepsList(std::string list) { list_ = std::move(list); }
     // Whether the failure log line carries the reply body too.
     bool logBodyOnFailure = false;
     // Every attempt carries this key in an "Idempotency-Key" header. Set before Begin.
@@ -62,8 +75,18 @@ protected:
     // Lists the failure on the dispatcher, once however often it repeats.
     void RecordFailure(const std::string& body, const std::string& error);
 
+    // What a request does before an attempt (app/net/net_offline.h): post it; wait, out of
+    // the count, until the network is back (UntilOnline); or nothing more, having ended (a kept
+    // list was answered, or there is none and nobody is called back).
+    enum class OfflineStep { Post, Wait, Ended };
+    OfflineStep WhileOffline();
+    // The wait until the app is online again.
+    engine::WaitUntil UntilOnline();
+
   private:
     engine::Task Lifecycle();
+    std::string list_;
+    bool counted_ = true;
     std::string url_;
     engine::WWWForm form_;
     engine::WebRequest::Headers headers_;

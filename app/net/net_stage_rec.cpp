@@ -11,6 +11,7 @@ void NetStageRec::Run(int courseid, StageRecCaller* myCom) {
     form.AddField("course_id", api::FormatInt(courseid));
     form.AddField("token", SysValue::myToken);
     engine::WeakRef<StageRecCaller> caller(myCom);
+    KeepsList("stages-" + api::FormatInt(courseid));
     Begin(MyApi->StageRecApi, form, StoreReply(SysValue::Mystagerec, [caller] {
                            if (auto* c = caller.get()) c->GenUI();
                        }));

@@ -2,6 +2,7 @@
 
 #include "api/formats.h"
 #include "app/core/sys_value.h"
+#include "app/net/net_offline.h"
 #include "app/net/result_outbox.h"
 #include "engine/app/application.h"
 
@@ -103,6 +104,8 @@ void NetRequest::BeginUpload(std::string url, engine::WWWForm form, ReplyHandler
     ResultOutbox* outbox = ResultOutbox::Of(gameObject());
     const std::string entry = outbox ? outbox->Keep(*this, key, form) : std::string();
     SetIdempotencyKey(key);
+    if (auto* offline = NetOffline::Of(gameObject()); offline && !entry.empty())
+        offline->ResultKept();
     engine::WeakRef<ResultOutbox> kept(outbox);
     Begin(std::move(url), std::move(form),
           [kept, entry, handOn = std::move(onSuccess)](const std::string& body) {

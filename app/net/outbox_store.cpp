@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <nettle/sha2.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -218,6 +219,21 @@ bool WriteFileDurably(const std::string& path, const std::string& bytes) {
     }
     FlushFolder(fs::path(path).parent_path().string());
     return true;
+}
+
+std::string Sha256Hex(const std::string& text) {
+    sha256_ctx ctx;
+    sha256_init(&ctx);
+    sha256_update(&ctx, text.size(), reinterpret_cast<const uint8_t*>(text.data()));
+    uint8_t digest[SHA256_DIGEST_SIZE];
+    sha256_digest(&ctx, sizeof digest, digest);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (uint8_t b : digest) {
+        hex += kHex[b >> 4];
+        hex += kHex[b & 0x0f];
+    }
+    return hex;
 }
 
 std::string NewIdempotencyKey() {

@@ -75,6 +75,9 @@ class OutboxStore {
     uint64_t next_ = 0;  // 0 until the folder has been looked at
 };
 
+// The SHA-256 of the text, in lowercase hex.
+std::string Sha256Hex(const std::string& text);
+
 // A fresh random key (a version-4 UUID) from the system's random source.
 std::string NewIdempotencyKey();
 

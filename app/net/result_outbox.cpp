@@ -1,7 +1,5 @@
 #include "app/net/result_outbox.h"
 
-#include <nettle/sha2.h>
-
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -11,6 +9,7 @@
 #include "app/core/sys_value.h"
 #include "app/net/api_link.h"
 #include "app/net/net_center.h"
+#include "app/net/net_offline.h"
 #include "app/net/net_uploads.h"
 #include "engine/app/application.h"
 #include "engine/core/log.h"
@@ -18,21 +17,6 @@
 namespace app {
 
 namespace {
-
-std::string Sha256Hex(const std::string& text) {
-    sha256_ctx ctx;
-    sha256_init(&ctx);
-    sha256_update(&ctx, text.size(), reinterpret_cast<const uint8_t*>(text.data()));
-    uint8_t digest[SHA256_DIGEST_SIZE];
-    sha256_digest(&ctx, sizeof digest, digest);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (uint8_t b : digest) {
-        hex += kHex[b >> 4];
-        hex += kHex[b & 0x0f];
-    }
-    return hex;
-}
 
 std::string NewSessionOwner() {
     return "session:" + NewIdempotencyKey();
@@ -171,7 +155,10 @@ void ResultOutbox::SendNext() {
         if (InFlight(name)) continue;  // its own request of this run is still at it
         auto entry = store().Load(name);
         if (!entry) continue;
-        inFlight_[name] = engine::WeakRef<NetRequest>(&MyNet->DoSendPending(*entry));
+        NetSendPending& resend = MyNet->DoSendPending(*entry);
+        if (auto* offline = NetOffline::Of(gameObject()); offline && offline->inBackground)
+            resend.LeaveCount();
+        inFlight_[name] = engine::WeakRef<NetRequest>(&resend);
         return;
     }
 }

@@ -1,5 +1,6 @@
 #include "app/arlearn/ar_game_ctrl.h"
 #include "app/arlearn/ar_media_ctrl.h"
+#include "app/content/list_refresh.h"
 #include "app/content/file_download.h"
 #include "app/core/main_language.h"
 #include "app/dictionary/voc_list_ctrl.h"
@@ -85,6 +86,7 @@ void BuildMainScene() {
     ui::Panel(canvas, "Background", ui::Fill(), theme::kBackground).raycastTarget = false;
     DynamicDataSetLoader& loader = BuildARCamera(canvas);
     auto& download = canvas.AddChild("FileDownLoad").AddComponent<FileDownLoad>();
+    canvas.AddChild("ListRefresh").AddComponent<ListRefresh>();
     auto& lang = canvas.AddChild("MainLanguage").AddComponent<MainLanguage>();
     auto& initial = canvas.AddChild("MainInitial").AddComponent<MainInitial>();
 

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "engine/app/application.h"
 #include "engine/core/log.h"
 #include "engine/web/transfer.h"
 #include "engine/web/web_request.h"
@@ -137,6 +138,12 @@ int WebSystem::MillisecondsToNextStall() const {
 void WebSystem::StartQueued() {
     for (WebRequest* r : requests_) {
         if (r->isFile_ || r->stage_ != WebRequest::Stage::Queued) continue;
+        // A device without any network fails every transfer at once, as a phone does with its
+        // radios off (the headless backend and automation set this; a window leaves it on).
+        if (Application::internetReachability() == NetworkReachability::NotReachable) {
+            r->Finish(0, "the network is not reachable");
+            continue;
+        }
         r->transfer_ = std::make_unique<WebRequest::Transfer>(*r);
         const CURLMcode added = curl_multi_add_handle(Multi(multi_), r->transfer_->easy);
         if (added != CURLM_OK) {
