@@ -72,7 +72,7 @@ std::optional<std::vector<Layer>> ReadLayers(const fs::path& doc) {
 }
 
 class Layers {
-public:
+  public:
     explicit Layers(std::vector<Layer> layers) : layers_(std::move(layers)) {
         for (size_t i = 0; i < layers_.size(); ++i)
             for (const std::string& p : layers_[i].places) {
@@ -99,7 +99,7 @@ public:
                std::find(tops_.begin(), tops_.end(), top) != tops_.end();
     }
 
-private:
+  private:
     std::vector<Layer> layers_;
     std::vector<Place> places_;
     std::vector<std::string> tops_;
@@ -111,7 +111,8 @@ bool IsSource(const fs::path& p) {
 }
 
 // The include as a path from the root: as written when that file exists, else beside the file.
-std::optional<std::string> Resolve(const fs::path& root, const std::string& file, const std::string& included) {
+std::optional<std::string> Resolve(const fs::path& root, const std::string& file,
+                                   const std::string& included) {
     if (fs::exists(root / included)) return fs::path(included).lexically_normal().generic_string();
     const fs::path beside = (fs::path(file).parent_path() / included).lexically_normal();
     if (fs::exists(root / beside)) return beside.generic_string();
@@ -139,7 +140,8 @@ int CheckFile(const fs::path& root, const std::string& file, const Layers& layer
             if (layers.UnderTop(*target)) fault = "its folder has no layer in the layers doc";
         } else if (to->layer > from->layer) {
             fault = layers[from->layer].name + " may not include " + layers[to->layer].name;
-        } else if (to->layer == from->layer && layers[to->layer].eachAlone && to->prefix != from->prefix) {
+        } else if (to->layer == from->layer && layers[to->layer].eachAlone &&
+                   to->prefix != from->prefix) {
             fault = "one of the " + layers[to->layer].name + " may not include another";
         }
         if (fault.empty()) continue;
