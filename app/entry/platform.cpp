@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iostream>
 
 #include "app/entry/upload_commands.h"
 #include "engine/app/application.h"
@@ -9,6 +11,7 @@
 #include "engine/audio/microphone_automation.h"
 #include "engine/backends/sdl_window.h"
 #include "engine/backends/system_browser.h"
+#include "engine/render/contact_sheet.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/event_system.h"
 #include "engine/video/media_automation.h"
@@ -24,23 +27,67 @@ void AddAppCommands(engine::Automation& automation, engine::Engine& eng, engine:
     engine::AddTrackerCommands(automation);
     engine::AddMediaCommands(automation, backend);
     AddUploadCommands(automation, backend);
-    automation.AddCommand("screenshot", "screenshot FILE.png [WIDTH HEIGHT]", [](const std::vector<std::string>& a) {
-        if (a.size() != 1 && a.size() != 3) throw engine::AutomationError("usage: screenshot FILE.png [WIDTH HEIGHT]");
-        // A frame of the largest size still fits in memory (256 MB).
-        constexpr int kMaxSide = 8192;
-        int w = a.size() == 3 ? engine::Automation::ParseInt(a[1], "WIDTH", 1, kMaxSide) : 0;
-        int h = a.size() == 3 ? engine::Automation::ParseInt(a[2], "HEIGHT", 1, kMaxSide) : 0;
-        if (!engine::SaveScreenshot(a[0], w, h)) throw engine::AutomationError("cannot write " + a[0]);
-        return std::string();
-    });
+    engine::AddContactSheetCommand(automation);
+    automation.AddCommand(
+        "screenshot", "screenshot FILE.png [WIDTH HEIGHT]",
+        [&automation](const std::vector<std::string>& a) {
+            if (a.size() != 1 && a.size() != 3)
+                throw engine::AutomationError("usage: screenshot FILE.png [WIDTH HEIGHT]");
+            // A frame of the largest size still fits in memory (256 MB).
+            constexpr int kMaxSide = 8192;
+            int w = a.size() == 3 ? engine::Automation::ParseInt(a[1], "WIDTH", 1, kMaxSide) : 0;
+            int h = a.size() == 3 ? engine::Automation::ParseInt(a[2], "HEIGHT", 1, kMaxSide) : 0;
+            if (!engine::SaveScreenshot(a[0], w, h))
+                throw engine::AutomationError("cannot write " + a[0]);
+            automation.NoteScreenshot(a[0]);
+            return std::string();
+        });
 }
 
-int RunDesktop(engine::Engine& eng, const std::vector<std::string>& deeplinks, const std::string& screenshotAtExit) {
+namespace {
+
+// Long enough to read a caption and look at the screen it names.
+constexpr float kCaptionHoldSeconds = 2.5f;
+
+struct WindowClosed : engine::AutomationError {
+    WindowClosed() : engine::AutomationError("the window was closed") {}
+};
+
+int PlayInWindow(engine::Engine& eng, engine::HeadlessBackend& backend, engine::SdlWindow& window,
+                 const std::string& script) {
+    std::ifstream in(script);
+    if (!in) {
+        std::cerr << "cannot read script " << script << "\n";
+        return 1;
+    }
+    engine::Automation automation(eng, backend);
+    AddAppCommands(automation, eng, backend);
+    automation.SetCaptionHold(kCaptionHoldSeconds);
+    automation.onCaption = [&window](const std::string& caption) { window.SetTitle(caption); };
+    // A closed window ends the script at once, even halfway through a wait: the frame that
+    // sees the close gives up before anything of it runs.
+    auto feedInput = backend.afterInput;
+    backend.afterInput = [&window, feedInput] {
+        if (window.quitRequested()) throw WindowClosed();
+        if (feedInput) feedInput();
+    };
+    const int rc = automation.RunScript(in, std::cout, std::cerr, false);
+    backend.afterInput = feedInput;
+    if (automation.quitRequested()) window.RequestQuit();
+    return rc;
+}
+
+}  // namespace
+
+int RunDesktop(engine::Engine& eng, const std::vector<std::string>& deeplinks,
+               const std::string& screenshotAtExit, const std::string& script) {
     const char* display = std::getenv("DISPLAY");
     engine::HeadlessBackend backend(eng);
     InstallFrameHooks(eng, backend);
     engine::SdlWindow::Options options;
     options.fitToDisplay = true;
+    // A script's recordings hear what its microphone command sets.
+    options.microphone = script.empty();
     auto window = display && *display ? engine::SdlWindow::Open(eng, backend, options) : nullptr;
     if (!window) {
         std::fprintf(stderr, "sorvanta: no display found; run with --headless (e.g. --headless --script FILE)\n");
@@ -57,9 +104,10 @@ int RunDesktop(engine::Engine& eng, const std::vector<std::string>& deeplinks, c
             std::fprintf(stderr, "sorvanta: an address was not opened: %s\n", why.c_str());
     });
     for (const auto& link : deeplinks) engine::Application::DeliverDeepLink(link);
+    int rc = script.empty() ? 0 : PlayInWindow(eng, backend, *window, script);
+    window->SetTitle(options.title);
     window->Run();
     engine::Application::SetUrlOpener(nullptr);
-    int rc = 0;
     if (!screenshotAtExit.empty() && !engine::SaveScreenshot(screenshotAtExit)) {
         std::fprintf(stderr, "sorvanta: cannot write %s\n", screenshotAtExit.c_str());
         rc = 1;

@@ -224,7 +224,7 @@ int RunApp(int argc, char** argv) {
     }
 
     if (cl.headless) return RunHeadless(eng, cl);
-    return RunDesktop(eng, cl.deeplinks, cl.screenshotAtExit);
+    return RunDesktop(eng, cl.deeplinks, cl.screenshotAtExit, cl.script);
 }
 
 }  // namespace app

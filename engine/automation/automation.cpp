@@ -10,6 +10,7 @@
 #include "engine/app/application.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/ui/rich_text.h"
 #include "engine/ui/widgets.h"
 
 namespace engine {
@@ -46,6 +47,21 @@ std::string ShownText(const GameObject& obj, bool* found) {
         return d->value >= 0 && d->value < static_cast<int>(d->options.size()) ? d->options[d->value] : "";
     *found = false;
     return {};
+}
+
+// Text as one line reads it: tags left out, line breaks, other control bytes and runs of
+// spaces as one space.
+std::string OneLine(const std::string& shown) {
+    std::string out;
+    for (char c : PlainText(shown)) {
+        const bool space = c == ' ' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+        if (!space)
+            out += c;
+        else if (!out.empty() && out.back() != ' ')
+            out += ' ';
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
 }
 
 int HexDigit(char c) {
@@ -217,6 +233,26 @@ GameObject& Automation::Resolve(const std::string& path, int index) const {
     if (all.empty()) throw AutomationError("no object named " + path);
     if (active.empty()) throw AutomationError("object " + path + " is inactive");
     throw AutomationError("only " + std::to_string(active.size()) + " active objects named " + path);
+}
+
+// Each {PATH} of the text becomes what that object shows, on one line.
+std::string Automation::FillCaption(const std::string& text) const {
+    std::string out;
+    for (size_t at = 0; at < text.size();) {
+        const size_t open = text.find('{', at);
+        out += text.substr(at, open - at);
+        if (open == std::string::npos) break;
+        const size_t close = text.find('}', open);
+        if (close == std::string::npos)
+            throw AutomationError("a { without its } in " + Quote(text));
+        const std::string path = text.substr(open + 1, close - open - 1);
+        bool hasText = false;
+        std::string shown = ShownText(Resolve(path), &hasText);
+        if (!hasText) throw AutomationError(path + " shows no text");
+        out += OneLine(shown);
+        at = close + 1;
+    }
+    return out;
 }
 
 std::string Automation::Dump(GameObject* root) const {
@@ -427,6 +463,13 @@ void Automation::AddBuiltins() {
         std::string shown = ShownText(Resolve(a[0]), &hasText);
         if (!hasText) throw AutomationError(a[0] + " shows no text");
         return EscapeText(shown);
+    });
+    AddCommand("caption", "caption TEXT", [this](const Args& a) {
+        NeedArgs(a, 1, 1, "caption TEXT");
+        caption_ = OneLine(FillCaption(a[0]));
+        if (onCaption) onCaption(caption_);
+        if (captionHold_ > 0) backend_.RunFor(captionHold_);
+        return caption_;
     });
     AddCommand("dump", "dump [PATH]", [this](const Args& a) {
         NeedArgs(a, 0, 1, "dump [PATH]");

@@ -43,6 +43,19 @@ public:
     int RunScript(std::istream& in, std::ostream& out, std::ostream& err, bool interactive);
     bool quitRequested() const { return quit_; }
 
+    // What `caption` says of the screen: each screenshot noted after it is shown with it.
+    struct CaptionedShot {
+        std::string file;
+        std::string caption;
+    };
+    // Screenshot commands note the files they wrote; a contact sheet lays them out.
+    void NoteScreenshot(const std::string& file) { shots_.push_back({file, caption_}); }
+    const std::vector<CaptionedShot>& screenshots() const { return shots_; }
+    // For a person watching in a window: each caption holds the picture this long (game time,
+    // which a window runs on the wall clock) and is handed to onCaption (e.g. a window title).
+    void SetCaptionHold(float seconds) { captionHold_ = seconds; }
+    std::function<void(const std::string&)> onCaption;
+
     // Helpers for command handlers of other layers.
     GameObject& Resolve(const std::string& path, int index = 0) const;
     // A finite number (never inf or nan).
@@ -54,6 +67,7 @@ public:
 
 private:
     void AddBuiltins();
+    std::string FillCaption(const std::string& text) const;
     std::string Dump(GameObject* root) const;
     Engine& engine_;
     HeadlessBackend& backend_;
@@ -63,6 +77,9 @@ private:
     };
     std::map<std::string, Command> commands_;
     bool quit_ = false;
+    std::string caption_;
+    float captionHold_ = 0;
+    std::vector<CaptionedShot> shots_;
 };
 
 }  // namespace engine

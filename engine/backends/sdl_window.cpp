@@ -146,6 +146,10 @@ void SdlWindow::Run(const std::function<bool()>& keepGoing) {
     while (!quit_ && (!keepGoing || keepGoing())) backend_.Frame();
 }
 
+void SdlWindow::SetTitle(const std::string& title) {
+    if (window_) SDL_SetWindowTitle(window_, title.c_str());
+}
+
 bool SdlWindow::TwoFingerModifier() const {
     return ctrlHeld_ || shiftHeld_ || (SDL_GetModState() & (KMOD_CTRL | KMOD_SHIFT)) != 0;
 }

@@ -81,6 +81,7 @@ class SdlWindow {
     void Run(const std::function<bool()>& keepGoing = {});
     bool quitRequested() const { return quit_; }
     void RequestQuit() { quit_ = true; }
+    void SetTitle(const std::string& title);
 
     // The frame shown last, and the window's pixels read back (what is actually on screen).
     const Frame& frame() const { return frame_; }

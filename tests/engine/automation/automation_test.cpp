@@ -186,6 +186,57 @@ TEST_F(AutomationTest, PasswordFieldsShowMasked) {
     EXPECT_EQ(out.find("hunter2"), std::string::npos) << out;
 }
 
+TEST_F(AutomationTest, CaptionsSayWhatTheScreenShowsOnOneLineAndNameTheScreenshotsAfterThem) {
+    engine.Find("Label")->GetComponent<Text>()->text = "<size=30>Two</size>\r\n  lines\x01here";
+    std::string out;
+    EXPECT_EQ(Play("caption \"Start\"\n"
+                   "caption \"Shown: {Screen/Label}, {Secret}.\"\n",
+                   &out),
+              0);
+    EXPECT_EQ(out, "Start\nShown: Two lines here, *******.\n");
+    automation.NoteScreenshot("a.png");
+    EXPECT_EQ(Play("caption Next\n"), 0);
+    automation.NoteScreenshot("b.png");
+    automation.NoteScreenshot("c.png");
+    ASSERT_EQ(automation.screenshots().size(), 3u);
+    const std::pair<const char*, const char*> shots[] = {
+        {"a.png", "Shown: Two lines here, *******."}, {"b.png", "Next"}, {"c.png", "Next"}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(automation.screenshots()[i].file, shots[i].first);
+        EXPECT_EQ(automation.screenshots()[i].caption, shots[i].second);
+    }
+}
+
+TEST_F(AutomationTest, ACaptionOfAScreenNotReachedFails) {
+    struct Case {
+        const char* script;
+        const char* message;
+    } cases[] = {
+        {"caption \"at {Nowhere}\"\n",
+         "line 1: caption \"at {Nowhere}\": no object named Nowhere\n"},
+        {"caption {Panel}\n", "line 1: caption {Panel}: object Panel is inactive\n"},
+        {"caption \"{Screen} shows\"\n",
+         "line 1: caption \"{Screen} shows\": Screen shows no text\n"},
+        {"caption \"open {Label\"\n",
+         "line 1: caption \"open {Label\": a { without its } in \"open {Label\"\n"},
+    };
+    for (const auto& c : cases) {
+        std::string err;
+        EXPECT_EQ(Play(c.script, nullptr, &err), 1) << c.script;
+        EXPECT_EQ(err, c.message);
+    }
+}
+
+TEST_F(AutomationTest, ACaptionHoldsThePictureForAWatcher) {
+    std::vector<std::string> said;
+    automation.onCaption = [&said](const std::string& c) { said.push_back(c); };
+    automation.SetCaptionHold(1.5f);
+    const float before = engine.time();
+    EXPECT_EQ(Play("caption \"{Label} there\"\n"), 0);
+    EXPECT_GE(engine.time() - before, 1.5f - 1e-3f);
+    EXPECT_EQ(said, std::vector<std::string>{"Hi there"});
+}
+
 TEST(AutomationTokens, QuotedTextAndEscapes) {
     EXPECT_EQ(TokenizeCommand("type Field \"a b\\r\\n\\\\ \\\"c\\\"\""),
               (std::vector<std::string>{"type", "Field", "a b\r\n\\ \"c\""}));
