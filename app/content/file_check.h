@@ -31,6 +31,8 @@ class FileCheck : public ContentDownloadPanel, public FileCheckCaller {
     static bool IsOlder(const std::string& installed, const std::string& newest);
 
   protected:
+    // Everything written: on to the catalogue requests. Otherwise the failure message, with
+    // what was not written still listed and the confirm button to try it again.
     void FilesLoaded() override;
 
   private:
