@@ -16,8 +16,8 @@ namespace server {
 
 // The slowest a reply may be taken.
 struct ReplyPace {
-    double grace_seconds = 10;                  // from its first byte, whatever the rate
-    double min_bytes_per_second = 16 * 1024.0;  // on average since its first byte, after that
+    double grace_seconds = 10;                 // from its first byte, whatever the rate
+    double min_bytes_per_second = 4 * 1024.0;  // on average since its first byte, after that
 };
 
 class ArrivedStream : public httplib::Stream {

@@ -36,8 +36,9 @@ struct ServerOptions {
     double request_body_seconds = 30;
     int connections_per_address = 0;  // open at once from one address; 0: half the threads
     // A reply must be taken at this average rate from its first byte on, once its grace time has
-    // passed, or it is given up: slow readers hold no worker for long. (A pupil on a slow line
-    // still gets more than this; holding all 256 workers at this rate takes 4 MB a second.)
+    // passed, or it is given up: slow readers hold no worker for long. Kept low (4 KB a second)
+    // so that a class sharing one thin school line still gets its videos; holding all 256
+    // workers at this rate takes a steady megabyte a second.
     ReplyPace reply_pace;
     int64_t token_lifetime_seconds = 30 * 24 * 3600;
     int64_t sign_on_lifetime_seconds = 10 * 60;
