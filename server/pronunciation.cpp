@@ -125,7 +125,7 @@ struct Segment {
     int32_t acoustic = 0;     // log score of the frames under this word's models
 };
 
-// A windowed-sinc filter from one rate to another, cut at `cutoff` times the lower of the two
+// A windowed-sinc filter from one rate to another, cut at `cutoff_share` of the lower of the two
 // Nyquist frequencies. (Straight interpolation leaves mirror images of the speech above 4 kHz,
 // which the model hears as hiss: it cut the right takes' words short.) The output rate over the
 // input rate is `up`/`down` in lowest terms, so output sample i lies at input position i * down /
