@@ -1,8 +1,10 @@
 #include "server/arrived_stream.h"
 
 #include <arpa/inet.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -34,9 +36,30 @@ void NameOf(int socket, Get get, std::string& ip, int& port) {
 
 }  // namespace
 
+uint64_t ArrivedStream::Taken() const {
+    // What the client has acknowledged: the bytes sent less those still in the socket's queue
+    // (which may hold megabytes of the reply, taken by no one yet).
+    int queued = 0;
+    if (::ioctl(socket_, SIOCOUTQ, &queued) != 0 || queued < 0) return sent_;
+    return sent_ - std::min<uint64_t>(sent_, static_cast<uint64_t>(queued));
+}
+
+int ArrivedStream::MillisecondsToWait() const {
+    if (!writing_) return kWriteTimeoutMs;
+    const double allowed = pace_.grace_seconds +
+                           static_cast<double>(Taken()) / std::max(pace_.min_bytes_per_second, 1.0);
+    const double used = std::chrono::duration<double>(Clock::now() - first_write_).count();
+    return static_cast<int>(std::clamp((allowed - used) * 1000, 0.0, double{kWriteTimeoutMs}));
+}
+
 bool ArrivedStream::is_writable() const {
     pollfd ready{socket_, POLLOUT, 0};
-    return ::poll(&ready, 1, kWriteTimeoutMs) > 0 && (ready.revents & POLLOUT);
+    if (::poll(&ready, 1, 0) > 0 && (ready.revents & POLLOUT)) return true;
+    const int wait = MillisecondsToWait();
+    if (wait > 0 && ::poll(&ready, 1, wait) > 0 && (ready.revents & POLLOUT)) return true;
+    // Behind its pace, the reply ends; a client with no room at all for 5 s ends it as well.
+    too_slow_ = wait < kWriteTimeoutMs;
+    return false;
 }
 
 ssize_t ArrivedStream::read(char* ptr, size_t size) {
@@ -47,9 +70,14 @@ ssize_t ArrivedStream::read(char* ptr, size_t size) {
 }
 
 ssize_t ArrivedStream::write(const char* ptr, size_t size) {
+    if (!writing_) {
+        writing_ = true;
+        first_write_ = Clock::now();
+    }
     if (!is_writable()) return -1;
     const ssize_t n = ::send(socket_, ptr, size, MSG_DONTWAIT | MSG_NOSIGNAL);
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return 0;
+    if (n > 0) sent_ += static_cast<uint64_t>(n);
     return n;
 }
 

@@ -125,22 +125,22 @@ struct Segment {
     int32_t acoustic = 0;     // log score of the frames under this word's models
 };
 
-// A windowed-sinc filter from one rate to another, cut below the lower of the two Nyquist
-// frequencies. (Straight interpolation leaves mirror images of the speech above 4 kHz, which the
-// model hears as hiss: it cut the right takes' words short.) The output rate over the input rate
-// is `up`/`down` in lowest terms, so output sample i lies at input position i * down / up: there
-// are only `up` different fractional positions (two from 8 to 16 kHz), and each one's taps are
-// worked out once.
+// A windowed-sinc filter from one rate to another, cut at `cutoff_share` of the lower of the two
+// Nyquist frequencies. (Straight interpolation leaves mirror images of the speech above 4 kHz,
+// which the model hears as hiss: it cut the right takes' words short.) The output rate over the
+// input rate is `up`/`down` in lowest terms, so output sample i lies at input position i * down /
+// up: there are only `up` different fractional positions (two from 8 to 16 kHz), and each one's
+// taps are worked out once.
 class Resampler {
   public:
-    Resampler(int in_rate, int out_rate) {
+    Resampler(int in_rate, int out_rate, double cutoff_share) {
         int common = std::gcd(in_rate, out_rate);
         up_ = out_rate / common;
         down_ = in_rate / common;
         constexpr int kHalfTaps = 16;
         const double step = static_cast<double>(in_rate) / out_rate;
-        const double cutoff = 0.45 * std::min(1.0, 1.0 / step);  // of the input rate
-        const double reach = kHalfTaps / (2 * cutoff);           // input samples each side
+        const double cutoff = cutoff_share / 2 * std::min(1.0, 1.0 / step);  // of the input rate
+        const double reach = kHalfTaps / (2 * cutoff);  // input samples each side
         phases_.resize(up_);
         for (int p = 0; p < up_; ++p) {
             double fraction = static_cast<double>(p) / up_;
@@ -179,9 +179,22 @@ class Resampler {
     std::vector<Phase> phases_;
 };
 
+// How far up the resampling filter reaches, as a share of the lower Nyquist frequency. The usual
+// filter stops short of it and leaves nothing above an 8 kHz take's 4 kHz; but the model, trained
+// on 16 kHz speech, hears an "s" by its hiss up there, and on voices whose "s" lies mostly above
+// 4 kHz the sentence's path lost its way between words ("sister drinks"). The open filter lets
+// the mirror image of the top of the band through, a little hiss above 4 kHz where the take has
+// hiss below it. Heard that way from the start, takes came out no better on the whole (right
+// sentences 83.0 % at 80 and up against 84.3 %, and more different words with a star), so it is
+// only a sentence's second hearing, when the first cannot follow the grammar
+// (docs/speech-scoring.md).
+constexpr double kUsualCutoff = 0.9;
+constexpr double kOpenCutoff = 1.0;
+
 // Samples of `pcm` from `from` to `to` (seconds) at the recogniser's rate as 16-bit integers.
-std::vector<int16_t> DecoderAudio(const Pcm& pcm, double from, double to, int out_rate) {
-    const Resampler resampler(pcm.rate, out_rate);
+std::vector<int16_t> DecoderAudio(const Pcm& pcm, double from, double to, int out_rate,
+                                  double cutoff_share) {
+    const Resampler resampler(pcm.rate, out_rate, cutoff_share);
     size_t count = static_cast<size_t>(std::max(0.0, (to - from) * out_rate));
     std::vector<int16_t> audio(count);
     const long start = std::lround(from * pcm.rate);
@@ -219,6 +232,13 @@ double MeanRatio(const std::vector<double>& forced, const std::vector<double>& f
     double sum = 0;
     for (int f = first; f <= last; ++f) sum += forced[f] - free[f];
     return sum / (last - first + 1);
+}
+
+// Whether the expected words' segments hold every word of the grammar.
+bool FollowsGrammar(const std::vector<Segment>& segments, size_t words) {
+    return static_cast<size_t>(std::count_if(segments.begin(), segments.end(), [](const auto& s) {
+               return !IsFiller(s.word);
+           })) >= words;
 }
 
 double AcousticTotal(const std::vector<Segment>& segments) {
@@ -459,7 +479,7 @@ PronunciationScore PronunciationScorer::Score(const Pcm& pcm, std::string_view s
         spoken_to = std::min(spoken_to, to);
     }
     result.evidence.decoded_seconds = to - from;
-    auto audio = DecoderAudio(pcm, from, to, kDecoderRate);
+    auto audio = DecoderAudio(pcm, from, to, kDecoderRate, kUsualCutoff);
 
     const bool one_word = grammar.size() == 1;
     auto decoder = Acquire(one_word ? DecoderUse::word : DecoderUse::sentence);
@@ -471,6 +491,12 @@ PronunciationScore PronunciationScorer::Score(const Pcm& pcm, std::string_view s
     if (!decoder->SetSentence(grammar)) return result;
     int forced_frames = 0, free_frames = 0;
     auto forced_segments = decoder->Decode("sentence", audio, &forced_frames);
+    if (!one_word && !FollowsGrammar(forced_segments, grammar.size())) {
+        // The second hearing (kOpenCutoff): both searches hear the same audio again.
+        audio = DecoderAudio(pcm, from, to, kDecoderRate, kOpenCutoff);
+        forced_segments = decoder->Decode("sentence", audio, &forced_frames);
+        result.evidence.second_hearing = true;
+    }
     auto free_segments = decoder->Decode("phones", audio, &free_frames);
     // Both searches see the same frames (silence removal is off, above); the last frame of
     // each search's last segment bounds what is compared.

@@ -67,6 +67,7 @@ struct PronunciationEvidence {
     double combined = NAN;         // ScoreScale::Evidence of the measures, which the anchors map
     double decoded_seconds = 0;    // the part of the recording that was decoded
     bool matched_grammar = false;  // the recogniser reached the end of the sentence
+    bool second_hearing = false;   // the sentence was heard again through the open filter
     double word_coverage = 0;      // share of the spoken frames inside the expected words
 };
 

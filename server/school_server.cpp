@@ -63,8 +63,11 @@ template struct Expose<ListeningSocket, &httplib::Server::svr_sock_>;
 
 }  // namespace
 
-GatedListener::GatedListener(httplib::Server& served, const ServerOptions& options)
+GatedListener::GatedListener(httplib::Server& served, const ServerOptions& options,
+                             std::function<void(const std::string&)> log)
     : served_(served),
+      pace_(options.reply_pace),
+      log_(std::move(log)),
       workers_(static_cast<size_t>(std::max(options.threads, 1))),
       gate_(GateLimits(options), [this](ConnectionGate::Arrived arrived) {
           workers_.enqueue([this, arrived = std::move(arrived)] { Work(arrived); });
@@ -94,10 +97,21 @@ bool GatedListener::process_and_close_socket(socket_t sock) {
 }
 
 void GatedListener::Work(const ConnectionGate::Arrived& arrived) {
-    ArrivedStream stream(arrived.socket, arrived.bytes);
+    ArrivedStream stream(arrived.socket, arrived.bytes, pace_);
     bool closed = arrived.close_after;
     const bool written =
         (served_.*Reach(ServeRequest{}))(stream, arrived.close_after, closed, nullptr);
+    if (stream.tooSlow()) {
+        std::string ip;
+        int port = 0;
+        stream.get_remote_ip_and_port(ip, port);
+        log_("a reply to " + ip + " was given up: taken more slowly than " +
+             std::to_string(static_cast<int64_t>(pace_.min_bytes_per_second)) + " bytes a second");
+        // Reset rather than closed: the part of the reply still queued is dropped at once
+        // instead of trickling out to the same slow reader.
+        const linger reset{1, 0};
+        ::setsockopt(arrived.socket, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    }
     // Read to its end, the request was framed alike by the gate and the layer; otherwise the
     // two disagree where the next request would begin, and the connection ends here.
     const bool whole = stream.consumed() == arrived.bytes.size();
@@ -122,7 +136,7 @@ SchoolServer::SchoolServer(ServerOptions options)
                        options_.card_code_seconds,
                        options_.secure_cookie,
                        context_.log},
-      listener_(http_, options_) {
+      listener_(http_, options_, context_.log) {
     http_.set_payload_max_length(kPayloadMaxBytes);
     // Replies go out as header and body in two writes; with Nagle's algorithm the second waits
     // for the peer's delayed acknowledgement (40 ms on Linux).

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "server/arrived_stream.h"
 #include "server/connection_gate.h"
 #include "server/media.h"
 #include "server/routes.h"
@@ -34,6 +35,11 @@ struct ServerOptions {
     double request_head_seconds = 10;
     double request_body_seconds = 30;
     int connections_per_address = 0;  // open at once from one address; 0: half the threads
+    // A reply must be taken at this average rate from its first byte on, once its grace time has
+    // passed, or it is given up: slow readers hold no worker for long. Kept low (4 KB a second)
+    // so that a class sharing one thin school line still gets its videos; holding all 256
+    // workers at this rate takes a steady megabyte a second.
+    ReplyPace reply_pace;
     int64_t token_lifetime_seconds = 30 * 24 * 3600;
     int64_t sign_on_lifetime_seconds = 10 * 60;
     std::string deep_link = "sorvanta://login";         // where the sign-on portal sends the code
@@ -52,7 +58,9 @@ std::filesystem::path DatabasePath(const std::filesystem::path& data_dir);
 // workers has `served` serve it from memory, and the connection goes back to the gate.
 class GatedListener : public httplib::Server {
   public:
-    GatedListener(httplib::Server& served, const ServerOptions& options);
+    // `log` hears of the replies given up for being taken too slowly.
+    GatedListener(httplib::Server& served, const ServerOptions& options,
+                  std::function<void(const std::string&)> log);
     ~GatedListener() override;
     // Bind() has made the listening socket: connections may be served from now on.
     void Open(socket_t listening);
@@ -63,6 +71,8 @@ class GatedListener : public httplib::Server {
     bool process_and_close_socket(socket_t sock) override;
     void Work(const ConnectionGate::Arrived& arrived);
     httplib::Server& served_;
+    const ReplyPace pace_;
+    std::function<void(const std::string&)> log_;
     httplib::ThreadPool workers_;
     ConnectionGate gate_;
     std::atomic<bool> closed_{false};

@@ -170,6 +170,16 @@ void FileCheck::DoUpdate() {
 
 void FileCheck::FilesLoaded() {
     SetActive(FileCheckDownloading, false);
+    if (!unwritten().empty()) {
+        // Not on to the main scene as if updated: what was written stays, what was not stays
+        // listed, and the confirm button tries it again.
+        SysValue::UpdateList = api::FileList{};
+        SysValue::UpdateList->data = unwritten();
+        SumPending();
+        ShowMessage(FileDownLoad::WriteFailureText());
+        SetActive(FileCheckBtn, true);
+        return;
+    }
     SetBar(1);
     GetOtherData();
 }

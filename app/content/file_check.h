@@ -44,6 +44,8 @@ class FileCheck : public ContentDownloadPanel, public FileCheckCaller {
     static int64_t BuildUpdateList(const api::FileList& list);
 
   protected:
+    // Everything written: on to the catalogue requests. Otherwise the failure message, with
+    // what was not written still listed and the confirm button to try it again.
     void FilesLoaded() override;
 
   private:

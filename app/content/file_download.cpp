@@ -131,7 +131,7 @@ const std::string& FileDownLoad::WriteFailureText() {
     return SysValue::Pick(traditional, simplified);
 }
 
-void FileDownLoad::SumPending() {
+void ContentDownloadPanel::SumPending() {
     UpdateSize = 0;
     if (SysValue::UpdateList)
         for (const auto& entry : SysValue::UpdateList->data)

@@ -53,6 +53,8 @@ class ContentDownloadPanel : public engine::Component {
     void ShowMessage(const std::string& text);
     static void SetActive(engine::GameObject* object, bool on);
     void SetBar(float fill);
+    // UpdateSize from SysValue::UpdateList.
+    void SumPending();
 
   private:
     engine::Task DownloadUpdateList();
@@ -82,10 +84,6 @@ class FileDownLoad : public ContentDownloadPanel {
     // Everything written: "updated" and nothing left. Otherwise the failure message, with what
     // was not written still listed, so that the confirm button tries it again.
     void FilesLoaded() override;
-
-  private:
-    // UpdateSize from SysValue::UpdateList.
-    void SumPending();
 };
 
 }  // namespace app

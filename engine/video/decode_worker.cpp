@@ -44,6 +44,7 @@ void DecodeWorker::Seek(int64_t ms) {
 
 void DecodeWorker::DropPictures() {
     atEnd_ = false;
+    failure_.clear();
     for (auto& p : pictures_) KeepSpare(std::move(p.rgba));
     pictures_.clear();
 }
@@ -88,6 +89,11 @@ bool DecodeWorker::ReadyBeyondLocked(int64_t ms) const {
     if (opening_ || openPending_ || seekPending_) return false;
     if (atEnd_ || pictures_.size() >= kQueueLength) return true;
     return !pictures_.empty() && pictures_.back().ptsMs > ms;
+}
+
+std::string DecodeWorker::failure() const {
+    std::lock_guard lock(mutex_);
+    return failure_;
 }
 
 bool DecodeWorker::atEnd() const {
@@ -159,10 +165,12 @@ void DecodeWorker::Run() {
             continue;
         }
         skipBeforeMs_ = -1;
-        if (got)
+        if (got) {
             pictures_.push_back(std::move(picture));
-        else
+        } else {
             atEnd_ = true;
+            failure_ = decoder_.failure();
+        }
         progress_.notify_all();
     }
 }

@@ -47,6 +47,9 @@ class DecodeWorker {
     // Blocks until ReadyBeyond(ms) holds, or up to maxSeconds.
     void WaitUntilReadyBeyond(int64_t ms, double maxSeconds);
     bool atEnd() const;
+    // At the end: why decoding stopped short of the file's end (the decoder's failure), empty
+    // when the file simply ended.
+    std::string failure() const;
 
   private:
     void Run();
@@ -70,6 +73,7 @@ class DecodeWorker {
     bool opening_ = false;  // an open is under way
     std::optional<Opened> openResult_;
     bool atEnd_ = false;
+    std::string failure_;
     int64_t skipBeforeMs_ = -1;
     std::deque<DecodedPicture> pictures_;
     std::vector<std::vector<uint8_t>> spare_;

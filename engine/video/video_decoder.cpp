@@ -92,6 +92,8 @@ struct VideoDecoder::Impl {
     AVFrame* frame = av_frame_alloc();
     SwsContext* scaler = nullptr;
     bool drained = false;  // the demuxer has no more packets; the decoder was flushed
+    std::string path;
+    std::string failure;  // why the last frame was not received, when not the end
     int64_t startPts = 0;
 
     ~Impl() {
@@ -106,19 +108,32 @@ struct VideoDecoder::Impl {
         return av_rescale_q(pts - startPts, base, AVRational{1, 1000});
     }
 
-    // Feeds packets of the stream to its decoder until it gives a frame; false at the end.
+    // Feeds packets of the stream to its decoder until it gives a frame; false at the end. A
+    // packet that does not decode is passed over, but noted: the end then tells why, when no
+    // picture came after it. The codec refuses a picture past max_pixels this way, before
+    // allocating it.
     bool ReceiveFrame(AVCodecContext* codec, int streamIndex) {
+        std::string passedOver;
         for (;;) {
             int rc = avcodec_receive_frame(codec, frame);
             if (rc == 0) return true;
-            if (rc != AVERROR(EAGAIN) || drained) return false;
+            if (rc != AVERROR(EAGAIN) || drained) {
+                if (rc != AVERROR_EOF && rc != AVERROR(EAGAIN)) passedOver = AvError(rc);
+                if (!passedOver.empty())
+                    failure = path + ": a picture does not decode (" + passedOver + "; at most " +
+                              std::to_string(kMaxPictureSide) + " a side is decoded)";
+                return false;
+            }
             rc = av_read_frame(format, packet);
             if (rc < 0) {
                 drained = true;
                 avcodec_send_packet(codec, nullptr);
                 continue;
             }
-            if (packet->stream_index == streamIndex) avcodec_send_packet(codec, packet);
+            if (packet->stream_index == streamIndex) {
+                rc = avcodec_send_packet(codec, packet);
+                if (rc < 0 && rc != AVERROR(EAGAIN) && rc != AVERROR_EOF) passedOver = AvError(rc);
+            }
             av_packet_unref(packet);
         }
     }
@@ -138,6 +153,7 @@ bool VideoDecoder::Open(const std::string& path, int threads, std::string* error
     impl_ = std::make_unique<Impl>();
     info_ = {};
     Impl& d = *impl_;
+    d.path = path;
     if (int rc = avformat_open_input(&d.format, path.c_str(), nullptr, nullptr); rc < 0) {
         *error = "cannot open " + path + ": " + AvError(rc);
         return false;
@@ -220,12 +236,16 @@ bool VideoDecoder::Next(DecodedPicture& out, int64_t skipBeforeMs) {
     Impl& d = *impl_;
     if (!d.format) return false;
     const AVRational base = d.format->streams[d.videoIndex]->time_base;
+    d.failure.clear();
     for (;;) {
         if (!d.ReceiveFrame(d.video.get(), d.videoIndex)) return false;
         int64_t pts = d.ToMs(d.frame->best_effort_timestamp, base);
         if (skipBeforeMs >= 0 && pts + info_.frameMs <= skipBeforeMs) continue;
         const int w = d.frame->width, h = d.frame->height;
-        if (!SidesAcceptable(w, h)) return false;  // a stream that grows past the limit ends
+        if (!SidesAcceptable(w, h)) {  // a stream that grows past the limit ends
+            d.failure = TooLarge(d.path, w, h);
+            return false;
+        }
         d.scaler =
             sws_getCachedContext(d.scaler, w, h, static_cast<AVPixelFormat>(d.frame->format), w, h,
                                  AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
@@ -239,6 +259,10 @@ bool VideoDecoder::Next(DecodedPicture& out, int64_t skipBeforeMs) {
         sws_scale(d.scaler, d.frame->data, d.frame->linesize, 0, h, dst, dstStride);
         return true;
     }
+}
+
+const std::string& VideoDecoder::failure() const {
+    return impl_->failure;
 }
 
 bool VideoDecoder::Seek(int64_t ms) {

@@ -45,8 +45,11 @@ class VideoDecoder {
     std::optional<DecodedSound> DecodeSound(double maxSeconds);
     // The next picture, converted to RGBA into out (its buffer reused). Pictures that end
     // before skipBeforeMs are decoded but neither converted nor returned. False at the end of
-    // what can be decoded (a truncated file ends early).
+    // what can be decoded (a truncated file ends early) or when a picture fails to decode.
     bool Next(DecodedPicture& out, int64_t skipBeforeMs = -1);
+    // Why the last Next gave no picture when the file did not simply end (a picture the codec
+    // refuses, one larger than the side limit); empty otherwise.
+    const std::string& failure() const;
     // Goes back to the key picture at or before ms; Next then continues from there.
     bool Seek(int64_t ms);
 

@@ -81,6 +81,8 @@ void VideoPlayer::Load(const std::string& link) {
     if (!worker_) worker_ = std::make_unique<DecodeWorker>(codecThreads);
     link_ = link;
     ++loadsStarted_;
+    picturesOfFile_ = 0;
+    failureLogged_ = false;
     error_.clear();
     state_ = VideoState::NotReady;
     afterOpen_ = VideoState::Playing;
@@ -180,6 +182,26 @@ void VideoPlayer::TakeOpenResult() {
         Stop();
 }
 
+// A clip whose decoding stopped short: refused when it gave no picture at all, otherwise it ends
+// where its pictures do (logged once).
+void VideoPlayer::TakeDecodeFailure() {
+    if (failureLogged_ || !worker_->atEnd()) return;
+    const std::string failure = worker_->failure();
+    if (failure.empty()) return;
+    failureLogged_ = true;
+    if (picturesOfFile_ > 0) {
+        Debug::LogWarning("VideoPlayer: ends early, " + failure);
+        return;
+    }
+    // As a file that does not open: no length, no position.
+    state_ = VideoState::Error;
+    error_ = failure;
+    positionSeconds_ = 0;
+    durationMs_ = 0;
+    Debug::LogError("VideoPlayer: refused, " + error_);
+    if (audio_) audio_->Stop();
+}
+
 void VideoPlayer::ShowDuePicture() {
     DecodedPicture picture;
     if (!worker_->TakePictureAt(position(), picture)) return;
@@ -188,12 +210,14 @@ void VideoPlayer::ShowDuePicture() {
     std::swap(texture_->pixels(), picture.rgba);
     worker_->Recycle(std::move(picture.rgba));
     ++picturesShown_;
+    ++picturesOfFile_;
     if (targetImage && targetImage->texture != texture_) targetImage->texture = texture_;
 }
 
 void VideoPlayer::Advance(float seconds) {
     if (!worker_) return;
     if (state_ == VideoState::NotReady) TakeOpenResult();
+    if (state_ != VideoState::NotReady) TakeDecodeFailure();
     if (state_ == VideoState::Error || state_ == VideoState::NotReady) return;
     // A hidden player stands still; its sound stopped when it was hidden and starts again
     // where the picture is once it shows.

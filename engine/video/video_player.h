@@ -9,7 +9,9 @@
 // the same picture, while a window never waits and shows the newest picture decoded.
 //
 // After a load the player reports position and duration 0 and the state not ready until it
-// knows the new file; then it plays by itself. A file it cannot open gives the error state.
+// knows the new file; then it plays by itself. A file it cannot open, or whose first picture
+// does not decode (one larger than the side limit, say), gives the error state; a picture that
+// fails later ends the clip there.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -72,6 +74,7 @@ class VideoPlayer : public Component {
     friend class VideoSystem;
     void Advance(float seconds);
     void TakeOpenResult();
+    void TakeDecodeFailure();
     void ShowDuePicture();
     bool WaitingForDecoder() const;
     int64_t WantedBeyond() const;
@@ -90,6 +93,8 @@ class VideoPlayer : public Component {
     int64_t pendingSeekMs_ = -1;  // asked for before the file was known
     int64_t heldFrame_ = -1;
     int64_t picturesShown_ = 0;
+    int64_t picturesOfFile_ = 0;  // shown since the last load
+    bool failureLogged_ = false;
     int64_t loadsStarted_ = 0;
 };
 

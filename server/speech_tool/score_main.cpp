@@ -2,7 +2,8 @@
 // for the calibration script. Each line of standard input is "FILE<TAB>SENTENCE"; each line of
 // output is "FILE<TAB>SCORE<TAB>RATIO<TAB>WORD SCORES (space
 // separated)<TAB>matched|unmatched<TAB>COVERAGE<TAB>WORST WORD RATIO<TAB>COMBINED EVIDENCE<TAB>WORD
-// RATIOS (space separated)<TAB>RIVAL GAIN<TAB>RIVAL WORD" (the last two for a one-word item).
+// RATIOS (space separated)<TAB>RIVAL GAIN<TAB>RIVAL WORD<TAB>first|second" (the rival for a
+// one-word item; "second" when the sentence was heard again through the open filter).
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -38,6 +39,7 @@ int main() {
                   << '\t' << scored.evidence.combined << '\t';
         for (double r : scored.evidence.word_ratio) std::cout << r << ' ';
         std::cout << '\t' << scored.evidence.rival_gain << '\t' << scored.evidence.rival_word;
+        std::cout << '\t' << (scored.evidence.second_hearing ? "second" : "first");
         std::cout << '\n';
     }
 }

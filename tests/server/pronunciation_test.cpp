@@ -102,15 +102,14 @@ TEST_F(PronunciationTest, RightTakesScoreVeryGoodAndWrongOnesBelowFair) {
 // Items the calibration never saw. Each sentence is asked once and answered with itself, with
 // another sentence made from its key words, with an unrelated sentence and with its first words;
 // each word with itself and with another word. Every take is said by two kinds of voice, and every
-// one must score in its band. One take is a known miss: espeak-ng's "My sister drinks orange
-// juice." loses the sentence's path between "sister" and "drinks" (each half alone follows its
-// grammar) and scores 0; it is checked to miss that way, so that a mend shows here.
+// one must score in its band. (espeak-ng's "My sister drinks orange juice." is the take whose
+// "s" lies above what an 8 kHz take holds: it follows its sentence only when heard again through
+// the open filter.)
 TEST_F(PronunciationTest, OnlyTheAskedItemSaidInOrderPasses) {
     ASSERT_TRUE(scorer_.Available()) << server::DefaultSpeechModelDir();
     struct Answer {
         const char* kind;
         const char* said;
-        const char* lost_by = "";  // the voice whose take loses the sentence's path
     };
     struct Item {
         const char* asked;
@@ -123,7 +122,7 @@ TEST_F(PronunciationTest, OnlyTheAskedItemSaidInOrderPasses) {
           {"unrelated", "Rain falls on the green hills."},
           {"first-words", "The teacher"}}},
         {"My sister drinks orange juice.",
-         {{"right", "My sister drinks orange juice.", "espeak:en-us"},
+         {{"right", "My sister drinks orange juice."},
           {"keywords", "Orange juice is on the table for my sister."},
           {"unrelated", "The train leaves at nine."},
           {"first-words", "My sister"}}},
@@ -147,17 +146,11 @@ TEST_F(PronunciationTest, OnlyTheAskedItemSaidInOrderPasses) {
                 std::string command =
                     say + " '" + file + "' " + voice + " 1.0 '" + answer.said + "'";
                 ASSERT_EQ(std::system(command.c_str()), 0) << command;
-                auto scored = scorer_.Score(ReadTake(file), item.asked);
-                double score = scored.score.score;
+                double score = scorer_.Score(ReadTake(file), item.asked).score.score;
                 std::string judged = std::string(answer.kind) + ": asked \"" + item.asked + "\", " +
                                      voice + " said \"" + answer.said + "\", " +
                                      std::to_string(score);
-                if (std::string_view(answer.lost_by) == voice) {
-                    EXPECT_FALSE(scored.evidence.matched_grammar) << "mended? " << judged;
-                    EXPECT_EQ(score, 0) << judged;
-                } else {
-                    EXPECT_TRUE(InBand(answer.kind, score)) << judged;
-                }
+                EXPECT_TRUE(InBand(answer.kind, score)) << judged;
             }
 }
 

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <thread>
 
 #include "tests/server/server_fixture.h"
@@ -21,7 +22,11 @@ using Clock = std::chrono::steady_clock;
 // another machine).
 class RawClient {
   public:
-    RawClient(int port, const char* from) : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    // receive_buffer: a small one makes the server's writes wait at once (0: the system's).
+    RawClient(int port, const char* from, int receive_buffer = 0)
+        : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        if (receive_buffer > 0)
+            ::setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
         sockaddr_in local{};
         local.sin_family = AF_INET;
         ::inet_pton(AF_INET, from, &local.sin_addr);
@@ -44,6 +49,16 @@ class RawClient {
     bool Quiet() const {
         pollfd ready{socket_, POLLIN, 0};
         return ::poll(&ready, 1, 0) == 0;
+    }
+    // Takes up to `most` bytes of what has come, without waiting; false once the server closed
+    // or reset the connection (a reset is seen at once, before the bytes still unread).
+    bool Take(size_t most, size_t* taken) {
+        pollfd ready{socket_, POLLIN, 0};
+        if (::poll(&ready, 1, 0) > 0 && (ready.revents & (POLLERR | POLLHUP))) return false;
+        char buffer[4096];
+        const ssize_t n = ::recv(socket_, buffer, std::min(most, sizeof buffer), MSG_DONTWAIT);
+        if (n > 0) *taken += static_cast<size_t>(n);
+        return n != 0 && (n > 0 || errno == EAGAIN || errno == EWOULDBLOCK);
     }
     // What arrives until the server closes the connection or the time is up; `closed` tells which.
     std::string ReadUntilClosed(double seconds, bool* closed) {
@@ -154,6 +169,61 @@ TEST_F(SlowClientsTest, BodiesTrickledFromTwoAddressesLeaveEveryWorkerFree) {
     int answered = 0;
     for (auto& client : slow) answered += client->Quiet() ? 0 : 1;
     EXPECT_EQ(answered, 0);
+}
+
+TEST_F(SlowClientsTest, RepliesReadSlowlyFromTwoAddressesAreGivenUpAndLeaveALoginServed) {
+    server::ServerOptions options;
+    options.reply_pace = {/*grace_seconds=*/0.2, /*min_bytes_per_second=*/256 * 1024};
+    Start(options);  // eight workers
+    const size_t size = 8u << 20;
+    {
+        std::ofstream big(media_ / "big.bin", std::ios::binary);
+        big << std::string(size, 'm');
+    }
+    // Four from each of two addresses: every worker writes a reply that is read 512 bytes every
+    // 200 ms, progress enough that no single write waits long.
+    struct Reader {
+        std::unique_ptr<RawClient> client;
+        size_t taken = 0;
+        bool open = true;
+    };
+    std::vector<Reader> readers;
+    for (const char* from : {"127.0.0.2", "127.0.0.3"}) {
+        for (int i = 0; i < 4; ++i) {
+            readers.push_back({std::make_unique<RawClient>(port_, from, 4096)});
+            ASSERT_TRUE(readers.back().client->connected());
+            readers.back().client->Send("GET /public/orvela/big.bin HTTP/1.1\r\nHost: s\r\n\r\n");
+        }
+    }
+    std::atomic<bool> done{false};
+    std::atomic<size_t> cut{0};
+    std::thread trickle([&] {
+        while (!done) {
+            for (Reader& r : readers)
+                if (r.open && !(r.open = r.client->Take(512, &r.taken))) ++cut;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_LT(TimedLogin(), 1.0) << "login " << i;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    // Every one is given up soon.
+    const auto cut_by = Clock::now() + std::chrono::seconds(3);
+    while (cut < readers.size() && Clock::now() < cut_by)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    done = true;
+    trickle.join();
+    for (const Reader& r : readers) {
+        EXPECT_FALSE(r.open) << r.taken;  // given up by the server
+        EXPECT_LT(r.taken, size);
+    }
+    bool logged = false;
+    for (const auto& line : Log()) logged |= line.find("was given up") != std::string::npos;
+    EXPECT_TRUE(logged);
+    // A client that reads as fast as it can gets the whole reply at the same pace.
+    EXPECT_EQ(Get("/public/orvela/big.bin").raw.size(), size);
 }
 
 TEST_F(SlowClientsTest, RequestsReadWholeByTheGateAreServedAsSent) {

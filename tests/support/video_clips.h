@@ -4,10 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -78,6 +81,38 @@ inline std::string MakeMjpegClip(int width, int height) {
         ":rate=1:duration=1 -c:v mjpeg -threads 1 '" + file.string() + "'";
     if (std::system(cmd.c_str()) != 0) return {};
     return file.string();
+}
+
+inline void PutBigEndian(std::vector<uint8_t>& bytes, size_t at, uint32_t value, int size) {
+    for (int i = 0; i < size; ++i)
+        bytes[at + i] = static_cast<uint8_t>(value >> (8 * (size - 1 - i)));
+}
+
+// Every baseline frame header (SOF0) of the JPEG data in bytes claims width x height.
+inline std::vector<uint8_t> ClaimingSides(std::vector<uint8_t> bytes, uint16_t width,
+                                          uint16_t height) {
+    for (size_t i = 0; i + 9 <= bytes.size(); ++i) {
+        if (bytes[i] != 0xFF || bytes[i + 1] != 0xC0) continue;
+        PutBigEndian(bytes, i + 5, height, 2);
+        PutBigEndian(bytes, i + 7, width, 2);
+    }
+    return bytes;
+}
+
+// A small MJPEG clip (64 x 48 in its container's header) whose pictures claim width x height.
+// Empty when ffmpeg failed.
+inline std::string MakeMjpegClipClaiming(uint16_t width, uint16_t height) {
+    const std::string small = MakeMjpegClip(64, 48);
+    if (small.empty()) return {};
+    std::ifstream in(small, std::ios::binary);
+    const std::vector<uint8_t> bytes =
+        ClaimingSides(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), width, height);
+    const auto out = ClipFolder() / ("mjpeg-claiming-" + std::to_string(width) + "x" +
+                                     std::to_string(height) + ".avi");
+    std::ofstream(out, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    return out.string();
 }
 
 // The first `fraction` of a file's bytes, as a download cut short leaves it.

@@ -47,10 +47,13 @@ TEST_F(ContentCheckTest, TheVersionCheckPromptsOnlyForAnOlderApp) {
         const char* newest;
         bool prompt;
     } cases[] = {
-        {"1.0.0", "1.0.0", false},  {"v1-beta", "v1-beta", false},  // equal strings pass whatever
-                                                                    // their form
-        {"2.0", "1.10", true},                                      // 20 against 110
-        {"1.10", "1.9", false},     {"1.0.0", "1.0.1", true},      {"1.0.1", "1.0.0", false},
+        {"1.0.0", "1.0.0", false},
+        {"v1-beta", "v1-beta", false},  // equal strings pass whatever
+                                        // their form
+        {"2.0", "1.10", true},          // 20 against 110
+        {"1.10", "1.9", false},
+        {"1.0.0", "1.0.1", true},
+        {"1.0.1", "1.0.0", false},
         {"1.0.0", "", false},  // no number to compare with: no prompt
         {"1.0.0", "1.0-rc", false},
     };
@@ -152,4 +155,38 @@ TEST_F(ContentCheckTest, TheCheckDownloadShowsWholeMegabytesThenGoesOn) {
     EXPECT_EQ(std::filesystem::file_size(SysValue::locPath + "half.bin"), 524'288u);
     EXPECT_EQ(TextOf("FileCheckMsg"), "取得課程資訊中...");
     ASSERT_TRUE(RunUntil([&] { return engine->activeScene() == kMainScene; }, 5));
+}
+
+TEST_F(ContentCheckTest, AFileThatCannotBeWrittenStopsTheCheckWithTheFailureMessage) {
+    for (const char* name : {"ok.bin", "blocked.bin"}) {
+        server.Get(std::string("/public/orvela//") + name, [](const auto&, httplib::Response& res) {
+            res.set_content(std::string(40, 'b'), "application/octet-stream");
+        });
+    }
+    ReplyCatalogue();
+    const std::string blocked = SysValue::locPath + "blocked.bin";
+    // Its temporary file leads to a device that is always full: the write fails (ENOSPC).
+    std::filesystem::create_symlink("/dev/full", blocked + ".part");
+    SysValue::UpdateList = ListOf({{"ok.bin", 40}, {"blocked.bin", 40}});
+    check->UpdateSize = 80;
+    check->FileCheckRoot->SetActive(true);
+    check->DoUpdate();
+    ASSERT_TRUE(RunUntil([&] { return !check->FileCheckDownloading->activeSelf(); }, 5));
+    EXPECT_EQ(TextOf("FileCheckMsg"), FileDownLoad::WriteFailureText());
+    EXPECT_TRUE(check->FileCheckBtn->activeSelf());
+    EXPECT_EQ(std::filesystem::file_size(SysValue::locPath + "ok.bin"), 40u);  // kept
+    EXPECT_EQ(UpdateNames(), std::vector<std::string>{"blocked.bin"});
+    EXPECT_EQ(check->UpdateSize, 40);
+    EXPECT_TRUE(engine::Debug::Contains("could not write blocked.bin"));
+    // The catalogue requests do not go out (their text would replace the message), and the
+    // login scene stays.
+    Frames(10);
+    EXPECT_EQ(TextOf("FileCheckMsg"), FileDownLoad::WriteFailureText());
+    EXPECT_NE(engine->activeScene(), kMainScene);
+
+    // With room again, the confirm button fetches what was left and the check goes on.
+    std::filesystem::remove(blocked + ".part");
+    check->DoUpdate();
+    ASSERT_TRUE(RunUntil([&] { return engine->activeScene() == kMainScene; }, 5));
+    EXPECT_EQ(std::filesystem::file_size(blocked), 40u);
 }

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
 
 #include "engine/assets/image_codecs.h"
@@ -18,13 +16,10 @@ using namespace engine;
 using media_test::LogWatch;
 using media_test::ReadFixture;
 using Bytes = std::vector<uint8_t>;
+using testsupport::ClaimingSides;
+using testsupport::PutBigEndian;
 
 namespace {
-
-void PutBigEndian(Bytes& bytes, size_t at, uint32_t value, int size) {
-    for (int i = 0; i < size; ++i)
-        bytes[at + i] = static_cast<uint8_t>(value >> (8 * (size - 1 - i)));
-}
 
 Bytes PlainPng(int width, int height) {
     std::string why;
@@ -39,29 +34,6 @@ Bytes PngClaiming(uint32_t width, uint32_t height) {
     PutBigEndian(png, 20, height, 4);
     PutBigEndian(png, 29, static_cast<uint32_t>(crc32(0, &png[12], 17)), 4);
     return png;
-}
-
-// Every baseline frame header (SOF0) of the JPEG data in bytes claims width x height.
-Bytes ClaimingSides(Bytes bytes, uint16_t width, uint16_t height) {
-    for (size_t i = 0; i + 9 <= bytes.size(); ++i) {
-        if (bytes[i] != 0xFF || bytes[i + 1] != 0xC0) continue;
-        PutBigEndian(bytes, i + 5, height, 2);
-        PutBigEndian(bytes, i + 7, width, 2);
-    }
-    return bytes;
-}
-
-std::string Written(const std::string& name, const Bytes& bytes) {
-    const auto path = testsupport::ClipFolder() / name;
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    return path.string();
-}
-
-Bytes FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
 // A picture read into a texture: the reason logged when it is refused.
@@ -79,7 +51,8 @@ std::string OpenClip(const std::string& path) {
     std::string why;
     if (!decoder.Open(path, 1, &why)) return why;
     DecodedPicture picture;
-    return decoder.Next(picture) ? std::string() : "no picture decodes";
+    if (decoder.Next(picture)) return {};
+    return decoder.failure().empty() ? "no picture decodes" : decoder.failure();
 }
 
 }  // namespace
@@ -87,10 +60,10 @@ std::string OpenClip(const std::string& path) {
 TEST(DecoderLimits, AHeaderOverTheCapIsRefusedBeforeAllocation) {
     const std::string bigClip = testsupport::MakeMjpegClip(8192, 8192);
     const std::string smallClip = testsupport::MakeMjpegClip(64, 48);
+    const std::string lyingClip = testsupport::MakeMjpegClipClaiming(8192, 8192);
     ASSERT_FALSE(bigClip.empty());
     ASSERT_FALSE(smallClip.empty());
-    const std::string lyingClip =
-        Written("mjpeg-claiming-8192.avi", ClaimingSides(FileBytes(smallClip), 8192, 8192));
+    ASSERT_FALSE(lyingClip.empty());
     const Bytes jpeg = ReadFixture("red_16x8.jpg");
     struct Case {
         std::string what;
@@ -110,7 +83,7 @@ TEST(DecoderLimits, AHeaderOverTheCapIsRefusedBeforeAllocation) {
         {"an MJPEG clip of 8192 x 8192", [&] { return OpenClip(bigClip); },
          "has pictures of 8192x8192, larger than 4096 a side"},
         {"a small MJPEG clip whose pictures claim 8192 x 8192", [&] { return OpenClip(lyingClip); },
-         "no picture decodes"},
+         "a picture does not decode"},
     };
     for (const Case& c : cases) {
         testsupport::PeakMemoryWatch memory;

@@ -133,23 +133,34 @@ TEST_F(VideoPlayerTest, BadFilesGiveTheErrorStateOrPlayWhatTheyCan) {
     struct Case {
         const char* what;
         std::string path;
-        bool opens;
+        bool plays;
         bool sound;
+        const char* logged;  // when it does not play
     } cases[] = {
-        {"missing", "/nonexistent/clip.mp4", false, false},
-        {"not a video", testsupport::TextFile("notes.mp4", "this is not a video\n"), false, false},
-        {"truncated", testsupport::TruncatedCopy(good, 0.5), true, true},
-        {"no sound stream", MakeClip(testsupport::Clip(3, false)), true, false},
+        {"missing", "/nonexistent/clip.mp4", false, false, "VideoPlayer: cannot open"},
+        {"not a video", testsupport::TextFile("notes.mp4", "this is not a video\n"), false, false,
+         "VideoPlayer: cannot open"},
+        {"pictures past the side limit in a small header",
+         testsupport::MakeMjpegClipClaiming(8192, 8192), false, false, "VideoPlayer: refused, "},
+        {"truncated", testsupport::TruncatedCopy(good, 0.5), true, true, ""},
+        {"no sound stream", MakeClip(testsupport::Clip(3, false)), true, false, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         auto start = std::chrono::steady_clock::now();
+        const size_t logFrom = Debug::Lines().size();
         LoadAndWait("file://" + c.path);
-        if (!c.opens) {
+        if (!c.plays) {
+            // Refused at the open, or at the first picture a few frames later.
+            backend.RunUntil([&] { return player->state() == VideoState::Error; }, 2);
             EXPECT_EQ(player->state(), VideoState::Error);
+            ASSERT_GT(Debug::Lines().size(), logFrom);
+            EXPECT_NE(Debug::Lines()[logFrom].find(c.logged), std::string::npos)
+                << Debug::Lines()[logFrom];
             EXPECT_FALSE(player->error().empty());
             EXPECT_EQ(player->position(), 0);
             EXPECT_EQ(player->duration(), 0);
+            EXPECT_EQ(player->picturesShown(), 0);
             // Nothing more happens, and nothing waits.
             player->Play();
             player->Seek(500);
