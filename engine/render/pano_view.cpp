@@ -66,7 +66,8 @@ bool BoxesOverlap(const Rect& a, const Rect& b) {
 }
 
 // The point moved the shortest way (left, right, down or up) so that a box of `half` extents
-// around it leaves `control`, keeping the point inside `view`; unmoved when no way does.
+// around it leaves `control`: a way that keeps the whole box on `view` first, else one that
+// keeps the point on it; unmoved when no way does.
 Vec2 OffControl(Vec2 point, Vec2 half, const Rect& control, const Rect& view) {
     const Rect box{point.x - half.x, point.y - half.y, 2 * half.x, 2 * half.y};
     if (!BoxesOverlap(box, control)) return point;
@@ -76,14 +77,16 @@ Vec2 OffControl(Vec2 point, Vec2 half, const Rect& control, const Rect& view) {
         {0, control.y - half.y - point.y},
         {0, control.y + control.height + half.y - point.y},
     };
-    std::optional<Vec2> best;
-    for (const Vec2& way : ways) {
-        const Vec2 moved = point + way;
-        const bool onView = moved.x >= view.x && moved.x <= view.x + view.width &&
-                            moved.y >= view.y && moved.y <= view.y + view.height;
-        if (onView && (!best || way.Magnitude() < best->Magnitude())) best = way;
+    const Rect inner{view.x + half.x, view.y + half.y, view.width - 2 * half.x,
+                     view.height - 2 * half.y};
+    for (const Rect& keepOn : {inner, view}) {
+        std::optional<Vec2> best;
+        for (const Vec2& way : ways)
+            if (keepOn.Contains(point + way) && (!best || way.Magnitude() < best->Magnitude()))
+                best = way;
+        if (best) return point + *best;
     }
-    return best ? point + *best : point;
+    return point;
 }
 
 }  // namespace
