@@ -301,7 +301,11 @@ TEST_F(StageViewTest, AMarkerTurnedUnderAFixedControlIsDrawnClearOfItAndStaysTap
         const Vec2 nearest{std::clamp(centre.x, control.x, control.x + control.width),
                            std::clamp(centre.y, control.y, control.y + control.height)};
         EXPECT_GE((centre - nearest).Magnitude(), radius - 1);
-        // Next to the control, not somewhere else on the view.
+        // Whole on the view, next to the control, not somewhere else.
+        const engine::Rect view = engine::ScreenRect(pano.view->gameObject());
+        EXPECT_TRUE(view.Contains(centre - Vec2{radius, radius}) &&
+                    view.Contains(centre + Vec2{radius, radius}))
+            << centre.x << "," << centre.y;
         EXPECT_LT((centre - target).Magnitude(), control.width + 2 * radius);
         EXPECT_EQ(engine::ButtonAt(centre), Marker(1).MyBtnObj->GetComponent<engine::Button>());
         EXPECT_EQ(apptest::CoveredControls(), std::vector<std::string>{});
