@@ -1,7 +1,9 @@
-// Esc in the main scene, panel by panel: with a panel up, the key presses that panel's
-// close or back control, as a tap on it would, and the control is then out of the pupil's way.
+// The window's keys in the main scene, panel by panel: with a panel up, Esc presses its close
+// or back control and Return a dialog's default button, as a tap on it would, and the control
+// is then out of the pupil's way.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,13 @@ using namespace engine;
 
 namespace {
 
-struct EscapeKeyTest : maintest::MainFixture {
+struct Case {
+    const char* panel;
+    const char* control;  // the control the key stands for: its operation or its name
+    bool fromCourse;      // opened from the course menu, which stays up under it
+};
+
+struct WindowKeysTest : maintest::MainFixture {
     void SetUp() override {
         EnterMain({maintest::Map("Campus", "maps/m.png", 1, {})});
         backend->afterInput = [] { EventSystem::Process(); };  // as the app's window does
@@ -52,16 +60,36 @@ struct EscapeKeyTest : maintest::MainFixture {
         backend->KeyUp(name);
         Frames(1);
     }
+
+    // For each panel: shown alone, the key presses its control once (whichever of the panel's
+    // controls bound to that operation is on top), and the control is then closed or covered.
+    void PressEach(const char* key, std::span<const Case> cases) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.panel);
+            const std::vector<Button*> controls = BoundTo(c.control);
+            ASSERT_FALSE(controls.empty()) << c.control;
+            Button* control = controls.front();
+            menu->LocMenuRoot->SetActive(c.fromCourse);
+            const std::vector<GameObject*> shown = ShowPanelOf(control->gameObject());
+            Frames(1);
+            ASSERT_EQ(ButtonAt(ScreenCenter(control->gameObject())), control) << "covered";
+            int presses = 0;
+            for (Button* b : controls) b->AddListener([&presses] { ++presses; });
+            Key(key);
+            EXPECT_EQ(presses, 1) << c.control;
+            EXPECT_NE(ButtonAt(ScreenCenter(control->gameObject())), control);
+            for (Button* b : controls) b->onClick.pop_back();
+            for (GameObject* o : shown) o->SetActive(false);
+            // A reload that a close started.
+            if (GameObject* loading = Find("DataLoadingRoot")) loading->SetActive(false);
+            Frames(1);
+        }
+    }
 };
 
 }  // namespace
 
-TEST_F(EscapeKeyTest, EscPressesTheCloseOrBackControlOfEveryPanelThatHasOne) {
-    struct Case {
-        const char* panel;
-        const char* control;  // the close or back control: its operation or its name
-        bool fromCourse;      // opened from the course menu, which stays up under it
-    };
+TEST_F(WindowKeysTest, EscPressesTheCloseOrBackControlOfEveryPanelThatHasOne) {
     const Case cases[] = {
         {"the dictionary", "VocListCtrl.CloseUI", true},
         {"the dictionary's recording panel", "VocListCtrl.CloseRecUI", true},
@@ -89,27 +117,17 @@ TEST_F(EscapeKeyTest, EscPressesTheCloseOrBackControlOfEveryPanelThatHasOne) {
         {"the panorama's question", "SurQuesCtrl.OpenLeaveUI", true},
         {"the panorama's question's leave panel", "SurQuesCtrl.CloseLeaveUI", true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.panel);
-        const std::vector<Button*> controls = BoundTo(c.control);
-        ASSERT_FALSE(controls.empty()) << c.control;
-        Button* control = controls.front();
-        menu->LocMenuRoot->SetActive(c.fromCourse);
-        const std::vector<GameObject*> shown = ShowPanelOf(control->gameObject());
-        Frames(1);
-        ASSERT_EQ(ButtonAt(ScreenCenter(control->gameObject())), control) << "covered";
-        // The panel's close operation, from whichever of its controls (a card may have two).
-        int presses = 0;
-        for (Button* b : controls) b->AddListener([&presses] { ++presses; });
-        Key("Escape");
-        EXPECT_EQ(presses, 1) << c.control;
-        // Closed or covered by what it opened: a second Esc does not press it again.
-        EXPECT_NE(ButtonAt(ScreenCenter(control->gameObject())), control);
-        for (Button* b : controls) b->onClick.pop_back();
-        for (GameObject* o : shown) o->SetActive(false);
-        if (GameObject* loading = Find("DataLoadingRoot"))
-            loading->SetActive(false);  // a reload
-                                        // a close started
-        Frames(1);
-    }
+    PressEach("Escape", cases);
+}
+
+TEST_F(WindowKeysTest, ReturnPressesTheDefaultButtonOfADialog) {
+    const Case cases[] = {
+        {"the top news", "TopNewsCloseBtn", false},
+        {"a learning record's detail", "RecordDetailCloseBtn", false},
+        {"the AR game's leave panel", "ARGameLeaveNoBtn", true},
+        {"the mission's leave panel", "MissionLeaveNoBtn", true},
+        {"the panorama's help", "SurMenuCtrl.CloseHelpUI", true},
+        {"the panorama's question's leave panel", "SurMissionLeaveCancel", true},
+    };
+    PressEach("Return", cases);
 }
