@@ -28,6 +28,7 @@ constexpr KeyOf kKeys[] = {
     {"RecordDetailCloseIcon", "Escape"},
     {"VocListCtrl.CloseUI", "Escape"},
     {"VocListCtrl.CloseRecUI", "Escape"},
+    {"ShowRecCtrl.CloseUI", "Escape"},
     {"ARMediaCtrl.CloseUI", "Escape"},
     {"ARShowFullScreen.CloseUI", "Escape"},
     {"ARPhotoCtrl.CloseUI", "Escape"},

@@ -70,10 +70,15 @@ struct PinPanels {
     PinPanel* info = nullptr;
 };
 
+// The buttons that stay over the view while one looks around: a marker moves off them rather
+// than under them. (The title bars let taps through to a marker under them.)
+constexpr const char* kFixedControls[] = {"SurCloseBtn", "SurMenuRotateBtn", "SurHelpBtn",
+                                          "SurLocMenuOpenBtn"};
+
 // One marker: the anchor on the root, the round button (white ring, coloured disc, icon) and the
 // target's name under move pins.
 void BuildMarker(GameObject& root, SurMenuCtrl& menu, MakerCtrl& makers, PanoramaView& view,
-                 PanoCamera& camera, const PinPanels& panels) {
+                 PanoCamera& camera, const PinPanels& panels, const GameObject& viewRoot) {
     root.layer = ui::kUiLayer;
     root.rect.SetFixed({0, 0}, {0, 0}, {0, 0});
     GameObject& body = ui::Node(root, "MakerBody", {{0.5f, 0.5f}, {0, 0}, {0, 0}});
@@ -103,6 +108,10 @@ void BuildMarker(GameObject& root, SurMenuCtrl& menu, MakerCtrl& makers, Panoram
     anchor.referenceFov = TouchCtrl::kResetFov;
     anchor.body = &body;
     anchor.turned = {&button};
+    anchor.clearance = {104, 104};  // the ring
+    for (const char* name : kFixedControls)
+        if (const GameObject* control = viewRoot.FindChild(name))
+            anchor.keepClearOf.push_back(control);
 }
 
 void BuildTitleBar(GameObject& root, SurMenuCtrl& menu) {
@@ -231,8 +240,8 @@ PanoramaViewParts BuildPanoramaView(GameObject& canvas, MainLanguage* lang) {
     makers.MyMenuLoad = &menu;
     makers.MakerCtrlObj = &markers;
     makers.MakerBtnObj = &markers.AddTemplate(
-        "MakerBtn", [&menu, &makers, &view, &camera, panels, &ctrls](GameObject& copy) {
-            BuildMarker(copy, menu, makers, view, camera, panels);
+        "MakerBtn", [&menu, &makers, &view, &camera, panels, &ctrls, &root](GameObject& copy) {
+            BuildMarker(copy, menu, makers, view, camera, panels, root);
             // The question panel is built later, over the markers: copies find it then.
             copy.GetComponent<MakerBtn>()->MyQuesCtrl = ctrls.GetComponentInChildren<SurQuesCtrl>();
         });

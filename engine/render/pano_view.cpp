@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <optional>
 
 #include "engine/core/matrix.h"
 #include "engine/render/equirect.h"
@@ -57,6 +58,39 @@ void PanoramaView::Draw(Frame& frame, const Rect& screenRect) {
     DrawEquirect(frame, screenRect, *texture, ProjectionFor(screenRect));
 }
 
+namespace {
+
+bool BoxesOverlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+// The point moved the shortest way (left, right, down or up) so that a box of `half` extents
+// around it leaves `control`: a way that keeps the whole box on `view` first, else one that
+// keeps the point on it; unmoved when no way does.
+Vec2 OffControl(Vec2 point, Vec2 half, const Rect& control, const Rect& view) {
+    const Rect box{point.x - half.x, point.y - half.y, 2 * half.x, 2 * half.y};
+    if (!BoxesOverlap(box, control)) return point;
+    const Vec2 ways[] = {
+        {control.x - half.x - point.x, 0},
+        {control.x + control.width + half.x - point.x, 0},
+        {0, control.y - half.y - point.y},
+        {0, control.y + control.height + half.y - point.y},
+    };
+    const Rect inner{view.x + half.x, view.y + half.y, view.width - 2 * half.x,
+                     view.height - 2 * half.y};
+    for (const Rect& keepOn : {inner, view}) {
+        std::optional<Vec2> best;
+        for (const Vec2& way : ways)
+            if (keepOn.Contains(point + way) && (!best || way.Magnitude() < best->Magnitude()))
+                best = way;
+        if (best) return point + *best;
+    }
+    return point;
+}
+
+}  // namespace
+
 void PanoAnchor::Place() {
     if (!view) return;
     const ViewProjection projection = view->Projection();
@@ -68,7 +102,6 @@ void PanoAnchor::Place() {
     if (!inFront_) return;
     RectTransform& rect = gameObject().rect;
     rect.anchorMin = rect.anchorMax = {0, 0};
-    rect.anchoredPosition = shown->point / scale;
     // Layout units per world unit at the reference field of view and distance 1. The distance
     // from the eye, not the depth along the view: a marker keeps its size as the view turns,
     // rather than swelling towards the picture's edges.
@@ -77,6 +110,15 @@ void PanoAnchor::Place() {
     const float distance = std::max(at.Magnitude(), ViewProjection::kNearDepth);
     const float size = projection.FocalLength() / reference.FocalLength() / distance;
     rect.localScale = {size, size, 1};
+    const Vec2 half = clearance * (size * scale * 0.5f);
+    const Rect viewRect = ScreenRect(view->gameObject());
+    Vec2 point = shown->point;
+    // Twice round: a move off one control can land on a neighbour.
+    for (int pass = 0; pass < 2; ++pass)
+        for (const GameObject* control : keepClearOf)
+            if (control && control->activeInHierarchy())
+                point = OffControl(point, half, ScreenRect(*control), viewRect);
+    rect.anchoredPosition = point / scale;
     for (GameObject* t : turned) {
         // The object's up direction, a small step in space, as it shows in the picture.
         const Vec3 up = WorldRotation(*t) * Vec3{0, 1, 0};

@@ -53,6 +53,12 @@ class PanoAnchor : public Component {
     // Objects whose 3D rotation (their transform's, below this object's) turns their
     // rectangle in the picture: a turned arrow keeps pointing the way it points in space.
     std::vector<GameObject*> turned;
+    // Interface objects fixed over the view (its buttons, title bars): while a box of
+    // `clearance` layout units (scaled with the object) around the point would overlap an
+    // active one, the object is moved the shortest way off it that keeps its point on the view,
+    // so no control is drawn over a marker.
+    std::vector<const GameObject*> keepClearOf;
+    Vec2 clearance{0, 0};
 
     void LateUpdate() override { Place(); }
     // Places the object now (after the camera moved, or when the marker is made).

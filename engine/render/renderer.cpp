@@ -247,14 +247,14 @@ void Renderer::Render(Frame& frame) {
         drawWorld(frame);
         frame.clip = frame.Bounds();
     }
-    // Height decides the scale; a frame wider or narrower than the screen's shape keeps the
-    // canvas centred.
-    float scale = static_cast<float>(frame.height()) / ReferenceHeight();
-    float offsetX = (frame.width() - CanvasSize().x * scale) / 2;
-    Pass pass{frame,
-              {scale, 0, 0, -scale, offsetX, static_cast<float>(frame.height())},
-              drawers_,
-              fonts_};
+    // A frame of another shape than the screen's shows the whole canvas, letterboxed and
+    // centred, as the window shows it: the smaller of the two ratios decides the scale.
+    const Vec2 canvas = CanvasSize();
+    const float fw = static_cast<float>(frame.width()), fh = static_cast<float>(frame.height());
+    const float scale = canvas.x > 0 ? std::min(fh / canvas.y, fw / canvas.x) : fh / canvas.y;
+    const float offsetX = (fw - canvas.x * scale) / 2;
+    const float offsetY = (fh - canvas.y * scale) / 2;
+    Pass pass{frame, {scale, 0, 0, -scale, offsetX, fh - offsetY}, drawers_, fonts_};
     VisitInterface([&](GameObject& obj, const UiPlacement& at) {
         DrawObject(pass, obj, at);
         return true;

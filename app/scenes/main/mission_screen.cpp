@@ -280,11 +280,15 @@ MissionCtrl& BuildMissionScreen(GameObject& canvas, MainLanguage& lang,
     ctrl.MyARCtrl = &BuildARStage(root, ctrl, audio, loader, lang);
     ctrl.MyChooseCtrl = &BuildChooseStage(root, StageArea(), ctrl, audio);
     ctrl.MySpellCtrl = &BuildSpellStage(root, StageArea(), ctrl, audio);
-    ctrl.MyReadCtrl = &BuildReadStage(root, StageArea(), ctrl, audio, lang);
+    MissionReadCtrl& read = BuildReadStage(root, StageArea(), ctrl, audio, lang);
+    ctrl.MyReadCtrl = &read;
     ctrl.MyCombineCtrl = &BuildCombineStage(root, StageArea(), ctrl, audio);
     ctrl.MyLinkCtrl = &BuildLinkStage(root, StageArea(), ctrl, audio);
     BuildNoStage(root, ctrl);
     BuildTopBar(root, ctrl, lang);
+    // The read stage is drawn after the bar (it keeps below it): its recording panel is then
+    // the top panel, which Esc closes, rather than the bar's way out of the mission.
+    read.MissionRead->SetSiblingIndex(static_cast<int>(root.childCount()) - 1);
     BuildCharacterHint(root, ctrl, lang);
     // The character videos head the content list in the order of the stage kinds, modes 2 to 7.
     ctrl.HintVideoLink = {"video/hint_ar.mp4",      "video/hint_read.mp4",

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <utility>
 
 #include "api/records_json.h"
 #include "app/core/main_language.h"
@@ -16,10 +17,12 @@
 #include "app/net/net_center.h"
 #include "app/net/net_uploads.h"
 #include "app/scenes/icons.h"
+#include "app/scenes/keyboard_keys.h"
 #include "app/scenes/main/main_screens.h"
 #include "app/scenes/ui_builder.h"
 #include "engine/app/application.h"
 #include "engine/assets/asset_files.h"
+#include "engine/ui/event_system.h"
 #include "tests/app/support/caller_stubs.h"
 #include "tests/engine/audio/media_test_support.h"
 
@@ -194,6 +197,25 @@ TEST_F(VocListTest, PagesInARingWithThePositionLabel) {
         EXPECT_EQ(Text("VocListEn"), step.english);
         EXPECT_EQ(Player().clip.shared(), voc->MyMedia[voc->MyVocNum].audioWav);
     }
+}
+
+TEST_F(VocListTest, TheArrowKeysPageAndEscLeavesAsTheWindowsKeyboardDoes) {
+    AssignKeys(*engine->Find("VocCanvas"));
+    backend->afterInput = [] { engine::EventSystem::Process(); };
+    Open();
+    const auto key = [this](const char* name) {
+        backend->KeyDown(name);
+        backend->KeyUp(name);
+        Frames(1);
+    };
+    const std::pair<const char*, const char*> steps[] = {
+        {"Right", "book"}, {"Left", "apple"}, {"Left", "tree"}, {"Up", "tree"}};
+    for (const auto& [name, english] : steps) {
+        key(name);
+        EXPECT_EQ(Text("VocListEn"), english) << name;
+    }
+    key("Escape");
+    EXPECT_FALSE(Active("VocListRoot"));
 }
 
 TEST_F(VocListTest, StarsShowTheBestRecordThenTheServersAnswer) {

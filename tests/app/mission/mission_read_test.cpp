@@ -7,8 +7,10 @@
 #include "app/core/sys_value.h"
 #include "app/media/button_picture.h"
 #include "app/mission/mission_read_ctrl.h"
+#include "app/navigation/loc_menu_ctrl.h"
 #include "app/net/net_center.h"
 #include "engine/audio/microphone.h"
+#include "engine/ui/event_system.h"
 #include "tests/app/mission/mission_fixture.h"
 
 using namespace app;
@@ -132,6 +134,21 @@ TEST_F(MissionReadTest, EachFailedTryLowersTheMarkToTheThirdAndCountsOnce) {
             std::to_string(c.scores.size() - 1));
         mission->CloseUI(true);
     }
+}
+
+TEST_F(MissionReadTest, EscClosesTheRecordingPanelNotTheMission) {
+    backend->afterInput = [] { engine::EventSystem::Process(); };  // as the app's window does
+    ASSERT_TRUE(Tap(engine->Find("ARWarningBtn")));
+    // Started from the course menu, which stays up under the mission (the title button hides).
+    engine->Find("LocMenuCtrl")->GetComponent<LocMenuCtrl>()->LocMenuRoot->SetActive(true);
+    Open({80, 70, 60});
+    ASSERT_TRUE(Tap(engine->Find("MissionReadOpenRec")));
+    ASSERT_TRUE(Shown(read->MissionReadRec));
+    backend->KeyDown("Escape");
+    backend->KeyUp("Escape");
+    Frames(1);
+    EXPECT_FALSE(Shown(read->MissionReadRec));
+    EXPECT_FALSE(Shown(mission->MissionLeaveBG));
 }
 
 TEST_F(MissionReadTest, OutsideTestModeNoPanelAndClosingGivesThePromptBack) {

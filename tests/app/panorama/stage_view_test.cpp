@@ -3,8 +3,12 @@
 // stages and the open cases of pins and stages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <string>
+#include <utility>
 
 #include "app/gesture/ui_ctrl_action.h"
 #include "app/panorama/pin_panel.h"
@@ -238,6 +242,74 @@ TEST_F(StageViewTest, TheViewDrawsNothingOverItsControls) {
     EXPECT_EQ(apptest::CoveredControls(), std::vector<std::string>{});
     EXPECT_TRUE(engine::testing::MatchesReference(engine::Renderer::Get().Render(640, 360),
                                                   "panorama_view"));
+}
+
+namespace {
+
+// A turn of the camera (pitch and heading) that shows the world point nearest to `target`.
+Quaternion TurnShowing(engine::ViewProjection projection, Vec3 point, Vec2 target) {
+    Vec2 best{0, 0};
+    float bestGap = std::numeric_limits<float>::max();
+    for (const auto [span, step] : {std::pair{180.0f, 1.0f}, std::pair{1.5f, 0.05f}}) {
+        const Vec2 around = best;
+        for (float pitch = around.x - std::min(span, 80.0f); pitch <= around.x + span;
+             pitch += step)
+            for (float yaw = around.y - span; yaw <= around.y + span; yaw += step) {
+                projection.rotation = Quaternion::Euler(pitch, yaw, 0);
+                const auto shown = projection.ToScreen(point);
+                if (!shown) continue;
+                const float gap = (shown->point - target).Magnitude();
+                if (gap < bestGap) {
+                    bestGap = gap;
+                    best = {pitch, yaw};
+                }
+            }
+    }
+    return Quaternion::Euler(best.x, best.y, 0);
+}
+
+}  // namespace
+
+TEST_F(StageViewTest, AMarkerTurnedUnderAFixedControlIsDrawnClearOfItAndStaysTappable) {
+    struct Case {
+        const char* control;
+        Vec2 at;  // where in the control's box the marker's point is turned to, 0..1
+    };
+    const Case cases[] = {
+        {"SurLocMenuOpenBtn", {0.5f, 0.5f}},  // a low marker right on the stage menu's button
+        {"SurLocMenuOpenBtn", {1.0f, 0.9f}},  // half over it
+        {"SurHelpBtn", {0.2f, 0.5f}},
+        {"SurCloseBtn", {0.5f, 0.0f}},
+    };
+    const Vec3 point = engine::WorldPosition(Marker(1).gameObject());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.control) + " " + std::to_string(c.at.x) + "," +
+                     std::to_string(c.at.y));
+        const engine::Rect control = engine::ScreenRect(*engine->Find(c.control));
+        const Vec2 target{control.x + c.at.x * control.width, control.y + c.at.y * control.height};
+        pano.camera->SetRotation(TurnShowing(pano.view->Projection(), point, target));
+        Frames(1);
+        const auto shown = pano.view->Projection().ToScreen(point);
+        ASSERT_TRUE(shown);
+        ASSERT_LT((shown->point - target).Magnitude(), 4);
+        ASSERT_TRUE(Marker(1).MyBtnObj->activeInHierarchy());
+        // The ring as drawn, a circle whatever way the marker is turned.
+        const Vec2 centre = ButtonCenter(1);
+        const float radius =
+            Marker(1).MyBtnObj->FindChild("Ring")->GetComponent<engine::Text>()->fontSize * 0.5f *
+            Marker(1).gameObject().rect.localScale.x * engine::CanvasScale();
+        const Vec2 nearest{std::clamp(centre.x, control.x, control.x + control.width),
+                           std::clamp(centre.y, control.y, control.y + control.height)};
+        EXPECT_GE((centre - nearest).Magnitude(), radius - 1);
+        // Whole on the view, next to the control, not somewhere else.
+        const engine::Rect view = engine::ScreenRect(pano.view->gameObject());
+        EXPECT_TRUE(view.Contains(centre - Vec2{radius, radius}) &&
+                    view.Contains(centre + Vec2{radius, radius}))
+            << centre.x << "," << centre.y;
+        EXPECT_LT((centre - target).Magnitude(), control.width + 2 * radius);
+        EXPECT_EQ(engine::ButtonAt(centre), Marker(1).MyBtnObj->GetComponent<engine::Button>());
+        EXPECT_EQ(apptest::CoveredControls(), std::vector<std::string>{});
+    }
 }
 
 TEST_F(StageViewTest, AMarkerKeepsItsSizeAsTheViewTurnsItTowardsThePicturesEdge) {

@@ -40,7 +40,7 @@ int CountDrawn(const Frame& f) {
 
 struct RendererTest : RenderTest {};
 
-TEST_F(RendererTest, LayoutUnitsScaleWithTheFrameHeight) {
+TEST_F(RendererTest, LayoutUnitsScaleWithTheFrameAndAnotherShapeIsLetterboxed) {
     Panel(*canvas, "Box", {100, 200}, {200, 100}, kRed);
     struct Case {
         int width, height;
@@ -49,6 +49,8 @@ TEST_F(RendererTest, LayoutUnitsScaleWithTheFrameHeight) {
         {720, 1280, {100, 980, 300, 1080}},
         {360, 640, {50, 490, 150, 540}},
         {1080, 1920, {150, 1470, 450, 1620}},
+        {1440, 1280, {460, 980, 660, 1080}},  // wider: bars left and right
+        {360, 1000, {50, 670, 150, 720}},     // narrower: the whole width, bars above and below
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
