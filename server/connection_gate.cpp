@@ -233,9 +233,36 @@ void ConnectionGate::Stop() {
     }
 }
 
+// A client that closes a kept-alive connection and at once opens the next one can be quicker
+// than the gate that notices the close (the polling thread, or a worker still handing it back):
+// before such an address is refused, the connections it closed stop counting against it.
+void ConnectionGate::ForgetClosed(const std::string& address) {
+    std::vector<int> closed;
+    for (auto& [socket, c] : connections_) {
+        if (c.address != address || c.uncounted) continue;
+        char byte;
+        const ssize_t n = ::recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (n != 0 && (n > 0 || errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+            continue;
+        if (!c.on_worker) {
+            closed.push_back(socket);
+            continue;
+        }
+        // The worker closes it or hands it back, and then it is forgotten.
+        c.uncounted = true;
+        if (--per_address_[address] <= 0) per_address_.erase(address);
+    }
+    for (int socket : closed) {
+        Watch(socket, false);
+        Forget(socket);
+        ::close(socket);
+    }
+}
+
 void ConnectionGate::Admit(int socket) {
     const std::string address = AddressOf(socket);
     std::lock_guard lock(mutex_);
+    if (per_address_[address] >= limits_.per_address) ForgetClosed(address);
     if (stopping_ || per_address_[address] >= limits_.per_address || waiting_ >= limits_.waiting) {
         if (per_address_[address] == 0) per_address_.erase(address);
         SayAndClose(socket, kBusy);
@@ -414,7 +441,7 @@ void ConnectionGate::Forget(int socket) {
     Count(c);
     if (!c.on_worker) --waiting_;
     paused_.erase(socket);
-    if (--per_address_[c.address] <= 0) per_address_.erase(c.address);
+    if (!c.uncounted && --per_address_[c.address] <= 0) per_address_.erase(c.address);
     connections_.erase(it);
 }
 

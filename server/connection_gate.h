@@ -100,6 +100,7 @@ class ConnectionGate {
         bool answered = false;   // a reply has gone out on it
         bool continued = false;  // told "100 Continue" for the request arriving
         bool paused = false;     // not read: over the memory budget
+        bool uncounted = false;  // closed by the client, no longer held against its address
         std::string arrived;
         RequestFraming framing;  // of `arrived`, as far as it went
         size_t counted = 0;      // bytes of `arrived` counted against the budgets
@@ -113,6 +114,7 @@ class ConnectionGate {
     size_t RoomFor(const Connection& c) const;        // with the lock held
     void Watch(int socket, bool on);                  // with the lock held
     void Forget(int socket);                          // with the lock held
+    void ForgetClosed(const std::string& address);    // with the lock held
     void SetDeadline(Connection& c, double seconds);  // with the lock held
     int MillisecondsToNextDeadline() const;           // and notes it in next_wake_
     void WakeIfSooner(Clock::time_point deadline);    // with the lock held

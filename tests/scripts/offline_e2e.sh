@@ -12,22 +12,11 @@ bin="$1"
 work="$2"
 app="${3:-sorvanta}"
 here="$(cd "$(dirname "$0")" && pwd)"
-rm -rf "$work/server" "$work/app-data" "$work/app-cache"
-mkdir -p "$work"
-"$bin/sorvanta-democontent" --out "$work/media" --check >/dev/null 2>&1 || "$bin/sorvanta-democontent" --out "$work/media" >/dev/null
-rm -f "$work/server.log"
-"$bin/sorvanta-server" --port 0 --data "$work/server" --media "$work/media" --demo >"$work/server.log" 2>&1 &
-pid=$!
-trap 'kill $pid 2>/dev/null; wait $pid 2>/dev/null; rm -f "$work"/session-*.txt "$work/app.conf"' EXIT
-url="" account=""
-for _ in $(seq 1 100); do
-  url=$(sed -n 's/^listening on \(http:[^ ]*\)$/\1/p' "$work/server.log" 2>/dev/null | head -1)
-  account=$(sed -n 's/^demo pupil: \([^ ]*\) \/ .*/\1/p' "$work/server.log" 2>/dev/null | head -1)
-  [ -n "$url" ] && [ -n "$account" ] && break
-  sleep 0.1
-done
-[ -n "$url" ] && [ -n "$account" ] || { echo "server did not start"; cat "$work/server.log"; exit 1; }
-password=$(sed -n 's/^demo pupil: [^ ]* \/ \(.*\)$/\1/p' "$work/server.log" | head -1)
+rm -rf "$work/app-cache"
+clean_up() { rm -f "$work"/session-*.txt "$work/app.conf"; }
+# shellcheck source=demo_server.sh
+. "$here/demo_server.sh"
+start_demo_server "$bin" "$work"
 "$bin/sorvanta-server" add-pupil --data "$work/server" --account second01 --password second-pass-01 >/dev/null
 umask 077
 printf 'cloudLink = %s\nvoiceLink = %sapi\n' "${url%/}" "$url" >"$work/app.conf"

@@ -42,6 +42,7 @@ class RawClient {
     RawClient& operator=(const RawClient&) = delete;
 
     bool connected() const { return connected_; }
+    int Socket() const { return socket_; }
     void Send(const std::string& bytes) {
         (void)::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     }
@@ -340,6 +341,33 @@ TEST_F(SlowClientsTest, OneAddressHoldsNoMoreThanItsShare) {
     again.Send(std::string(kLoginHead) + "Connection: close\r\nContent-Length: 0\r\n\r\n");
     bool closed = false;
     EXPECT_NE(again.ReadUntilClosed(1.0, &closed).find("HTTP/1.1 400"), std::string::npos);
+}
+
+}  // namespace servertest
+
+namespace servertest {
+
+TEST_F(SlowClientsTest, AConnectionClosedAndOpenedAgainAtOnceIsNotCountedTwice) {
+    Restart(/*head_seconds=*/30, /*per_address=*/1);
+    // Each client takes its reply on a kept-alive connection, then closes it and opens the next
+    // at once, before the gate may have seen the close.
+    int refused = 0;
+    for (int i = 0; i < 200; ++i) {
+        RawClient client(port_, "127.0.0.2");
+        client.Send(std::string("GET /sso HTTP/1.1\r\nHost: school\r\n\r\n"));
+        std::string got;
+        const auto end = Clock::now() + std::chrono::seconds(2);
+        while (got.find("</html>") == std::string::npos && Clock::now() < end) {
+            pollfd ready{client.Socket(), POLLIN, 0};
+            if (::poll(&ready, 1, 20) <= 0) continue;
+            char buffer[4096];
+            const ssize_t n = ::recv(client.Socket(), buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            got.append(buffer, static_cast<size_t>(n));
+        }
+        if (got.find("HTTP/1.1 503") != std::string::npos) ++refused;
+    }
+    EXPECT_EQ(refused, 0);
 }
 
 }  // namespace servertest
