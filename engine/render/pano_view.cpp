@@ -7,7 +7,6 @@
 #include <numbers>
 
 #include "engine/core/matrix.h"
-#include "engine/render/equirect.h"
 #include "engine/ui/canvas.h"
 
 namespace engine {
@@ -54,7 +53,7 @@ void PanoramaView::Draw(Frame& frame, const Rect& screenRect) {
                       Rgba8::From(emptyColor));
         return;
     }
-    DrawEquirect(frame, screenRect, *texture, ProjectionFor(screenRect));
+    drawer_.Draw(frame, screenRect, *texture, ProjectionFor(screenRect));
 }
 
 void PanoAnchor::Place() {
