@@ -73,6 +73,7 @@ class OutboxStore {
 
     std::string folder_;
     uint64_t next_ = 0;  // 0 until the folder has been looked at
+    int listing_ = -1;   // the folder, held open while List reads its entries
 };
 
 // A fresh random key (a version-4 UUID) from the system's random source.
