@@ -19,6 +19,16 @@ bool Texture2D::LoadImage(const std::vector<uint8_t>& bytes, std::string* error)
     return true;
 }
 
+bool Texture2D::Opaque() const {
+    if (opaqueVersion_ != version_) {
+        bool all = true;
+        for (size_t i = 3; i < pixels_.size() && all; i += 4) all = pixels_[i] == 255;
+        opaque_ = all && !pixels_.empty();
+        opaqueVersion_ = version_;
+    }
+    return opaque_;
+}
+
 std::vector<uint8_t> Texture2D::EncodeToPNG(bool keepAlpha) const {
     std::string why;
     auto png = EncodePNG(width_, height_, pixels_, why, keepAlpha);

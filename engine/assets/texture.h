@@ -32,6 +32,8 @@ class Texture2D {
     }
     // Grows whenever the pixels may have changed: the window redraws a picture showing it.
     uint64_t version() const { return version_; }
+    // Whether every texel's alpha is 255 (worked out once per version).
+    bool Opaque() const;
 
     // PNG or JPEG bytes into this texture; false (texture unchanged) when they do not decode.
     // Why goes to the log, or into *error when given (decoder threads do not log).
@@ -46,6 +48,8 @@ class Texture2D {
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> pixels_;
     uint64_t version_ = 0;
+    mutable uint64_t opaqueVersion_ = ~uint64_t{0};  // the version opaque_ was worked out for
+    mutable bool opaque_ = false;
     LiveInstances<Texture2D> live_;
 };
 

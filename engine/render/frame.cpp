@@ -240,11 +240,29 @@ void Frame::FillBox(PixelBox box, Rgba8 c) {
     }
 }
 
+namespace {
+bool Drawable(const Texture2D& tex, SourceRect src, FrameRect dest, Rgba8 tint) {
+    return tint.a != 0 && tex.width() > 0 && tex.height() > 0 && src.width > 0 && src.height > 0 &&
+           dest.width() > 0 && dest.height() > 0;
+}
+bool SameBox(const PixelBox& a, const PixelBox& b) {
+    return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
+}
+}  // namespace
+
+bool Frame::PictureOverwrites(const Texture2D& tex, SourceRect src, FrameRect dest, Rgba8 tint,
+                              const Keep& keep) const {
+    // Bilinear samples of opaque texels are opaque, and an opaque sample replaces the pixel.
+    const PixelBox all = Bounds();
+    return !all.Empty() && keep.All() && tint.a == 255 && Drawable(tex, src, dest, tint) &&
+           SameBox(clip.Intersect(all), all) && SameBox(ToPixelBox(dest).Intersect(all), all) &&
+           tex.Opaque();
+}
+
 void Frame::DrawPicture(const Texture2D& tex, SourceRect src, FrameRect dest, Rgba8 tint,
                         const Keep& keep) {
     PixelBox box = ToPixelBox(dest).Intersect(clip).Intersect(Bounds());
-    if (box.Empty() || tint.a == 0 || tex.width() <= 0 || tex.height() <= 0) return;
-    if (src.width <= 0 || src.height <= 0 || dest.width() <= 0 || dest.height() <= 0) return;
+    if (box.Empty() || !Drawable(tex, src, dest, tint)) return;
     std::vector<Tap> xs = Taps(box.x0, box.x1, dest.x0, dest.x1, src.x, src.width);
     std::vector<Tap> ys = Taps(box.y0, box.y1, dest.y0, dest.y1, src.y, src.height);
     const uint8_t* texels = tex.pixels().data();

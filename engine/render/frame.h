@@ -104,6 +104,11 @@ class Frame {
     // Blends a picture's source rectangle over the destination rectangle (bilinear, tinted).
     void DrawPicture(const Texture2D& tex, SourceRect src, FrameRect dest, Rgba8 tint,
                      const Keep& keep = {});
+    // Whether DrawPicture with these would write every pixel of the frame with an opaque one,
+    // whatever the frame held: an opaque texture, untinted alpha, uncut, covering the frame
+    // inside an open clip.
+    bool PictureOverwrites(const Texture2D& tex, SourceRect src, FrameRect dest, Rgba8 tint,
+                           const Keep& keep) const;
     // The same under an arbitrary placement: `box` bounds the area to visit, `map` takes each
     // pixel centre to the picture's (u, v); pixels outside [0, 1] stay untouched. `tex` may be
     // null for a flat colour.
