@@ -1,5 +1,7 @@
 #include "engine/assets/texture.h"
 
+#include <atomic>
+
 #include "engine/assets/decode_failure.h"
 #include "engine/assets/image_codecs.h"
 
@@ -15,8 +17,13 @@ bool Texture2D::LoadImage(const std::vector<uint8_t>& bytes, std::string* error)
     width_ = image.width;
     height_ = image.height;
     pixels_ = std::move(image.rgba);
-    ++version_;
+    version_ = NextVersion();
     return true;
+}
+
+uint64_t Texture2D::NextVersion() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
 }
 
 bool Texture2D::Opaque() const {

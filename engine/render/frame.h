@@ -120,8 +120,27 @@ class Frame {
                    Rgba8 c);
 
   private:
+    // The bilinear samples of a picture drawn scaled (an icon at a size not its own), kept while
+    // it is drawn the same way frame after frame, so that a redraw only blends them.
+    struct ScaledPicture {
+        uint64_t texture = 0;  // the texture's version (unique in the process)
+        SourceRect src;
+        FrameRect dest;
+        PixelBox box;
+        std::vector<uint8_t> samples;  // RGBA of the box's pixels; empty until drawn twice
+        uint64_t lastUse = 0;
+        bool Same(uint64_t version, const SourceRect& s, const FrameRect& d,
+                  const PixelBox& b) const;
+    };
+    // The samples of this drawing when it was drawn the same way before (made on its second
+    // drawing); null for a first drawing, which is drawn directly and only remembered.
+    const uint8_t* ScaledSamples(const Texture2D& tex, SourceRect src, FrameRect dest,
+                                 PixelBox box);
+
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> pixels_;
+    std::vector<ScaledPicture> scaled_;
+    uint64_t uses_ = 0;
 };
 
 // The pixels whose centres a rectangle covers.
