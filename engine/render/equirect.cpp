@@ -115,7 +115,7 @@ struct Sampler {
     uint32_t Sample(float u, float v) const { return AtEdge(TapUV(u, v)); }
 
     // The texel at r0 blended with its right and lower neighbours, all inside the picture.
-    uint32_t Inside(const uint8_t* r0, uint32_t wx, uint32_t wy) const {
+    [[gnu::always_inline]] uint32_t Inside(const uint8_t* r0, uint32_t wx, uint32_t wy) const {
         const size_t pitch = static_cast<size_t>(width) * 4;
 #if defined(__SSE2__)
         // One pixel's four channels at once, in two steps of 16-bit lanes: across (the left
@@ -323,6 +323,23 @@ void Reproject(const Sink& sink, const Sampler& sampler, const PixelBox& box, fl
     }
 }
 
+// A row of kept taps into the frame. The view is as large as the frame, far past the caches, so
+// its pixels are streamed to memory four at a time (where aligned) instead of being fetched first.
+void GatherRow(const Sampler& sampler, const EquirectTap* tap, uint8_t* out, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i < n && reinterpret_cast<uintptr_t>(out) % 16 != 0; ++i, ++tap, out += 4)
+        Painter::Put(out, sampler.Gather(*tap));
+    for (; i + 4 <= n; i += 4, tap += 4, out += 16) {
+        const __m128i four = _mm_setr_epi32(
+            static_cast<int>(sampler.Gather(tap[0])), static_cast<int>(sampler.Gather(tap[1])),
+            static_cast<int>(sampler.Gather(tap[2])), static_cast<int>(sampler.Gather(tap[3])));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out), four);
+    }
+#endif
+    for (; i < n; ++i, ++tap, out += 4) Painter::Put(out, sampler.Gather(*tap));
+}
+
 }  // namespace
 
 void DrawEquirect(Frame& frame, const Rect& viewport, const Texture2D& picture,
@@ -376,10 +393,12 @@ void EquirectDrawer::Draw(Frame& frame, const Rect& viewport, const Texture2D& p
                   });
     }
     const EquirectTap* tap = taps_.data();
-    for (int row = box.y0; row < box.y1; ++row) {
-        uint8_t* out = frame.Row(row) + static_cast<size_t>(box.x0) * 4;
-        for (int i = 0; i < columns; ++i, ++tap, out += 4) Painter::Put(out, sampler.Gather(*tap));
-    }
+    for (int row = box.y0; row < box.y1; ++row)
+        GatherRow(sampler, tap + static_cast<size_t>(row - box.y0) * columns,
+                  frame.Row(row) + static_cast<size_t>(box.x0) * 4, columns);
+#if defined(__SSE2__)
+    _mm_sfence();  // the streamed rows reach memory before anyone reads them
+#endif
 }
 
 }  // namespace engine
