@@ -114,13 +114,11 @@ struct Sampler {
     uint32_t SampleFixed(int32_t fx, int32_t fy) const { return AtEdge(TapFixed(fx, fy)); }
     uint32_t Sample(float u, float v) const { return AtEdge(TapUV(u, v)); }
 
-    // The texel at r0 blended with its right and lower neighbours, all inside the picture.
-    [[gnu::always_inline]] uint32_t Inside(const uint8_t* r0, uint32_t wx, uint32_t wy) const {
-        const size_t pitch = static_cast<size_t>(width) * 4;
 #if defined(__SSE2__)
-        // One pixel's four channels at once, in two steps of 16-bit lanes: across (the left
-        // texels of both rows against the right ones), then down (the top half against the
-        // bottom), each by a 7-bit weight so the signed products fit.
+    // The first step of Inside's blend: the top row's pair (texel and right neighbour) and the
+    // bottom row's, each across by a 7-bit weight, as 16-bit lanes (top in the low half).
+    [[gnu::always_inline]] __m128i Across(const uint8_t* r0, uint32_t wx) const {
+        const size_t pitch = static_cast<size_t>(width) * 4;
         const __m128i zero = _mm_setzero_si128();
         const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0));
         const __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + pitch));
@@ -128,17 +126,47 @@ struct Sampler {
         const __m128i left = _mm_unpacklo_epi8(lanes, zero);    // p00, p01
         const __m128i right = _mm_unpackhi_epi8(lanes, zero);   // p10, p11
         const __m128i wx7 = _mm_set1_epi16(static_cast<short>(wx >> 1));
-        const __m128i across = _mm_add_epi16(
-            left, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(right, left), wx7), 7));
-        const __m128i lower = _mm_srli_si128(across, 8);
-        const __m128i wy7 = _mm_set1_epi16(static_cast<short>(wy >> 1));
-        const __m128i down = _mm_add_epi16(
-            across, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(lower, across), wy7), 7));
+        return _mm_add_epi16(left,
+                             _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(right, left), wx7), 7));
+    }
+    // The second step: upper lanes towards lower ones by a 7-bit weight.
+    static __m128i Down(__m128i upper, __m128i lower, __m128i wy7) {
+        return _mm_add_epi16(upper,
+                             _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(lower, upper), wy7), 7));
+    }
+#endif
+
+    // The texel at r0 blended with its right and lower neighbours, all inside the picture.
+    [[gnu::always_inline]] uint32_t Inside(const uint8_t* r0, uint32_t wx, uint32_t wy) const {
+#if defined(__SSE2__)
+        // One pixel's four channels at once, in two steps of 16-bit lanes: across (the left
+        // texels of both rows against the right ones), then down (the top half against the
+        // bottom), each by a 7-bit weight so the signed products fit.
+        const __m128i across = Across(r0, wx);
+        const __m128i down =
+            Down(across, _mm_srli_si128(across, 8), _mm_set1_epi16(static_cast<short>(wy >> 1)));
         return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(down, down)));
 #else
+        const size_t pitch = static_cast<size_t>(width) * 4;
         return Blend4(Load(r0), Load(r0 + 4), Load(r0 + pitch), Load(r0 + pitch + 4), wx, wy);
 #endif
     }
+#if defined(__SSE2__)
+    // Inside for four taps at once (all inside), their pixels in one register: two pixels share
+    // each down step.
+    [[gnu::always_inline]] __m128i InsideFour(const EquirectTap* t) const {
+        auto across = [&](const EquirectTap& tap) {
+            return Across(texels + static_cast<size_t>(tap.texel) * 4, tap.wx);
+        };
+        auto down = [&](const EquirectTap& a, const EquirectTap& b) {
+            const __m128i pa = across(a), pb = across(b);
+            const __m128i wy7 = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(a.wy >> 1)),
+                                                   _mm_set1_epi16(static_cast<short>(b.wy >> 1)));
+            return Down(_mm_unpacklo_epi64(pa, pb), _mm_unpackhi_epi64(pa, pb), wy7);
+        };
+        return _mm_packus_epi16(down(t[0], t[1]), down(t[2], t[3]));
+    }
+#endif
     uint32_t Gather(EquirectTap tap) const {
         return tap.inside ? Inside(texels + static_cast<size_t>(tap.texel) * 4, tap.wx, tap.wy)
                           : AtEdge(tap);
@@ -331,9 +359,12 @@ void GatherRow(const Sampler& sampler, const EquirectTap* tap, uint8_t* out, int
     for (; i < n && reinterpret_cast<uintptr_t>(out) % 16 != 0; ++i, ++tap, out += 4)
         Painter::Put(out, sampler.Gather(*tap));
     for (; i + 4 <= n; i += 4, tap += 4, out += 16) {
-        const __m128i four = _mm_setr_epi32(
-            static_cast<int>(sampler.Gather(tap[0])), static_cast<int>(sampler.Gather(tap[1])),
-            static_cast<int>(sampler.Gather(tap[2])), static_cast<int>(sampler.Gather(tap[3])));
+        const __m128i four = tap[0].inside & tap[1].inside & tap[2].inside & tap[3].inside
+                                 ? sampler.InsideFour(tap)
+                                 : _mm_setr_epi32(static_cast<int>(sampler.Gather(tap[0])),
+                                                  static_cast<int>(sampler.Gather(tap[1])),
+                                                  static_cast<int>(sampler.Gather(tap[2])),
+                                                  static_cast<int>(sampler.Gather(tap[3])));
         _mm_stream_si128(reinterpret_cast<__m128i*>(out), four);
     }
 #endif
