@@ -71,9 +71,11 @@ std::string EntryOfPart(const std::string& file) {
     return stem.substr(0, dash);
 }
 
-// The file's bytes when it is there and no larger than `most`; `why` tells what failed.
-std::optional<std::string> ReadAtMost(const std::string& path, uintmax_t most, std::string* why) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// The bytes of the file `path` (relative to the folder open as `folder`, or to the working folder
+// for AT_FDCWD) when it is there and no larger than `most`; `why` tells what failed.
+std::optional<std::string> ReadAtMost(int folder, const std::string& path, uintmax_t most,
+                                      std::string* why) {
+    const int fd = ::openat(folder, path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat info {};
     if (fd < 0 || ::fstat(fd, &info) != 0) {
         if (fd >= 0) ::close(fd);
@@ -99,6 +101,10 @@ std::optional<std::string> ReadAtMost(const std::string& path, uintmax_t most, s
         return std::nullopt;
     }
     return bytes;
+}
+
+std::optional<std::string> ReadAtMost(const std::string& path, uintmax_t most, std::string* why) {
+    return ReadAtMost(AT_FDCWD, path, most, why);
 }
 
 std::string Numbered(uint64_t n, const std::string& key) {
@@ -302,9 +308,11 @@ std::optional<OutboxEntry> OutboxStore::Read(const std::string& name, bool withP
 std::optional<OutboxEntry> OutboxStore::ReadChecked(const std::string& name, bool withParts,
                                                     std::string* why, const PartFiles* present) {
     std::error_code ec;
-    auto text = ReadAtMost(PathOf(name + kEntryEnd), kMaxEntryBytes, why);
+    // A listing reads its entries relative to the folder it holds open: no path walk per file.
+    auto text = listing_ >= 0 ? ReadAtMost(listing_, name + kEntryEnd, kMaxEntryBytes, why)
+                              : ReadAtMost(PathOf(name + kEntryEnd), kMaxEntryBytes, why);
     if (!text) return std::nullopt;
-    const auto j = nlohmann::json::parse(*text, nullptr, false);
+    const auto j = nlohmann::json::parse(text->data(), text->data() + text->size(), nullptr, false);
     auto isText = [&j](const char* field) { return j.contains(field) && j[field].is_string(); };
     if (!j.is_object() || !isText("key") || !isText("owner") || !isText("request") ||
         !j.contains("fields") || !j["fields"].is_array()) {
@@ -405,6 +413,7 @@ std::vector<OutboxEntry> OutboxStore::List() {
     std::vector<OutboxEntry> entries;
     entries.reserve(names.size());
     const PartFiles none;
+    listing_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     for (const auto& name : names) {
         auto own = parts.find(name);
         const PartFiles& files = own == parts.end() ? none : own->second;
@@ -414,6 +423,8 @@ std::vector<OutboxEntry> OutboxStore::List() {
         else
             SetAsideEntry(name, why, files);
     }
+    if (listing_ >= 0) ::close(listing_);
+    listing_ = -1;
     // An entry file under a name this store never gives (a number of another length).
     for (const auto& name : strangers) SetAsideEntry(name, "not an entry's name", parts[name]);
     // Parts whose entry was never written (a crash in between).

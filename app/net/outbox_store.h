@@ -73,6 +73,7 @@ class OutboxStore {
 
     std::string folder_;
     uint64_t next_ = 0;  // 0 until the folder has been looked at
+    int listing_ = -1;   // the folder, held open while List reads its entries
 };
 
 // The SHA-256 of the text, in lowercase hex.

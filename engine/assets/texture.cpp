@@ -1,5 +1,7 @@
 #include "engine/assets/texture.h"
 
+#include <atomic>
+
 #include "engine/assets/decode_failure.h"
 #include "engine/assets/image_codecs.h"
 
@@ -15,8 +17,23 @@ bool Texture2D::LoadImage(const std::vector<uint8_t>& bytes, std::string* error)
     width_ = image.width;
     height_ = image.height;
     pixels_ = std::move(image.rgba);
-    ++version_;
+    version_ = NextVersion();
     return true;
+}
+
+uint64_t Texture2D::NextVersion() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
+bool Texture2D::Opaque() const {
+    if (opaqueVersion_ != version_) {
+        bool all = true;
+        for (size_t i = 3; i < pixels_.size() && all; i += 4) all = pixels_[i] == 255;
+        opaque_ = all && !pixels_.empty();
+        opaqueVersion_ = version_;
+    }
+    return opaque_;
 }
 
 std::vector<uint8_t> Texture2D::EncodeToPNG(bool keepAlpha) const {

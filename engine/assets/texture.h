@@ -20,7 +20,7 @@ class Texture2D {
     // RGBA, 4 bytes a pixel, the top row first. Writable access counts as a change (see
     // version), so a video frame written into a texture is shown without further notice.
     std::vector<uint8_t>& pixels() {
-        ++version_;
+        version_ = NextVersion();
         return pixels_;
     }
     const std::vector<uint8_t>& pixels() const { return pixels_; }
@@ -28,10 +28,14 @@ class Texture2D {
         width_ = w;
         height_ = h;
         pixels_.assign(static_cast<size_t>(w) * h * 4, 0);
-        ++version_;
+        version_ = NextVersion();
     }
     // Grows whenever the pixels may have changed: the window redraws a picture showing it.
+    // Versions are unique in the process: no two textures' pixels, nor one texture's at two
+    // times, share one unless they are copies of each other.
     uint64_t version() const { return version_; }
+    // Whether every texel's alpha is 255 (worked out once per version).
+    bool Opaque() const;
 
     // PNG or JPEG bytes into this texture; false (texture unchanged) when they do not decode.
     // Why goes to the log, or into *error when given (decoder threads do not log).
@@ -45,7 +49,10 @@ class Texture2D {
   private:
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> pixels_;
-    uint64_t version_ = 0;
+    static uint64_t NextVersion();
+    uint64_t version_ = NextVersion();
+    mutable uint64_t opaqueVersion_ = ~uint64_t{0};  // the version opaque_ was worked out for
+    mutable bool opaque_ = false;
     LiveInstances<Texture2D> live_;
 };
 

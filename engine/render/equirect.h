@@ -11,6 +11,8 @@
 // shows the direction of ((i + 0.5)/W, (j + 0.5)/H). Columns wrap around (the left and right
 // edges meet behind the viewer); rows stop at the poles.
 #pragma once
+#include <vector>
+
 #include "engine/assets/texture.h"
 #include "engine/core/math.h"
 #include "engine/render/frame.h"
@@ -28,6 +30,35 @@ Vec3 EquirectDirection(Vec2 uv);
 // frame.clip are written. The picture is opaque: what was there is replaced.
 void DrawEquirect(Frame& frame, const Rect& viewport, const Texture2D& picture,
                   const ViewProjection& projection);
+
+// Where one pixel samples the picture: the row-major index of its upper-left texel, the weights
+// across and down (0..255), and whether its right and lower neighbours lie inside the picture
+// or wrap and stop at the poles.
+struct EquirectTap {
+    uint32_t texel;
+    uint8_t wx, wy;
+    uint8_t inside;
+};
+
+// Draws as DrawEquirect does, and keeps each pixel's sampling (its texel and weights) while the
+// view holds still: a view drawn again unchanged (same projection, viewport, clip and picture
+// size) only gathers its texels, with the same result. A view that changed is drawn directly.
+class EquirectDrawer {
+  public:
+    void Draw(Frame& frame, const Rect& viewport, const Texture2D& picture,
+              const ViewProjection& projection);
+
+  private:
+    struct View {
+        ViewProjection projection;
+        Rect viewport;
+        PixelBox box;
+        int frameHeight = 0, pictureWidth = 0, pictureHeight = 0;
+        bool operator==(const View& o) const;
+    };
+    View last_;
+    std::vector<EquirectTap> taps_;  // empty until the view was drawn twice
+};
 
 // atan2 within 1e-5 radians, several times faster than the library's: the reprojection's inner
 // loop takes two per pixel.

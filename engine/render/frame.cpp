@@ -157,6 +157,14 @@ RUN_LOOP void BlendSampledRun(uint8_t* d, const uint8_t* row0, const uint8_t* ro
     }
 }
 
+// Bilinear samples of a row of taps, as they are.
+RUN_LOOP void SampleRun(uint8_t* out, const uint8_t* row0, const uint8_t* row1, const Tap* tx,
+                        uint32_t wy, int n) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4, out += 16, tx += 4) Store(out, SampleFour(row0, row1, tx, wy));
+    for (; i < n; ++i, out += 4, ++tx) Store(out, Sample(row0, row1, *tx, wy));
+}
+
 // A colour through a run of coverage bytes (255: fully covered).
 RUN_LOOP void BlendMaskRun(uint8_t* d, const uint8_t* m, int n, uint32_t colour) {
     const uint32_t rgb = colour & 0x00FFFFFF, alpha = colour >> 24;
@@ -240,11 +248,82 @@ void Frame::FillBox(PixelBox box, Rgba8 c) {
     }
 }
 
+namespace {
+bool Drawable(const Texture2D& tex, SourceRect src, FrameRect dest, Rgba8 tint) {
+    return tint.a != 0 && tex.width() > 0 && tex.height() > 0 && src.width > 0 && src.height > 0 &&
+           dest.width() > 0 && dest.height() > 0;
+}
+bool SameBox(const PixelBox& a, const PixelBox& b) {
+    return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
+}
+}  // namespace
+
+bool Frame::PictureOverwrites(const Texture2D& tex, SourceRect src, FrameRect dest, Rgba8 tint,
+                              const Keep& keep) const {
+    // Bilinear samples of opaque texels are opaque, and an opaque sample replaces the pixel.
+    const PixelBox all = Bounds();
+    return !all.Empty() && keep.All() && tint.a == 255 && Drawable(tex, src, dest, tint) &&
+           SameBox(clip.Intersect(all), all) && SameBox(ToPixelBox(dest).Intersect(all), all) &&
+           tex.Opaque();
+}
+
+namespace {
+// Scaled pictures kept at most, and the largest kept (pixels): icons, not backgrounds.
+constexpr size_t kScaledPictures = 48;
+constexpr int kMaxScaledPixels = 192 * 192;
+
+bool SameRect(const SourceRect& a, const SourceRect& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+bool SameRect(const FrameRect& a, const FrameRect& b) {
+    return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
+}
+}  // namespace
+
+bool Frame::ScaledPicture::Same(uint64_t version, const SourceRect& s, const FrameRect& d,
+                                const PixelBox& b) const {
+    return texture == version && SameRect(src, s) && SameRect(dest, d) && SameBox(box, b);
+}
+
+const uint8_t* Frame::ScaledSamples(const Texture2D& tex, SourceRect src, FrameRect dest,
+                                    PixelBox box) {
+    const int n = box.x1 - box.x0, rows = box.y1 - box.y0;
+    if (n * rows > kMaxScaledPixels) return nullptr;
+    ++uses_;
+    for (ScaledPicture& kept : scaled_) {
+        if (!kept.Same(tex.version(), src, dest, box)) continue;
+        kept.lastUse = uses_;
+        if (kept.samples.empty()) {
+            // Drawn the same way a second time: worth keeping.
+            kept.samples.resize(static_cast<size_t>(n) * rows * 4);
+            const std::vector<Tap> xs = Taps(box.x0, box.x1, dest.x0, dest.x1, src.x, src.width);
+            const std::vector<Tap> ys = Taps(box.y0, box.y1, dest.y0, dest.y1, src.y, src.height);
+            const uint8_t* texels = tex.pixels().data();
+            const size_t pitch = static_cast<size_t>(tex.width()) * 4;
+            for (int r = 0; r < rows; ++r)
+                SampleRun(kept.samples.data() + static_cast<size_t>(r) * n * 4,
+                          texels + ys[r].i0 * pitch, texels + ys[r].i1 * pitch, xs.data(), ys[r].w,
+                          n);
+        }
+        return kept.samples.data();
+    }
+    // A first drawing: remembered in place of the one used longest ago.
+    ScaledPicture fresh{tex.version(), src, dest, box, {}, uses_};
+    if (scaled_.size() < kScaledPictures) {
+        scaled_.push_back(std::move(fresh));
+    } else {
+        auto oldest =
+            std::min_element(scaled_.begin(), scaled_.end(),
+                             [](const auto& a, const auto& b) { return a.lastUse < b.lastUse; });
+        *oldest = std::move(fresh);
+    }
+    return nullptr;
+}
+
 void Frame::DrawPicture(const Texture2D& tex, SourceRect src, FrameRect dest, Rgba8 tint,
                         const Keep& keep) {
     PixelBox box = ToPixelBox(dest).Intersect(clip).Intersect(Bounds());
-    if (box.Empty() || tint.a == 0 || tex.width() <= 0 || tex.height() <= 0) return;
-    if (src.width <= 0 || src.height <= 0 || dest.width() <= 0 || dest.height() <= 0) return;
+    if (box.Empty() || !Drawable(tex, src, dest, tint)) return;
     std::vector<Tap> xs = Taps(box.x0, box.x1, dest.x0, dest.x1, src.x, src.width);
     std::vector<Tap> ys = Taps(box.y0, box.y1, dest.y0, dest.y1, src.y, src.height);
     const uint8_t* texels = tex.pixels().data();
@@ -254,6 +333,8 @@ void Frame::DrawPicture(const Texture2D& tex, SourceRect src, FrameRect dest, Rg
     // texels taken as they are, with no filtering between them.
     const bool oneToOne = IsRun(xs);
     const int n = box.x1 - box.x0;
+    // A picture drawn scaled as it was before blends the samples it had then.
+    const uint8_t* samples = oneToOne ? nullptr : ScaledSamples(tex, src, dest, box);
     std::vector<float> us;  // u across the picture of each column, for a cut
     if (!keep.All())
         for (int x = box.x0; x < box.x1; ++x) us.push_back((x + 0.5f - dest.x0) / dest.width());
@@ -261,12 +342,21 @@ void Frame::DrawPicture(const Texture2D& tex, SourceRect src, FrameRect dest, Rg
         const Tap& ty = ys[y - box.y0];
         const uint8_t* row0 = texels + ty.i0 * pitch;
         const uint8_t* row1 = texels + ty.i1 * pitch;
+        const uint8_t* sampled =
+            samples ? samples + static_cast<size_t>(y - box.y0) * n * 4 : nullptr;
         uint8_t* d = Row(y) + box.x0 * 4;
-        if (keep.All()) {
-            if (oneToOne && ty.w == 0)
-                BlendRun(d, row0 + static_cast<size_t>(xs.front().i0) * 4, n, tints);
+        // Pixels [i, j) of the row.
+        auto draw = [&](int i, int j) {
+            if (sampled)
+                BlendRun(d + i * 4, sampled + i * 4, j - i, tints);
+            else if (oneToOne && ty.w == 0)
+                BlendRun(d + i * 4, row0 + static_cast<size_t>(xs.front().i0 + i) * 4, j - i,
+                         tints);
             else
-                BlendSampledRun(d, row0, row1, xs.data(), ty.w, n, tints);
+                BlendSampledRun(d + i * 4, row0, row1, xs.data() + i, ty.w, j - i, tints);
+        };
+        if (keep.All()) {
+            draw(0, n);
             continue;
         }
         // The kept pixels of the row, drawn a run at a time.
@@ -278,7 +368,7 @@ void Frame::DrawPicture(const Texture2D& tex, SourceRect src, FrameRect dest, Rg
             }
             int j = i + 1;
             while (j < n && keep(us[j], v)) ++j;
-            BlendSampledRun(d + i * 4, row0, row1, xs.data() + i, ty.w, j - i, tints);
+            draw(i, j);
             i = j;
         }
     }

@@ -104,6 +104,11 @@ class Frame {
     // Blends a picture's source rectangle over the destination rectangle (bilinear, tinted).
     void DrawPicture(const Texture2D& tex, SourceRect src, FrameRect dest, Rgba8 tint,
                      const Keep& keep = {});
+    // Whether DrawPicture with these would write every pixel of the frame with an opaque one,
+    // whatever the frame held: an opaque texture, untinted alpha, uncut, covering the frame
+    // inside an open clip.
+    bool PictureOverwrites(const Texture2D& tex, SourceRect src, FrameRect dest, Rgba8 tint,
+                           const Keep& keep) const;
     // The same under an arbitrary placement: `box` bounds the area to visit, `map` takes each
     // pixel centre to the picture's (u, v); pixels outside [0, 1] stay untouched. `tex` may be
     // null for a flat colour.
@@ -115,8 +120,27 @@ class Frame {
                    Rgba8 c);
 
   private:
+    // The bilinear samples of a picture drawn scaled (an icon at a size not its own), kept while
+    // it is drawn the same way frame after frame, so that a redraw only blends them.
+    struct ScaledPicture {
+        uint64_t texture = 0;  // the texture's version (unique in the process)
+        SourceRect src;
+        FrameRect dest;
+        PixelBox box;
+        std::vector<uint8_t> samples;  // RGBA of the box's pixels; empty until drawn twice
+        uint64_t lastUse = 0;
+        bool Same(uint64_t version, const SourceRect& s, const FrameRect& d,
+                  const PixelBox& b) const;
+    };
+    // The samples of this drawing when it was drawn the same way before (made on its second
+    // drawing); null for a first drawing, which is drawn directly and only remembered.
+    const uint8_t* ScaledSamples(const Texture2D& tex, SourceRect src, FrameRect dest,
+                                 PixelBox box);
+
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> pixels_;
+    std::vector<ScaledPicture> scaled_;
+    uint64_t uses_ = 0;
 };
 
 // The pixels whose centres a rectangle covers.

@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "engine/core/matrix.h"
-#include "engine/render/equirect.h"
 #include "engine/ui/canvas.h"
 
 namespace engine {
@@ -55,7 +54,7 @@ void PanoramaView::Draw(Frame& frame, const Rect& screenRect) {
                       Rgba8::From(emptyColor));
         return;
     }
-    DrawEquirect(frame, screenRect, *texture, ProjectionFor(screenRect));
+    drawer_.Draw(frame, screenRect, *texture, ProjectionFor(screenRect));
 }
 
 namespace {

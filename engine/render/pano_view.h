@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/render/equirect.h"
 #include "engine/render/renderer.h"
 #include "engine/render/view_projection.h"
 
@@ -34,6 +35,9 @@ class PanoramaView : public CustomDraw {
     // redraws only when the view moved or its picture changed.
     uint64_t ContentVersion() const override;
     void Draw(Frame& frame, const Rect& screenRect) override;
+
+  private:
+    EquirectDrawer drawer_;
 };
 
 // Keeps its interface object where a 3D point of a panorama view shows: the object's own

@@ -115,16 +115,33 @@ struct Renderer::Pass {
     Affine2D canvasToFrame;
     const std::unordered_map<std::type_index, Drawer>& drawers;
     FontLibrary& fonts;
+    // The frame is cleared just before the first drawing, unless that drawing overwrites every
+    // pixel (an opaque picture over the whole frame): the clear would be drawn over unseen.
+    Rgba8 clearColour;
+    bool clearPending = true;
+
+    void ClearUnlessOverwritten(bool overwrites = false) {
+        if (!clearPending) return;
+        clearPending = false;
+        if (!overwrites) frame.Clear(clearColour);
+    }
 
     void Draw(const Picture& p, const Affine2D& m) {
         if (p.local.width <= 0 || p.local.height <= 0 || p.tint.a == 0) return;
         if (Upright(m)) {
             FrameRect dest = UprightRect(m, p.local);
-            if (!p.texture && !p.keep) return frame.FillBox(ToPixelBox(dest), p.tint);
+            if (!p.texture && !p.keep) {
+                ClearUnlessOverwritten();
+                return frame.FillBox(ToPixelBox(dest), p.tint);
+            }
             const Texture2D& tex = p.texture ? *p.texture : WhiteTexel();
-            frame.DrawPicture(tex, p.texture ? p.source : WholeOf(tex), dest, p.tint, p.keep);
+            const SourceRect source = p.texture ? p.source : WholeOf(tex);
+            ClearUnlessOverwritten(clearPending &&
+                                   frame.PictureOverwrites(tex, source, dest, p.tint, p.keep));
+            frame.DrawPicture(tex, source, dest, p.tint, p.keep);
             return;
         }
+        ClearUnlessOverwritten();
         auto inverse = m.Inverse();
         if (!inverse) return;
         FrameRect b = BoundsOf(m, p.local);
@@ -171,6 +188,7 @@ struct Renderer::Pass {
     void DrawText(const Text& text, const UiPlacement& at, const Affine2D& m) {
         const Color tint = InteractionTint(text);
         if (text.text.empty() || text.color.a * tint.a <= 0) return;
+        ClearUnlessOverwritten();
         float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
         TextBox box{at.local.width * sx, at.local.height * sy, sx, text.alignment, text.fontSize};
         if (box.width <= 0 || box.height <= 0) return;
@@ -229,9 +247,11 @@ void Renderer::DrawObject(Pass& pass, GameObject& obj, const UiPlacement& at) {
         } else if (auto* text = dynamic_cast<Text*>(&c)) {
             pass.DrawText(*text, at, m);
         } else if (auto* custom = dynamic_cast<CustomDraw*>(&c)) {
+            pass.ClearUnlessOverwritten();
             custom->Draw(pass.frame, pass.ScreenRectOf(at, m));
             pass.frame.clip = clip;
         } else if (auto it = drawers_.find(typeid(c)); it != drawers_.end()) {
+            pass.ClearUnlessOverwritten();
             it->second(c, pass.frame, pass.ScreenRectOf(at, m));
             pass.frame.clip = clip;
         }
@@ -241,9 +261,10 @@ void Renderer::DrawObject(Pass& pass, GameObject& obj, const UiPlacement& at) {
 void Renderer::Render(Frame& frame) {
     fonts_.Trim();
     frame.clip = frame.Bounds();
-    frame.Clear(Rgba8::From(clearColor));
     if (frame.width() <= 0 || frame.height() <= 0) return;
+    const Rgba8 clearColour = Rgba8::From(clearColor);
     if (drawWorld) {
+        frame.Clear(clearColour);
         drawWorld(frame);
         frame.clip = frame.Bounds();
     }
@@ -254,11 +275,14 @@ void Renderer::Render(Frame& frame) {
     const float scale = canvas.x > 0 ? std::min(fh / canvas.y, fw / canvas.x) : fh / canvas.y;
     const float offsetX = (fw - canvas.x * scale) / 2;
     const float offsetY = (fh - canvas.y * scale) / 2;
-    Pass pass{frame, {scale, 0, 0, -scale, offsetX, fh - offsetY}, drawers_, fonts_};
+    Pass pass{frame,       {scale, 0, 0, -scale, offsetX, fh - offsetY},
+              drawers_,    fonts_,
+              clearColour, !drawWorld};
     VisitInterface([&](GameObject& obj, const UiPlacement& at) {
         DrawObject(pass, obj, at);
         return true;
     });
+    pass.ClearUnlessOverwritten();
 }
 
 float Renderer::TextHeight(const Text& label, float width) {

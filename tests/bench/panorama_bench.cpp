@@ -51,10 +51,11 @@ void BM_PanoramaReproject720p(benchmark::State& state) {
     Frame frame(1280, 720);
     ViewProjection projection = View();
     float heading = 0;
+    EquirectDrawer drawer;
     for (auto _ : state) {
         projection.rotation = Quaternion::Euler(10, heading, 0);
         heading += 1;
-        DrawEquirect(frame, {0, 0, 1280, 720}, picture, projection);
+        drawer.Draw(frame, {0, 0, 1280, 720}, picture, projection);
         benchmark::DoNotOptimize(frame.pixels().data());
     }
     state.SetItemsProcessed(state.iterations() * 1280 * 720);
@@ -68,8 +69,9 @@ void BM_PanoramaReproject720pFixed(benchmark::State& state) {
     Frame frame(1280, 720);
     ViewProjection projection = View();
     projection.rotation = Quaternion::Euler(10, 30, 0);
+    EquirectDrawer drawer;
     for (auto _ : state) {
-        DrawEquirect(frame, {0, 0, 1280, 720}, picture, projection);
+        drawer.Draw(frame, {0, 0, 1280, 720}, picture, projection);
         benchmark::DoNotOptimize(frame.pixels().data());
     }
     state.SetItemsProcessed(state.iterations() * 1280 * 720);

@@ -169,3 +169,50 @@ TEST(Equirect, OnlyTheViewportInsideTheClipIsWritten) {
     EXPECT_EQ(frame.At(40, 29), (Rgba8{1, 2, 3, 255}));
     EXPECT_NE(frame.At(40, 40), (Rgba8{1, 2, 3, 255}));
 }
+
+TEST(Equirect, AViewHeldStillIsRedrawnFromItsKeptSamplingExactlyAsDrawnDirectly) {
+    // Small sizes that still take every kind of tap: the seam behind, the rows at a pole, runs
+    // inside the picture, and a clip that cuts the viewport.
+    Texture2D picture = SmoothPicture(256, 128);
+    struct View {
+        const char* what;
+        Vec3 euler;
+        PixelBox clip;
+    } views[] = {
+        {"across the seam behind", {0, 180, 0}, {0, 0, 160, 90}},
+        {"up at the zenith", {280, 30, 0}, {0, 0, 160, 90}},
+        {"rolled, clipped", {20, 70, 15}, {10, 5, 120, 80}},
+    };
+    EquirectDrawer drawer;
+    for (const View& view : views) {
+        SCOPED_TRACE(view.what);
+        ViewProjection p;
+        p.rotation = Quaternion::Euler(view.euler);
+        p.verticalFov = 89;
+        p.width = 160;
+        p.height = 90;
+        Frame direct(160, 90), kept(160, 90);
+        direct.clip = kept.clip = view.clip;
+        // The first draw of a new view, the second (which keeps the sampling) and a third (which
+        // only gathers), each over what the frame held before, must give the direct picture.
+        direct.Clear({9, 9, 9, 255});
+        DrawEquirect(direct, {0, 0, 160, 90}, picture, p);
+        for (int draw = 0; draw < 3; ++draw) {
+            kept.Clear({9, 9, 9, 255});
+            drawer.Draw(kept, {0, 0, 160, 90}, picture, p);
+            EXPECT_TRUE(kept.pixels() == direct.pixels()) << "draw " << draw;
+        }
+    }
+    // New texels in a picture of the same size are what the kept sampling then reads.
+    for (auto& b : picture.pixels()) b = static_cast<uint8_t>(255 - b);
+    ViewProjection p;
+    p.rotation = Quaternion::Euler(20, 70, 15);
+    p.verticalFov = 89;
+    p.width = 160;
+    p.height = 90;
+    Frame direct(160, 90), kept(160, 90);
+    direct.clip = kept.clip = {10, 5, 120, 80};
+    DrawEquirect(direct, {0, 0, 160, 90}, picture, p);
+    drawer.Draw(kept, {0, 0, 160, 90}, picture, p);
+    EXPECT_TRUE(kept.pixels() == direct.pixels());
+}

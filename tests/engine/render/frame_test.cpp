@@ -131,3 +131,47 @@ TEST(FrameRuns, TheRadialCutKeepsExactlyTheAnglesUpToItsAmount) {
     }
     EXPECT_TRUE(Keep{}(0.1f, 0.9f));
 }
+
+TEST(FrameRuns, APictureDrawnScaledAgainBlendsItsKeptSamplesToTheSameBytes) {
+    std::mt19937 random(5);
+    const Frame backdrop = Backdrop(61, 37, random);
+    auto picture = Picture(23, 17, random);
+    const SourceRect src{1, 2, 19, 13};
+    const FrameRect dest{3.3f, 2.6f, 55.1f, 33.7f};
+    struct Case {
+        const char* what;
+        Rgba8 tint;
+        Keep keep;
+        PixelBox clip;
+    } cases[] = {
+        {"plain", {255, 255, 255, 255}, {}, {0, 0, 61, 37}},
+        {"tinted, translucent", {200, 120, 255, 180}, {}, {0, 0, 61, 37}},
+        {"radial cut", {255, 255, 255, 255}, Keep::Radial(0.9f), {0, 0, 61, 37}},
+        {"clipped", {255, 255, 255, 255}, {}, {10, 5, 40, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto draw = [&](Frame& f) {
+            f.clip = c.clip;
+            f.DrawPicture(*picture, src, dest, c.tint, c.keep);
+        };
+        Frame direct = backdrop;
+        draw(direct);
+        // One frame drawn again and again, as a window's is: the first drawing is direct, the
+        // second keeps its samples, the third only blends them.
+        Frame again = backdrop;
+        for (int k = 0; k < 3; ++k) {
+            again.pixels() = backdrop.pixels();
+            draw(again);
+            ASSERT_EQ(again.pixels(), direct.pixels()) << "drawing " << k;
+        }
+        // New texels are sampled anew.
+        for (size_t i = 0; i < picture->pixels().size(); i += 3) picture->pixels()[i] ^= 0x5a;
+        Frame fresh = backdrop;
+        draw(fresh);
+        again.pixels() = backdrop.pixels();
+        draw(again);
+        EXPECT_EQ(again.pixels(), fresh.pixels()) << "after the picture changed";
+        EXPECT_NE(fresh.pixels(), direct.pixels());
+    }
+}

@@ -1,6 +1,7 @@
 // What the renderer puts where: scale, order, colour, fill amounts, turns and the 3D hooks.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -264,4 +265,58 @@ TEST_F(RendererTest, AButtonThatCannotBePressedDimsItsOwnGraphicButNotItsLabel) 
     button.interactable = false;
     button.SetEnabled(false);
     EXPECT_EQ(Compare(Render(), pressable, 0).differing, 0);
+}
+
+TEST_F(RendererTest, NothingTheFrameHeldShowsThroughWhenTheClearIsLeftToAFullScreenPicture) {
+    // A frame drawn again keeps its old pixels until the next clear; a first picture over the
+    // whole screen may stand in for the clear only where it overwrites every pixel.
+    auto picture = std::make_shared<Texture2D>(4, 4);
+    picture->pixels().assign(64, 255);
+    for (size_t i = 2; i < 64; i += 4) picture->pixels()[i] = 0;  // yellow: no blue but the clear's
+    auto& back = Box(*canvas, "Back", {0, 0}, {720, 1280}).AddComponent<Image>();
+    back.sprite = Sprite::Create(picture);
+    Renderer::Get().clearColor = {0, 0, 1, 1};
+    auto renderOver = [](Rgba8 stale) {
+        Frame f(36, 64);
+        f.FillBox(f.Bounds(), stale);
+        Renderer::Get().Render(f);
+        return f;
+    };
+    auto shows = [&] {
+        return renderOver({255, 0, 0, 255}).pixels() != renderOver({0, 255, 0, 255}).pixels();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool clearShows;
+    } cases[] = {
+        {"opaque over the whole screen", [] {}, false},
+        {"one texel clear", [&] { picture->pixels()[3] = 0; }, true},  // after an opaque frame
+        {"opaque again", [&] { picture->pixels()[3] = 255; }, false},
+        {"half-tinted",
+         [&] {
+             back.color = {1, 1, 1, 0.5f};
+         },
+         true},
+        {"radial fill",
+         [&] { back.color = Color::White(), back.filled = true, back.fillAmount = 0.75f; }, true},
+        {"a pixel short of the top",
+         [&] {
+             back.filled = false;
+             back.gameObject().rect.SetFixed({0, 0}, {0, 0}, {720, 1259});
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_FALSE(shows()) << "what the frame held shows through";
+        if (c.clearShows) {
+            const Frame f = renderOver({255, 0, 0, 255});
+            bool blue = false;
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 36; ++x) blue = blue || f.At(x, y).b > 0;
+            EXPECT_TRUE(blue) << "the clear colour shows";
+        }
+    }
 }
