@@ -9,7 +9,7 @@
 
 #include "api/records.h"
 #include "app/content/course_package.h"
-#include "app/navigation/course_record_refresher.h"
+#include "app/kit/course_record_refresher.h"
 #include "app/net/callers.h"
 #include "engine/assets/texture.h"
 #include "engine/audio/audio_clip.h"

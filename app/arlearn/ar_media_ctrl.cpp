@@ -2,16 +2,15 @@
 
 #include "app/arlearn/ar_photo_ctrl.h"
 #include "app/arlearn/ar_show_full_screen.h"
-#include "app/content/question_media.h"
 #include "app/core/lang_zh.h"
 #include "app/core/null_safe.h"
 #include "app/core/sys_value.h"
 #include "app/core/widgets.h"
+#include "app/kit/model_ani.h"
+#include "app/kit/question_media.h"
 #include "app/media/audio_root.h"
 #include "app/media/button_picture.h"
 #include "app/media/video_root.h"
-#include "app/mission/mission_ctrl.h"
-#include "app/mission/model_ani.h"
 #include "app/net/net_center.h"
 #include "app/net/net_uploads.h"
 #include "app/tracking/dynamic_data_set_loader.h"
@@ -26,8 +25,6 @@ namespace app {
 
 namespace {
 
-// Where a loaded model waits until its target takes it.
-constexpr engine::Vec3 kModelParking = MissionCtrl::kModelParking;
 constexpr float kWatchedShare = 0.8f;
 
 }  // namespace

@@ -11,8 +11,8 @@
 
 #include "api/records.h"
 #include "app/content/course_package.h"
-#include "app/mission/mission_media.h"
-#include "app/navigation/course_record_refresher.h"
+#include "app/kit/course_record_refresher.h"
+#include "app/kit/mission_media.h"
 #include "app/tracking/target_sizes.h"
 #include "engine/ui/widgets.h"
 

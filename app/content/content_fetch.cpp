@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/content/content_path.h"
 #include "app/content/file_download.h"
+#include "app/core/content_path.h"
 #include "app/core/sys_value.h"
 #include "app/core/widgets.h"
 #include "app/net/net_offline.h"

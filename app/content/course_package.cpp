@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "app/content/content_fetch.h"
-#include "app/content/content_path.h"
+#include "app/core/content_path.h"
 #include "app/core/sys_value.h"
 #include "app/core/widgets.h"
 #include "engine/assets/zip_reader.h"

@@ -5,13 +5,13 @@
 #include <filesystem>
 
 #include "api/records_json.h"
-#include "app/content/content_path.h"
+#include "app/core/content_path.h"
 #include "app/core/lang_zh.h"
+#include "app/core/scene_names.h"
 #include "app/core/settings.h"
 #include "app/core/sys_value.h"
 #include "app/net/net_center.h"
 #include "app/net/net_offline.h"
-#include "app/scenes/scenes.h"
 #include "engine/app/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "api/formats.h"
-#include "app/content/content_path.h"
+#include "app/core/content_path.h"
 #include "app/core/lang_zh.h"
 #include "app/core/sys_value.h"
 #include "app/net/api_link.h"

@@ -1,6 +1,6 @@
 #include "app/core/initial_script.h"
 
-#include "app/scenes/scenes.h"
+#include "app/core/scene_names.h"
 #include "engine/app/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"

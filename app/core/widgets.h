@@ -1,5 +1,5 @@
-// Small widgets that several scenes carry: the data-loading overlay, the download hint, the
-// version label and the test-mode hint.
+// Small widgets that several scenes carry: the download hint, the version label and the
+// test-mode hint. The data-loading overlay, which follows the dispatcher, is in app/net.
 #pragma once
 #include <string>
 
@@ -7,22 +7,6 @@
 #include "engine/ui/widgets.h"
 
 namespace app {
-
-class NetCenter;
-
-// Shows its overlay from the first frame with a request in flight to the first frame with none.
-class DataLoading : public engine::Component {
-public:
-    NetCenter* MyCenter = nullptr;
-    engine::GameObject* DataLoadingRoot = nullptr;
-    engine::Animator* MyLoadingAni = nullptr;
-    bool isShow = false;
-
-    void Awake() override;
-    void Update() override;
-    void ShowLoading();
-    void HideLoading();
-};
 
 // Shown while a course or content package is fetched or unpacked. The flag is a plain bool,
 // not a counter: the last loader to finish, or any one, clears it.

@@ -1,11 +1,11 @@
 #include "app/login/udl_login.h"
 
+#include "app/core/scene_names.h"
 #include "app/core/settings.h"
 #include "app/core/sys_value.h"
 #include "app/login/token_file.h"
 #include "app/login/user_login.h"
 #include "app/net/net_center.h"
-#include "app/scenes/scenes.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 

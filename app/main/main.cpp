@@ -1,3 +1,3 @@
-#include "app/core/runner.h"
+#include "app/entry/runner.h"
 
 int main(int argc, char** argv) { return app::RunApp(argc, argv); }

@@ -2,10 +2,10 @@
 
 #include "app/core/null_safe.h"
 #include "app/core/sys_value.h"
+#include "app/kit/model_ani.h"
 #include "app/media/audio_root.h"
 #include "app/media/video_root.h"
 #include "app/mission/mission_ctrl.h"
-#include "app/mission/model_ani.h"
 #include "app/tracking/dynamic_data_set_loader.h"
 #include "app/tracking/target_binding.h"
 #include "engine/assets/mesh.h"

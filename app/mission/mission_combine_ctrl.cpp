@@ -1,8 +1,8 @@
 #include "app/mission/mission_combine_ctrl.h"
 
 #include "app/core/template_list.h"
+#include "app/kit/mission_letters.h"
 #include "app/mission/mission_ctrl.h"
-#include "app/mission/mission_letters.h"
 #include "app/mission/mission_sentence.h"
 #include "engine/core/log.h"
 

@@ -11,7 +11,7 @@
 
 #include "api/records.h"
 #include "app/content/course_package.h"
-#include "app/mission/mission_media.h"
+#include "app/kit/mission_media.h"
 #include "app/mission/mission_stage.h"
 #include "app/net/callers.h"
 #include "engine/ui/widgets.h"
@@ -21,7 +21,7 @@ namespace app {
 class NetCenter;
 class VideoRoot;
 class AudioRoot;
-class LocMenuCtrl;
+struct CourseRecordRefresher;
 class MissionHelpCtrl;
 class MissionARCtrl;
 
@@ -31,7 +31,7 @@ class MissionCtrl : public PackageActivity, public CourseResultCaller {
     static constexpr int kHintKinds = 6;
     static constexpr int kFirstHintMode = 2;
     // Where a loaded model waits until its AR stage puts it on a target.
-    static constexpr engine::Vec3 kModelParking{1000, 1000, 1000};
+    static constexpr engine::Vec3 kModelParking = app::kModelParking;
 
     NetCenter* MyNet = nullptr;
     VideoRoot* MyVideo = nullptr;  // the character videos
@@ -44,7 +44,7 @@ class MissionCtrl : public PackageActivity, public CourseResultCaller {
     MissionStage* MyChooseCtrl = nullptr;
     MissionStage* MyCombineCtrl = nullptr;
     MissionStage* MySpellCtrl = nullptr;
-    LocMenuCtrl* MyLocCtrl = nullptr;
+    CourseRecordRefresher* MyLocCtrl = nullptr;
 
     float MyGoTime = 0;
     int32_t ChoiceWrongCount = 0, RecWrongCount = 0, TextWrongCount = 0, SenWrongCount = 0,

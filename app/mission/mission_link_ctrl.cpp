@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/kit/mission_letters.h"
 #include "app/mission/mission_ctrl.h"
-#include "app/mission/mission_letters.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"

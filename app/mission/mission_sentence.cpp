@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/mission/mission_letters.h"
+#include "app/kit/mission_letters.h"
 
 namespace app {
 

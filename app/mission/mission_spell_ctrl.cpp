@@ -1,8 +1,8 @@
 #include "app/mission/mission_spell_ctrl.h"
 
 #include "app/core/typed_letters.h"
+#include "app/kit/mission_letters.h"
 #include "app/mission/mission_ctrl.h"
-#include "app/mission/mission_letters.h"
 #include "app/mission/mission_quiz_parts.h"
 #include "engine/core/log.h"
 

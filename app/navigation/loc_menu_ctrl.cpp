@@ -4,12 +4,12 @@
 #include "app/arlearn/ar_media_ctrl.h"
 #include "app/core/null_safe.h"
 #include "app/core/sys_value.h"
+#include "app/dictionary/voc_list_ctrl.h"
 #include "app/mission/mission_ctrl.h"
 #include "app/navigation/loc_menu_pro_block.h"
 #include "app/net/net_center.h"
 #include "app/net/net_offline.h"
 #include "app/panorama/sur_main_ctrl.h"
-#include "app/speech/voc_list_ctrl.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 

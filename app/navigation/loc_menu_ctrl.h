@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "app/navigation/course_record_refresher.h"
+#include "app/kit/course_record_refresher.h"
 #include "app/net/callers.h"
 #include "engine/core/object.h"
 #include "engine/task/task.h"

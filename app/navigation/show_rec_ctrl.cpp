@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/content/content_fetch.h"
-#include "app/content/content_picture.h"
+#include "app/core/content_picture.h"
 #include "app/core/null_safe.h"
 #include "app/core/re_layout.h"
 #include "app/core/sys_value.h"

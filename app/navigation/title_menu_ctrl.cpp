@@ -2,14 +2,14 @@
 
 #include <filesystem>
 
-#include "app/content/content_path.h"
+#include "app/core/content_path.h"
+#include "app/core/scene_names.h"
 #include "app/core/sys_value.h"
 #include "app/core/widgets.h"
 #include "app/navigation/ext_ctrl.h"
 #include "app/navigation/news_ctrl.h"
 #include "app/navigation/show_rec_ctrl.h"
 #include "app/net/net_center.h"
-#include "app/scenes/scenes.h"
 #include "engine/core/engine.h"
 
 namespace app {

@@ -1,4 +1,4 @@
-#include "app/content/content_picture.h"
+#include "app/core/content_picture.h"
 #include "app/core/sys_value.h"
 #include "app/net/net_catalogue.h"
 #include "engine/assets/resources.h"

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
+#include "app/core/scene_names.h"
 #include "app/core/sys_value.h"
 #include "app/net/net_center.h"
 #include "app/net/net_offline.h"
-#include "app/scenes/scenes.h"
 #include "engine/app/application.h"
 #include "engine/core/engine.h"
 

@@ -3,12 +3,12 @@
 #include <set>
 
 #include "api/records_json.h"
+#include "app/core/scene_names.h"
 #include "app/core/sys_value.h"
 #include "app/net/api_link.h"
 #include "app/net/net_center.h"
 #include "app/net/net_request.h"
 #include "app/net/result_outbox.h"
-#include "app/scenes/scenes.h"
 #include "engine/app/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "app/core/typed_letters.h"
+#include "app/kit/mission_letters.h"
 #include "app/media/audio_root.h"
-#include "app/mission/mission_letters.h"
 #include "app/panorama/sur_ques_ctrl.h"
 #include "engine/app/application.h"
 

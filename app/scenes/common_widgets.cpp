@@ -2,6 +2,7 @@
 
 #include "app/core/sys_value.h"
 #include "app/core/widgets.h"
+#include "app/net/data_loading.h"
 #include "app/scenes/ui_builder.h"
 
 namespace app {

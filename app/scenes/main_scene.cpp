@@ -2,10 +2,11 @@
 #include "app/arlearn/ar_media_ctrl.h"
 #include "app/content/list_refresh.h"
 #include "app/content/file_download.h"
-#include "app/core/main_initial.h"
 #include "app/core/main_language.h"
+#include "app/dictionary/voc_list_ctrl.h"
 #include "app/mission/mission_ctrl.h"
 #include "app/navigation/loc_menu_ctrl.h"
+#include "app/navigation/main_initial.h"
 #include "app/navigation/map_ctrl.h"
 #include "app/navigation/title_menu_ctrl.h"
 #include "app/panorama/sur_main_ctrl.h"
@@ -19,7 +20,6 @@
 #include "app/scenes/scenes.h"
 #include "app/scenes/ui_builder.h"
 #include "app/scenes/video_panel.h"
-#include "app/speech/voc_list_ctrl.h"
 
 namespace app {
 

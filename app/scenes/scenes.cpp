@@ -1,6 +1,6 @@
 #include "app/scenes/scenes.h"
 
-#include "app/mission/model_ani.h"
+#include "app/kit/model_ani.h"
 #include "app/scenes/keyboard_keys.h"
 #include "engine/core/engine.h"
 

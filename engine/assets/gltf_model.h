@@ -25,11 +25,11 @@ namespace engine {
 
 struct ModelNode {
     std::string name;
-    Vec3 position;
-    Quaternion rotation;
+    Vec3 position{};
+    Quaternion rotation{};
     Vec3 scale{1, 1, 1};
-    std::vector<MeshPart> parts;
-    std::vector<int> children;
+    std::vector<MeshPart> parts{};
+    std::vector<int> children{};
 };
 
 enum class AnimationPath { Translation, Rotation, Scale };

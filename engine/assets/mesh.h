@@ -54,7 +54,7 @@ class Mesh {
 struct MeshMaterial {
     Color color = Color::White();
     // Sampled in place every frame, so a video player's texture shows its current picture.
-    std::shared_ptr<Texture2D> texture;
+    std::shared_ptr<Texture2D> texture{};
     bool doubleSided = false;
     // Lit by the view's light; unlit surfaces (a video, a picture) show their texture as is.
     bool lit = true;

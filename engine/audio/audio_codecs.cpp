@@ -91,8 +91,10 @@ void WriteLE(std::vector<uint8_t>& out, uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
+// Byte by byte, as WriteLE: GCC 12 takes a range insert at the end of the reserved, still empty
+// buffer for a write past its end (a false stringop-overflow alarm).
 void WriteTag(std::vector<uint8_t>& out, const char* tag) {
-    out.insert(out.end(), tag, tag + 4);
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
 }
 
 struct WavFormat {

@@ -203,8 +203,9 @@ TEST_F(DemoContent, SpokenSoundsLastAsLongAsWhatTheySay) {
     }
     for (const Spoken& longer : sounds)
         for (const Spoken& shorter : sounds)
-            if (longer.units * 2 >= shorter.units * 3)
+            if (longer.units * 2 >= shorter.units * 3) {
                 EXPECT_GT(longer.seconds, shorter.seconds) << longer.path << " vs " << shorter.path;
+            }
 }
 
 // The school's sentences a pupil reads or says aloud come with a sound that says exactly them,

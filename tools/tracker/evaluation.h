@@ -25,7 +25,7 @@ struct EvaluationRow {
     int frames = 0, found = 0;
     int wrong = 0;      // reports of another target, or of this one with corners > 10 px off
     int misplaced = 0;  // of those, this target with its corners off
-    std::vector<double> cornerErrors;
+    std::vector<double> cornerErrors{};
     double detectionRate() const { return frames ? double(found) / frames : 0; }
     double medianCornerError() const;
 };

@@ -5,13 +5,13 @@
 #include <cmath>
 
 #include "app/core/main_language.h"
+#include "app/dictionary/voc_list_ctrl.h"
 #include "app/scenes/audio_panel.h"
 #include "app/scenes/content_panel.h"
 #include "app/scenes/icons.h"
 #include "app/scenes/main/main_screens.h"
 #include "app/scenes/main/theme.h"
 #include "app/scenes/media_widgets.h"
-#include "app/speech/voc_list_ctrl.h"
 
 namespace app {
 

@@ -1,7 +1,7 @@
 // What greets the pupil on entering the main scene: the AR safety warning and, once it is
 // confirmed, the top news.
-#include "app/core/main_initial.h"
 #include "app/core/main_language.h"
+#include "app/navigation/main_initial.h"
 #include "app/navigation/news_ctrl.h"
 #include "app/scenes/content_panel.h"
 #include "app/scenes/main/main_screens.h"

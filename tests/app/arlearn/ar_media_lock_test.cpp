@@ -95,7 +95,9 @@ TEST_F(ARMediaLockTest, LockedTimeCountsTowardsWatchedAndUnlockingSendsTheRecord
 }
 
 TEST_F(ARMediaLockTest, TheFullScreenVideoDrawsNothingOverItsControls) {
-    if (Active("ARWarningBtn")) ASSERT_TRUE(Press("ARWarningBtn"));
+    if (Active("ARWarningBtn")) {
+        ASSERT_TRUE(Press("ARWarningBtn"));
+    }
     // As after the course menu: it stays behind the activity, and the title button hides.
     engine->FindAll("LocMenuRoot").at(0)->SetActive(true);
     ShowMinuteVideo();

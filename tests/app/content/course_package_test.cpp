@@ -10,7 +10,7 @@
 #include <set>
 
 #include "app/content/content_fetch.h"
-#include "app/content/content_path.h"
+#include "app/core/content_path.h"
 #include "app/core/sys_value.h"
 #include "app/core/widgets.h"
 #include "engine/core/log.h"

@@ -406,8 +406,9 @@ struct SceneLabelsTest : maintest::MainFixture {
             } else {
                 EXPECT_FALSE(label->text.empty());
                 if (std::find(kScriptNeutral.begin(), kScriptNeutral.end(), field) ==
-                    kScriptNeutral.end())
+                    kScriptNeutral.end()) {
                     EXPECT_NE(label->text, ExpectedText(field)) << "simplified text in the scene";
+                }
             }
         }
     }

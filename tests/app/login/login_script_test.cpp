@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/core/platform.h"
 #include "app/core/sys_value.h"
+#include "app/entry/platform.h"
 #include "app/login/token_file.h"
 #include "app/scenes/scenes.h"
 #include "engine/automation/automation.h"

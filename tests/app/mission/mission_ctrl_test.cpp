@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/widgets.h"
-#include "app/mission/model_ani.h"
+#include "app/kit/model_ani.h"
 #include "engine/assets/texture.h"
 #include "tests/app/mission/mission_fixture.h"
 

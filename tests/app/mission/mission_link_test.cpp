@@ -7,8 +7,8 @@
 #include <functional>
 #include <set>
 
-#include "app/core/platform.h"
-#include "app/mission/mission_letters.h"
+#include "app/entry/platform.h"
+#include "app/kit/mission_letters.h"
 #include "app/mission/mission_link_ctrl.h"
 #include "engine/app/application.h"
 #include "engine/core/log.h"
@@ -301,7 +301,9 @@ TEST_F(MissionLinkTest, AWordTheGridCannotHoldIsPassedOverWithNothingCounted) {
         Course({Linking(c.word), Question(1)});
         Start();
         EXPECT_TRUE(engine::Debug::Contains("letter-link question 0"));
-        if (c.layouts == 1) EXPECT_TRUE(engine::Debug::Contains("Failed Find"));
+        if (c.layouts == 1) {
+            EXPECT_TRUE(engine::Debug::Contains("Failed Find"));
+        }
         for (int k = 0; k < kColumns * kColumns; ++k) EXPECT_EQ(Letter(k), "");
         ExpectPassedOver({link->MissionLink}, {"count_wrong_discover_text"});
     }

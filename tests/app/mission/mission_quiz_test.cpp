@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "app/kit/mission_letters.h"
 #include "app/mission/mission_choose_ctrl.h"
-#include "app/mission/mission_letters.h"
 #include "app/mission/mission_spell_ctrl.h"
 #include "engine/app/application.h"
 #include "engine/ui/event_system.h"

@@ -1,7 +1,7 @@
 // The information page and the AR stage of a mission, driven by the real mission driver.
 #include <gtest/gtest.h>
 
-#include "app/mission/model_ani.h"
+#include "app/kit/model_ani.h"
 #include "engine/assets/mesh.h"
 #include "tests/app/mission/mission_fixture.h"
 
@@ -69,9 +69,10 @@ TEST_F(MissionStagesTest, AnInformationPageShowsOneKindOfMediaAVideoBeforeASound
         EXPECT_EQ(Shown(&help->MissionHelpMediaPic->gameObject()), c.pictureShown);
         // A sound plays at once, shown with its picture.
         EXPECT_EQ(AudioPlaying(), c.soundShown);
-        if (c.soundShown)
+        if (c.soundShown) {
             EXPECT_EQ(help->MissionHelpMediaAudio->sprite->texture,
                       mission->Media(0).question_picture2D);
+        }
         if (c.videoShown) {
             EXPECT_EQ(help->MyVideo->MyLink, "file://" + SysValue::locPath + c.video);
             ASSERT_TRUE(RunUntil([this] { return help->MyVideo->playerPlaying(); }, 5));

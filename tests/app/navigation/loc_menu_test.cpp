@@ -251,7 +251,9 @@ TEST_F(LocMenuTest, TheStartPanelShowsTheFirstRecordEntryOfTheCoursesTypeUpToFou
         EXPECT_EQ(menu->LocMenuStartTitle->text, "Library");
         EXPECT_EQ(ProgressLines(), c.lines);
         EXPECT_EQ(menu->LocMenuStartHint->gameObject().activeSelf(), c.hint);
-        if (c.hint) EXPECT_EQ(menu->LocMenuStartHint->text, menu->NoRecordTxt);
+        if (c.hint) {
+            EXPECT_EQ(menu->LocMenuStartHint->text, menu->NoRecordTxt);
+        }
         menu->CloseStartUI();
     }
 }
@@ -287,7 +289,9 @@ TEST_F(LocMenuTest, StartingDispatchesOnTheTypeCodeAndLocksTheStartButtonUntilTh
         EXPECT_FALSE(menu->LocMenuStartClose->activeSelf());
         EXPECT_FALSE(menu->LocMenuStartBtn->Press());  // a second tap does nothing
         for (int r = 0; r < 5; ++r)
-            if (r != num) EXPECT_FALSE(roots[r]->activeSelf()) << r;
+            if (r != num) {
+                EXPECT_FALSE(roots[r]->activeSelf()) << r;
+            }
         // At once, or once the activity has loaded what it needs (the dictionary its words, the
         // game its package and data set).
         ASSERT_TRUE(RunUntil([&] { return roots[num]->activeSelf(); }, 10));

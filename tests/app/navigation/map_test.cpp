@@ -8,13 +8,13 @@
 #include <thread>
 
 #include "app/content/content_fetch.h"
-#include "app/core/platform.h"
 #include "app/core/widgets.h"
+#include "app/entry/platform.h"
 #include "app/navigation/map_list_btn.h"
-#include "engine/ui/raycast.h"
 #include "app/navigation/map_point.h"
 #include "engine/core/log.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/raycast.h"
 #include "tests/app/navigation/main_fixture.h"
 
 using namespace app;

@@ -353,7 +353,9 @@ TEST_P(FaultSweepTest, EveryRequestIsThroughAndEveryUploadDeliveredOnceTheServer
     EXPECT_EQ(Sorted(calls), Sorted(expected));
     EXPECT_TRUE(net->MyComErrorMsg.empty());
     for (const auto& c : Classes())
-        if (c.upload()) EXPECT_EQ(Delivered(c), 1) << c.className;
+        if (c.upload()) {
+            EXPECT_EQ(Delivered(c), 1) << c.className;
+        }
     Frames(1);
     EXPECT_EQ(engine->Find("DataLoadingRoot"), nullptr);
     RunFor(1);

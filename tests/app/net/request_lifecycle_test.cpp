@@ -7,10 +7,10 @@
 #include <fstream>
 
 #include "app/core/sys_value.h"
-#include "app/core/widgets.h"
+#include "app/net/data_loading.h"
 #include "app/net/net_center.h"
-#include "app/net/net_request.h"
 #include "app/net/net_message.h"
+#include "app/net/net_request.h"
 #include "app/scenes/scenes.h"
 #include "engine/app/application.h"
 #include "engine/core/log.h"

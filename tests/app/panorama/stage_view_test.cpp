@@ -250,7 +250,7 @@ namespace {
 Quaternion TurnShowing(engine::ViewProjection projection, Vec3 point, Vec2 target) {
     Vec2 best{0, 0};
     float bestGap = std::numeric_limits<float>::max();
-    for (const auto [span, step] : {std::pair{180.0f, 1.0f}, std::pair{1.5f, 0.05f}}) {
+    for (const auto& [span, step] : {std::pair{180.0f, 1.0f}, std::pair{1.5f, 0.05f}}) {
         const Vec2 around = best;
         for (float pitch = around.x - std::min(span, 80.0f); pitch <= around.x + span;
              pitch += step)

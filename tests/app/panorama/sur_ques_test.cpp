@@ -9,8 +9,8 @@
 #include <mutex>
 
 #include "app/core/sys_value.h"
+#include "app/kit/mission_letters.h"
 #include "app/media/audio_root.h"
-#include "app/mission/mission_letters.h"
 #include "app/panorama/sur_ques_c_ctrl.h"
 #include "app/panorama/sur_ques_ctrl.h"
 #include "app/panorama/sur_ques_r_ctrl.h"
@@ -155,8 +155,10 @@ TEST_F(SurQuesTest, SpeakingThenChoiceEndsInTheFinishedOverlayAndOneReport) {
         EXPECT_TRUE(Shown("SurMissionRecordBG"));
         EXPECT_EQ(Judged(), expected[attempt]);
         EXPECT_FALSE(Shown("SurMissionRecordBG"));
-        if (attempt < 2) ASSERT_TRUE(Press("SurMissionWrongBtn"));
-        if (attempt < 2) EXPECT_TRUE(Shown("SurRecordRoot"));
+        if (attempt < 2) {
+            ASSERT_TRUE(Press("SurMissionWrongBtn"));
+            EXPECT_TRUE(Shown("SurRecordRoot"));
+        }
     }
     EXPECT_EQ(ques->MyRCtrl->WrongCount, 2);
     EXPECT_FALSE(Shown("SurRecordRoot"));

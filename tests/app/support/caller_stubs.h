@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/navigation/course_record_refresher.h"
+#include "app/kit/course_record_refresher.h"
 #include "app/net/net_center.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"

@@ -52,12 +52,11 @@ inline std::vector<uint8_t> RawGlb(const std::string& jsonText, std::vector<uint
     std::string json = jsonText;
     while (json.size() % 4) json += ' ';
     while (bin.size() % 4) bin.push_back(0);
-    std::vector<uint8_t> out;
+    std::vector<uint8_t> out{'g', 'l', 'T', 'F'};
     auto u32 = [&](uint32_t v) {
         for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
     };
     uint32_t length = 12 + 8 + json.size() + (bin.empty() ? 0 : 8 + bin.size());
-    out.insert(out.end(), {'g', 'l', 'T', 'F'});
     u32(2);
     u32(length);
     u32(static_cast<uint32_t>(json.size()));

@@ -165,8 +165,12 @@ TEST_F(ScrollViewTest, ReleasedDragsComeToRestAtTheEnds) {
         }
         EXPECT_NEAR(Offset(), c.rest, 1e-3f);
         EXPECT_EQ(scroll->velocity(), Vec2{});
-        if (c.movement == ScrollRect::MovementType::Clamped) EXPECT_LE(furthest, kBottomEnd);
-        if (c.rest == kBottomEnd) EXPECT_LT(FramesToRest(), 1) << "still moving";
+        if (c.movement == ScrollRect::MovementType::Clamped) {
+            EXPECT_LE(furthest, kBottomEnd);
+        }
+        if (c.rest == kBottomEnd) {
+            EXPECT_LT(FramesToRest(), 1) << "still moving";
+        }
     }
     EXPECT_TRUE(pressed.empty());
 }

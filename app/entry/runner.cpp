@@ -1,4 +1,4 @@
-#include "app/core/runner.h"
+#include "app/entry/runner.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/core/platform.h"
 #include "app/core/settings.h"
+#include "app/entry/platform.h"
 #include "app/media/app_assets.h"
 #include "app/scenes/scenes.h"
 #include "engine/app/application.h"

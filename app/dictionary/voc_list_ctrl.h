@@ -34,7 +34,7 @@
 namespace app {
 
 class AudioRoot;
-class LocMenuCtrl;
+struct CourseRecordRefresher;
 class NetCenter;
 
 class VocListCtrl : public engine::Component,
@@ -52,7 +52,7 @@ class VocListCtrl : public engine::Component,
 
     NetCenter* MyNet = nullptr;
     AudioRoot* MyAudio = nullptr;
-    LocMenuCtrl* MyLocCtrl = nullptr;  // told when the dictionary closes (fresh progress)
+    CourseRecordRefresher* MyLocCtrl = nullptr;  // told when the dictionary closes (fresh progress)
     VoiceRecorder* MyRecorder = nullptr;
     int MyVocNum = 0;
     float MyGoTime = 0;

@@ -1,4 +1,4 @@
-#include "app/content/question_media.h"
+#include "app/kit/question_media.h"
 
 #include "app/content/content_fetch.h"
 #include "app/core/sys_value.h"

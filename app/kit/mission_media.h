@@ -11,6 +11,9 @@
 
 namespace app {
 
+// Where a loaded model waits until its stage or its target takes it: far out of every view.
+inline constexpr engine::Vec3 kModelParking{1000, 1000, 1000};
+
 // Carried by a loaded answer model so that a handle to it notices when the object goes (a data
 // set unloaded with the model still under its target destroys it).
 class MissionModelTag : public engine::Component {};

@@ -1,4 +1,4 @@
-#include "app/mission/mission_letters.h"
+#include "app/kit/mission_letters.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "app/core/main_initial.h"
+#include "app/navigation/main_initial.h"
 
 #include "app/core/sys_value.h"
 #include "app/media/video_root.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/mission/mission_media.h"
+#include "app/kit/mission_media.h"
 #include "engine/core/math.h"
 #include "engine/task/task.h"
 

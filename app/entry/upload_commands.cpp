@@ -1,4 +1,4 @@
-#include "app/net/upload_commands.h"
+#include "app/entry/upload_commands.h"
 
 #include <sstream>
 

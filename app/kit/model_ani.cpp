@@ -1,4 +1,4 @@
-#include "app/mission/model_ani.h"
+#include "app/kit/model_ani.h"
 
 #include "engine/assets/model.h"
 

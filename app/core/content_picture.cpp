@@ -1,6 +1,6 @@
-#include "app/content/content_picture.h"
+#include "app/core/content_picture.h"
 
-#include "app/content/content_path.h"
+#include "app/core/content_path.h"
 #include "engine/core/log.h"
 #include "engine/web/web_request.h"
 

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <thread>
 
-#include "app/core/platform.h"
+#include "app/entry/platform.h"
 #include "engine/core/engine.h"
 #include "tests/support/x_display.h"
 

@@ -1,6 +1,6 @@
 // ModelAni on a model from a bundle: found through the model's own component list, it plays
 // the "play" state from its first frame every time, and does nothing without one.
-#include "app/mission/model_ani.h"
+#include "app/kit/model_ani.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/content/content_path.h"
+#include "app/core/content_path.h"
 
 #include <algorithm>
 #include <cctype>

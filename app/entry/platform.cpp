@@ -1,11 +1,11 @@
-#include "app/core/platform.h"
+#include "app/entry/platform.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 
-#include "app/net/upload_commands.h"
+#include "app/entry/upload_commands.h"
 #include "engine/app/application.h"
 #include "engine/ar/tracker_automation.h"
 #include "engine/audio/microphone_automation.h"

@@ -1,17 +1,17 @@
-#include "app/speech/voc_list_ctrl.h"
+#include "app/dictionary/voc_list_ctrl.h"
 
 #include <charconv>
 
 #include "api/records_json.h"
 #include "app/content/content_fetch.h"
-#include "app/content/content_path.h"
+#include "app/core/content_path.h"
 #include "app/core/lang_zh.h"
 #include "app/core/null_safe.h"
 #include "app/core/sys_value.h"
 #include "app/core/widgets.h"
+#include "app/kit/course_record_refresher.h"
 #include "app/media/audio_root.h"
 #include "app/media/button_picture.h"
-#include "app/navigation/loc_menu_ctrl.h"
 #include "app/net/net_center.h"
 #include "app/net/net_uploads.h"
 #include "engine/assets/resources.h"
