@@ -214,22 +214,15 @@ std::string ReadFile(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A CSV field written back: quoted when it holds a comma, a quote or a line break.
-std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + "\"";
-}
-
 // Passwords given to new pupils, shown once on standard output as CSV.
 void ShowPasswords(const std::vector<server::IssuedPassword>& issued) {
     if (issued.empty()) return;
     std::cerr << "new passwords of " << issued.size() << " pupils, shown once below" << std::endl;
     std::cout << "account,name,class,password\n";
     for (const auto& pupil : issued)
-        std::cout << CsvField(pupil.account) << "," << CsvField(pupil.name) << ","
-                  << CsvField(pupil.class_name) << "," << CsvField(pupil.password) << "\n";
+        std::cout << server::CsvField(pupil.account) << "," << server::CsvField(pupil.name) << ","
+                  << server::CsvField(pupil.class_name) << "," << server::CsvField(pupil.password)
+                  << "\n";
     std::cout.flush();
 }
 

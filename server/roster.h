@@ -39,6 +39,10 @@ struct Roster {
 // field is "account" is the header.
 Roster ParseRoster(std::string_view csv);
 
+// A CSV field as written: quoted, with its quotes doubled, when it holds a comma, a quote or a
+// line break; as it is otherwise.
+std::string CsvField(const std::string& text);
+
 // A pupil who was given a new password, to be shown once.
 struct IssuedPassword {
     std::string account;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "server/roster.h"
+
 namespace server::teacher {
 
 namespace {
@@ -23,10 +25,7 @@ std::string CsvCell(const std::string& text) {
     std::string cell = text;
     if (!cell.empty() && std::string("=+-@\t\r").find(cell[0]) != std::string::npos)
         cell = "'" + cell;
-    if (cell.find_first_of(",\"\r\n") == std::string::npos) return cell;
-    std::string quoted = "\"";
-    for (char c : cell) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + "\"";
+    return CsvField(cell);
 }
 
 std::string CellSummary(const CourseColumn& column, const ProgressCell& cell) {
